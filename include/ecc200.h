@@ -1,0 +1,90 @@
+/* SPDX-License-Identifier: MIT */
+/* ecc200: one ECC 200 Data Matrix symbol (ISO/IEC 16022) from a string of bytes.
+ *
+ * The library exports exactly two functions. EncodeDataMatrix encodes the data into the
+ * symbol size the caller names and copies the module image, one byte per module (1 dark,
+ * 0 light), row by row from the top left, without quiet zone. True returns 1 so that a host
+ * can check the library is loaded.
+ *
+ * The library never allocates on the heap and keeps no state between calls: its work buffers
+ * are per thread and cleared by every call, so calls from several threads need no lock.
+ * Choosing the size, adding the quiet zone and drawing the modules are left to the host. */
+#ifndef ECC200_H
+#define ECC200_H
+
+#include <stdint.h>
+
+#define ECC200_VERSION_MAJOR 1
+#define ECC200_VERSION_MINOR 0
+#define ECC200_VERSION_PATCH 0
+
+#if defined(_WIN32)
+#  define ECC200_CALL __cdecl
+#  if defined(ECC200_BUILDING)
+#    define ECC200_EXPORT __declspec(dllexport)
+#  else
+#    define ECC200_EXPORT __declspec(dllimport)
+#  endif
+#else
+#  define ECC200_CALL
+#  define ECC200_EXPORT __attribute__((visibility("default")))
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Result codes of EncodeDataMatrix. The internal request record can report the others of the
+ * table (2 to 5, 11, 15, 30, 104); the exported function never does, except 11 below. */
+enum Ecc200Result {
+    ResultOk = 0,                     /* symbol built; image copied */
+    ResultBadSizeIndex = 1,           /* sizeIndex outside 0..30 or equal to 24 */
+    ResultBadSymbolCount = 2,         /* structured append: symbolCount outside 1..16 */
+    ResultBadSymbolPosition = 3,      /* structured append: symbolPosition outside 1..symbolCount */
+    ResultBadFileId1 = 4,             /* structured append: fileId1 outside 1..254 */
+    ResultBadFileId2 = 5,             /* structured append: fileId2 outside 1..254 */
+    ResultBadMode = 6,                /* mode outside 0..6, or a mode that cannot carry FNC1 */
+    ResultNoInputData = 8,            /* inputData is null */
+    ResultNoImage = 11,               /* no image destination (imageOut null with bytes to copy) */
+    ResultBadGsAsFnc1 = 15,           /* gsAsFnc1 neither 0 nor 1 */
+    ResultBadPrefixLength = 16,       /* prefixLength negative, or positive in a sequence */
+    ResultNoPrefixCodewords = 17,     /* prefixLength positive and prefixCodewords null */
+    ResultEncodeFailed = 30,          /* internal only: an encoding stage stopped, see the detail */
+    DetailDataTooLong = 100,          /* the data (with the prefix) does not fit the symbol */
+    DetailCharNotEncodable = 101,     /* a byte has no value in X12 or EDIFACT */
+    DetailSequenceSymbolTooSmall = 104 /* structured append symbol too small for its header */
+};
+
+/* Encodation modes accepted by EncodeDataMatrix. */
+enum Ecc200Mode {
+    Ecc200ModeAuto = 0,
+    Ecc200ModeAscii = 1,
+    Ecc200ModeC40 = 2,
+    Ecc200ModeText = 3,
+    Ecc200ModeX12 = 4,
+    Ecc200ModeEdifact = 5,
+    Ecc200ModeBase256 = 6
+};
+
+/* Encodes inputLength bytes at inputData (zero or less: empty data) into the symbol of row
+ * sizeIndex of the size table: 0..23 the squares 10x10 to 144x144, 25..30 the rectangles
+ * 8x18, 8x32, 12x26, 12x36, 16x36, 16x48 (rows x cols). The prefixLength codewords at
+ * prefixCodewords (ECI, reader programming, macro headers) are placed first, unchecked.
+ *
+ * On 0 the first min(imageBytes, rows * cols) bytes of the image are copied to imageOut; zero
+ * or negative imageBytes copies nothing. A null imageOut with bytes to copy returns 11 and
+ * writes nothing. On any other result imageOut is not touched. */
+ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex, int32_t mode,
+                                                   const uint8_t* inputData, int32_t inputLength,
+                                                   uint8_t* imageOut, int32_t imageBytes,
+                                                   const uint8_t* prefixCodewords,
+                                                   int32_t prefixLength);
+
+/* Returns 1: lets a host check that the library is present. */
+ECC200_EXPORT int32_t ECC200_CALL True(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* ECC200_H */

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: MIT
+// ASCII encodation: digit pairs, single bytes, Upper Shift for 128..255, GS as FNC1.
+#include "encodation/encodation.h"
+
+#include "interface/encode_request.h"
+#include "symbol/symbol.h"
+
+static bool IsDigit(uint8_t c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// A unit that does not fit: inputPos goes back to its first byte, which a structured append
+// sequence continues from in the next symbol.
+static int32_t FailUnit(EncodeRequest& request, SymbolState& state, int32_t unitStart,
+                        EncodationMode& currentMode)
+{
+    state.inputPos = unitStart;
+    currentMode = EncodationMode::End;
+    request.errorDetail = DetailDataTooLong;
+    return ResultEncodeFailed;
+}
+
+// Encodes from inputPos until the data ends (End), the stream is full (30, detail 100), or in
+// automatic mode the look-ahead names another scheme (its answer in currentMode). The
+// look-ahead is asked after every digit pair and before every byte encoded alone.
+int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
+{
+    const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
+    const uint8_t* data = state.inputData;
+    for (;;) {
+        // 1. End of the data.
+        if (state.inputPos >= state.inputLength) {
+            currentMode = EncodationMode::End;
+            return ResultOk;
+        }
+        // 2. and 3. A digit pair is one codeword, written before the look-ahead is asked.
+        int32_t unitStart = state.inputPos;
+        uint8_t c1 = data[unitStart];
+        if (unitStart + 1 < state.inputLength && IsDigit(c1) && IsDigit(data[unitStart + 1])) {
+            uint8_t c2 = data[unitStart + 1];
+            if (state.codewordCount >= state.dataCodewords)
+                return FailUnit(request, state, unitStart, currentMode);
+            AppendCodeword(state, 130 + 10 * (c1 - '0') + (c2 - '0'));
+            state.inputPos = unitStart + 2;
+            if (!automatic) continue;
+            LookAhead(state, currentMode);
+            if (currentMode == EncodationMode::Ascii) continue;
+            return ResultOk;
+        }
+        // 4. A byte on its own: the look-ahead decides first, with inputPos on the byte.
+        if (automatic) {
+            LookAhead(state, currentMode);
+            if (currentMode != EncodationMode::Ascii) return ResultOk;
+        }
+        state.inputPos = unitStart + 1;
+        // 5. Extended bytes: Upper Shift, then the low seven bits plus one.
+        if (c1 >= 128) {
+            if (AppendCodeword(state, 235) != 0)
+                return FailUnit(request, state, unitStart, currentMode);
+            if (AppendCodeword(state, c1 - 127) != 0)
+                return FailUnit(request, state, unitStart, currentMode);
+            continue;
+        }
+        // 6. Everything else is one codeword; GS is FNC1 when the request says so.
+        int32_t codeword = (request.gsAsFnc1 == 1 && c1 == 29) ? 232 : c1 + 1;
+        if (AppendCodeword(state, codeword) != 0)
+            return FailUnit(request, state, unitStart, currentMode);
+    }
+}

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// Base 256 encodation: latch, randomised length field, then the bytes themselves randomised.
+#include "encodation/encodation.h"
+
+#include "interface/encode_request.h"
+#include "symbol/symbol.h"
+
+// The 255-state randomising algorithm of ISO/IEC 16022 for value 0..255 at the 1-based
+// stream position P; the result is 0..255.
+int32_t Randomize255(int32_t value, int32_t position)
+{
+    int32_t randomised = value + ((149 * position) % 255) + 1;
+    return randomised > 255 ? randomised - 256 : randomised;
+}
+
+// One Base 256 field that takes the rest of the data as far as the symbol has room; the
+// encodation ends behind it (End in currentMode on every return). The room is reckoned from
+// the capacity alone (less the structured append header in a sequence), so a field that does
+// not start the stream may promise more bytes than fit; those fail with detail 100.
+int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
+{
+    int32_t result = ResultOk;
+    const int32_t left = state.inputLength - state.inputPos;
+    if (left > 0) {
+        // 2. A two-codeword length field only where the symbol could hold 250 bytes or more.
+        const int32_t lengthBytes = (left >= 250 && state.dataCodewords >= 257) ? 2 : 1;
+        if (AppendCodeword(state, 231) != 0) {
+            result = CheckInputConsumed(state.inputLength, state.inputPos, request.errorDetail);
+        } else {
+            int32_t room = state.dataCodewords - lengthBytes - 1;
+            if (request.symbolCount > 1) room -= 4;
+            const int32_t count = left < room ? left : room;
+            // 5. The length field, randomised at its own positions.
+            int32_t full = 0;
+            if (count <= 249) {
+                full = AppendCodeword(state, Randomize255(count, state.codewordCount + 1));
+            } else {
+                full = AppendCodeword(state, Randomize255(count / 250 + 249, state.codewordCount + 1));
+                if (full == 0)
+                    full = AppendCodeword(state, Randomize255(count % 250, state.codewordCount + 1));
+            }
+            if (full != 0) {
+                result = CheckInputConsumed(state.inputLength, state.inputPos, request.errorDetail);
+            } else {
+                // 6. The bytes.
+                for (int32_t i = 0; i < count; i++) {
+                    if (state.codewordCount >= state.dataCodewords) {
+                        request.errorDetail = DetailDataTooLong;
+                        result = ResultEncodeFailed;
+                        break;
+                    }
+                    AppendCodeword(state, Randomize255(state.inputData[state.inputPos],
+                                                       state.codewordCount + 1));
+                    state.inputPos += 1;
+                }
+            }
+        }
+    }
+    // 7. A stand-alone or last symbol must have taken all the data.
+    if (request.symbolCount == request.symbolPosition && state.inputPos < state.inputLength) {
+        request.errorDetail = DetailDataTooLong;
+        result = ResultEncodeFailed;
+    }
+    currentMode = EncodationMode::End;
+    return result;
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: MIT
+// Data encodation: the codeword stream, the driver, the six schemes, the look-ahead and the
+// structured append header. Every writer of the stream obeys AppendCodeword's rule.
+#ifndef ECC200_ENCODATION_ENCODATION_H
+#define ECC200_ENCODATION_ENCODATION_H
+
+#include <stdint.h>
+
+struct EncodeRequest;
+struct SymbolState;
+
+enum class EncodationMode : int32_t {
+    Auto = 0,
+    Ascii = 1,
+    C40 = 2,
+    Text = 3,
+    X12 = 4,
+    Edifact = 5,
+    Base256 = 6,
+    End = -1,
+};
+
+// Codeword stream and driver.
+int32_t AppendCodeword(SymbolState& state, int32_t value);
+int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail);
+int32_t AppendPrefixCodewords(EncodeRequest& request, SymbolState& state);
+int32_t PadCodewords(SymbolState& state);
+int32_t EncodeData(EncodeRequest& request, SymbolState& state);
+
+// Scheme encoders: start at state.inputPos, return 0 or 30 with request.errorDetail set, and
+// on 0 leave the mode to continue in within currentMode.
+int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+using C40ValueRow = int16_t[4];   // basic, shift 1, shift 2, shift 3
+extern const C40ValueRow C40ValueTable[40];
+extern const C40ValueRow TextValueTable[40];
+int32_t PushC40Value(SymbolState& state, uint8_t* values, int32_t value, int32_t& waiting,
+                     int32_t continuation);
+int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40ValueRow* valueTable,
+                      EncodationMode& currentMode);
+extern const int16_t X12ValueTable[40];
+int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+extern const int16_t EdifactValueSet[63];
+int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+int32_t Randomize255(int32_t value, int32_t position);
+int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+
+// Look-ahead: writes the scheme to continue in (Ascii..Base256) into currentMode. Reads the
+// input from state.inputPos on; costs are counted in units of 1/300 codeword.
+void LookAhead(const SymbolState& state, EncodationMode& currentMode);
+
+// Structured append header and the start of this symbol's share of the input.
+int32_t ApplyStructuredAppend(EncodeRequest& request, SymbolState& state);
+
+#endif

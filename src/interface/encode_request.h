@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: MIT
+// The request record that carries one symbol through the encoder core, and the pipeline.
+// Host code of this project (the tool, tests, benchmarks) may include this header and fill
+// the record itself to reach structured append and GS-as-FNC1, which the export leaves out.
+#ifndef ECC200_INTERFACE_ENCODE_REQUEST_H
+#define ECC200_INTERFACE_ENCODE_REQUEST_H
+
+#include <stdint.h>
+
+#include "ecc200.h"
+
+// One request, in and out. Ranges are those ValidateRequest accepts.
+struct EncodeRequest {
+    int32_t sizeIndex;                // row of SymbolSizeTable: 0..30, not 24
+    int32_t symbolCount;              // 1 stand-alone, 2..16 structured append
+    int32_t symbolPosition;           // 1..symbolCount
+    int32_t fileId1;                  // 1..254, checked even for a stand-alone symbol
+    int32_t fileId2;                  // 1..254
+    int32_t mode;                     // EncodationMode 0..6; replaced in a sequence
+    int32_t inputLength;              // bytes at inputData; zero or less is empty data
+    const uint8_t* inputData;         // not null
+    int32_t resultCols;               // out, on success only
+    int32_t resultRows;               // out, on success only
+    uint8_t* image;                   // rows * cols bytes, not null
+    int32_t errorDetail;              // out: 0 at set-up, 100/101/104 with result 30
+    int32_t gsAsFnc1;                 // 1: byte 29 is FNC1 and a sequence uses ASCII
+    int32_t prefixLength;             // raw codewords first; only 0 in a sequence
+    const uint8_t* prefixCodewords;   // not null when prefixLength > 0
+};
+
+// Checks the request field by field, in a fixed order, and returns the first failing rule's
+// code (1..17) or 0. Changes nothing.
+int32_t ValidateRequest(const EncodeRequest& request);
+
+// Runs the whole pipeline. On 0 the image is complete at request.image and resultCols and
+// resultRows hold the symbol size; otherwise a code below 30 from validation, or 30 with the
+// reason in errorDetail. Uses the calling thread's work buffers, which it clears first.
+int32_t EncodeSymbol(EncodeRequest& request);
+
+#endif

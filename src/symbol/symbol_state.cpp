@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The symbol state of one call, and the calling thread's work buffers.
+#include "symbol/symbol.h"
+
+#include <string.h>
+
+#include "ecc/ecc.h"
+#include "interface/encode_request.h"
+
+// One set of work buffers per thread: calls from different threads never share a stream or a
+// matrix, and the library still allocates nothing itself. Every call clears them first, so no
+// trace of an earlier symbol survives into the next.
+static thread_local WorkBuffers workBuffers;
+
+// Fills state from request and row request.sizeIndex (0..30, not 24, as validated) and clears
+// the 23992 bytes of the work buffers.
+int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
+{
+    // 1. No short blocks unless the size says so.
+    state.shortBlockData = 0;
+    state.shortBlockCount = 0;
+
+    // 2. The size table row, widened to 32 bits.
+    const SymbolSpec& spec = SymbolSizeTable[request.sizeIndex];
+    state.rows = spec.rows;
+    state.cols = spec.cols;
+    state.regionRows = spec.regionRows;
+    state.regionCols = spec.regionCols;
+    state.regionCount = spec.regionCount;
+    state.matrixRows = spec.matrixRows;
+    state.matrixCols = spec.matrixCols;
+    state.dataCodewords = spec.dataCodewords;
+    state.eccCodewords = spec.eccCodewords;
+    state.blockData = spec.blockData;
+    state.blockEcc = spec.blockEcc;
+    state.blockCount = spec.blockCount;
+
+    // 3. 144x144: 8 blocks of 156 data codewords, then 2 of 155.
+    if (request.sizeIndex == 23) {
+        state.shortBlockData = 155;
+        state.shortBlockCount = 2;
+    }
+
+    // 4. Input, destination and options.
+    state.inputData = request.inputData;
+    state.inputLength = request.inputLength;
+    state.image = request.image;
+    state.inputPos = 0;
+    state.codewordCount = 0;
+    state.gsAsFnc1 = request.gsAsFnc1;
+    state.lastSymbol = 0;
+    request.errorDetail = 0;
+
+    // 5. and 6. Clear the buffers and point at them and at the field tables.
+    memset(&workBuffers, 0, sizeof(workBuffers));
+    state.codewords = workBuffers.codewords;
+    state.blockWork = workBuffers.blockWork;
+    state.matrix = workBuffers.matrix;
+    state.regionTile = workBuffers.regionTile;
+    state.generator = workBuffers.generator;
+    state.logTable = logTable;
+    state.expTable = expTable;
+    return 0;
+}
