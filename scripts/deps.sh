@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing ecc200 need, when any is missing.
+# Sourced by main.sh and test.sh; runs apt-get update at most once.
+set -euo pipefail
+
+ECC200_PACKAGES=(
+  cmake g++ make pkg-config
+  libgtest-dev libbenchmark-dev
+  libpng-dev
+  libzxing-dev libdmtx-dev libzint-dev
+  librsvg2-bin
+  clang libclang-rt-14-dev
+)
+
+ecc200_install_deps() {
+  local missing=()
+  for p in "${ECC200_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
+  fi
+}
