@@ -6,39 +6,39 @@
 
 #include "symbol/symbol.h"
 
-// Writes the rows x cols image: each data region in a tile with its solid left column and
-// bottom row and its alternating top row and right column, tiles side by side so that their
-// borders form the alignment patterns. Reads the matrix; leaves the last tile in regionTile.
+// Writes the rows x cols image: each data region framed by its solid left column and bottom
+// row and its alternating top row (dark at even columns) and right column (dark at odd
+// rows), the frames side by side so that neighbouring borders form the alignment patterns.
+// Region (i, j) is the matrix part at rows i * regionRows.., columns j * regionCols..; its
+// frame starts at image row i * (regionRows + 2), column j * (regionCols + 2). Every image
+// byte is written once, row by row, straight from the matrix; the tile buffer is not used.
 int32_t BuildImage(SymbolState& state)
 {
-    // 1. and 2.
-    memset(state.image, 0, static_cast<size_t>(state.rows * state.cols));
+    const int32_t cols = state.cols;
     const int32_t hRegions = state.matrixCols / state.regionCols;
     const int32_t vRegions = state.matrixRows / state.regionRows;
-    const int32_t tileRows = state.regionRows + 2;
     const int32_t tileCols = state.regionCols + 2;
-    uint8_t* tile = state.regionTile;
+    uint8_t* out = state.image;
 
-    // 3. Region by region, top to bottom, left to right.
     for (int32_t i = 0; i < vRegions; i++) {
-        for (int32_t j = 0; j < hRegions; j++) {
-            for (int32_t y = 0; y < state.regionRows; y++)
-                memcpy(tile + (y + 1) * tileCols + 1,
-                       state.matrix + (i * state.regionRows + y) * state.matrixCols +
-                           j * state.regionCols,
-                       static_cast<size_t>(state.regionCols));
-            for (int32_t t = 0; t < tileRows; t++) {
-                tile[t * tileCols] = 1;
-                tile[t * tileCols + tileCols - 1] = static_cast<uint8_t>(t & 1);
+        // The top row of a frame alternates from dark; tileCols is even, so across the image.
+        for (int32_t x = 0; x < cols; x++) out[x] = static_cast<uint8_t>((x & 1) == 0);
+        out += cols;
+        // The region's rows: left border dark, data, right border dark on odd tile rows.
+        for (int32_t y = 0; y < state.regionRows; y++) {
+            const uint8_t* from = state.matrix + (i * state.regionRows + y) * state.matrixCols;
+            const uint8_t right = static_cast<uint8_t>((y + 1) & 1);
+            for (int32_t j = 0; j < hRegions; j++) {
+                uint8_t* to = out + j * tileCols;
+                to[0] = 1;
+                memcpy(to + 1, from + j * state.regionCols, static_cast<size_t>(state.regionCols));
+                to[tileCols - 1] = right;
             }
-            for (int32_t t = 0; t < tileCols; t++) {
-                tile[t] = static_cast<uint8_t>((t & 1) == 0);
-                tile[(tileRows - 1) * tileCols + t] = 1;
-            }
-            for (int32_t y = 0; y < tileRows; y++)
-                memcpy(state.image + (i * tileRows + y) * state.cols + j * tileCols,
-                       tile + y * tileCols, static_cast<size_t>(tileCols));
+            out += cols;
         }
+        // The bottom row of a frame is solid dark.
+        memset(out, 1, static_cast<size_t>(cols));
+        out += cols;
     }
     return 0;
 }

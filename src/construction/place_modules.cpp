@@ -6,131 +6,208 @@
 
 #include "symbol/symbol.h"
 
-// Stores bit (7..0) of codeword k (1-based) at (row, col), wrapping a position above the top
-// or left of the left edge to the opposite side as ISO/IEC 16022 lays down. Defined for the
-// matrix sizes of the size table, where every wrapped position lies inside the matrix.
-void SetModule(const PlacementGrid& grid, int32_t row, int32_t col, int32_t k, int32_t bit)
+// The placement of ISO/IEC 16022 is written once, generic over what a placed bit does: store
+// its value in the matrix, or record where it goes. Positions above the top or left of the
+// left edge wrap to the opposite side; this is defined for the matrix sizes of the size
+// table, where every wrapped position lies inside the matrix.
+template <typename Put>
+static void PutWrapped(int32_t rows, int32_t cols, int32_t row, int32_t col, int32_t k,
+                       int32_t bit, Put& put)
 {
     if (row < 0) {
-        row += grid.rows;
-        col += 4 - ((grid.rows + 4) % 8);
+        row += rows;
+        col += 4 - ((rows + 4) % 8);
     }
     if (col < 0) {
-        col += grid.cols;
-        row += 4 - ((grid.cols + 4) % 8);
+        col += cols;
+        row += 4 - ((cols + 4) % 8);
     }
-    grid.matrix[row * grid.cols + col] = static_cast<uint8_t>((grid.codewords[k - 1] >> bit) & 1);
+    put(row, col, k, bit);
 }
 
-// The ordinary 8-module shape anchored at (row, col), its bottom right module; bit 7 first.
-void PlaceShape(const PlacementGrid& grid, int32_t row, int32_t col, int32_t k)
+// The ordinary shape anchored at its bottom right module (row, col), bit 7 first.
+template <typename Put>
+static void PutShape(int32_t rows, int32_t cols, int32_t row, int32_t col, int32_t k, Put& put)
 {
-    SetModule(grid, row - 2, col - 2, k, 7);
-    SetModule(grid, row - 2, col - 1, k, 6);
-    SetModule(grid, row - 1, col - 2, k, 5);
-    SetModule(grid, row - 1, col - 1, k, 4);
-    SetModule(grid, row - 1, col, k, 3);
-    SetModule(grid, row, col - 2, k, 2);
-    SetModule(grid, row, col - 1, k, 1);
-    SetModule(grid, row, col, k, 0);
+    PutWrapped(rows, cols, row - 2, col - 2, k, 7, put);
+    PutWrapped(rows, cols, row - 2, col - 1, k, 6, put);
+    PutWrapped(rows, cols, row - 1, col - 2, k, 5, put);
+    PutWrapped(rows, cols, row - 1, col - 1, k, 4, put);
+    PutWrapped(rows, cols, row - 1, col, k, 3, put);
+    PutWrapped(rows, cols, row, col - 2, k, 2, put);
+    PutWrapped(rows, cols, row, col - 1, k, 1, put);
+    PutWrapped(rows, cols, row, col, k, 0, put);
 }
 
-// The four corner shapes; (row, col) per bit from 7 down to 0.
-void PlaceCorner1(const PlacementGrid& grid, int32_t k)
+// The four corner shapes: (row, col) of bits 7 down to 0, as functions of R and C.
+struct CornerModule {
+    int8_t rowFromBottom;   // row = R - rowFromBottom when >= 1, else row = -rowFromBottom
+    int8_t colFromRight;    // col = C - colFromRight when >= 1, else col = -colFromRight
+};
+static const CornerModule CornerShapes[4][8] = {
+    {{1, 0}, {1, -1}, {1, -2}, {0, 2}, {0, 1}, {-1, 1}, {-2, 1}, {-3, 1}},   // corner 1
+    {{3, 0}, {2, 0}, {1, 0}, {0, 4}, {0, 3}, {0, 2}, {0, 1}, {-1, 1}},       // corner 2
+    {{3, 0}, {2, 0}, {1, 0}, {0, 2}, {0, 1}, {-1, 1}, {-2, 1}, {-3, 1}},     // corner 3
+    {{1, 0}, {1, 1}, {0, 3}, {0, 2}, {0, 1}, {-1, 3}, {-1, 2}, {-1, 1}},     // corner 4
+};
+
+template <typename Put>
+static void PutCorner(int32_t rows, int32_t cols, int32_t corner, int32_t k, Put& put)
 {
-    const int32_t r = grid.rows, c = grid.cols;
-    SetModule(grid, r - 1, 0, k, 7);
-    SetModule(grid, r - 1, 1, k, 6);
-    SetModule(grid, r - 1, 2, k, 5);
-    SetModule(grid, 0, c - 2, k, 4);
-    SetModule(grid, 0, c - 1, k, 3);
-    SetModule(grid, 1, c - 1, k, 2);
-    SetModule(grid, 2, c - 1, k, 1);
-    SetModule(grid, 3, c - 1, k, 0);
+    for (int32_t i = 0; i < 8; i++) {
+        const CornerModule m = CornerShapes[corner - 1][i];
+        const int32_t row = m.rowFromBottom >= 1 ? rows - m.rowFromBottom : -m.rowFromBottom;
+        const int32_t col = m.colFromRight >= 1 ? cols - m.colFromRight : -m.colFromRight;
+        PutWrapped(rows, cols, row, col, k, 7 - i, put);
+    }
 }
 
-void PlaceCorner2(const PlacementGrid& grid, int32_t k)
+// The diagonal sweeps with the corner tests; unfilled(row, col) says whether an anchor is
+// still free. Returns the number of codewords placed.
+template <typename Put, typename Unfilled>
+static int32_t Sweep(int32_t rows, int32_t cols, Put& put, Unfilled& unfilled)
 {
-    const int32_t r = grid.rows, c = grid.cols;
-    SetModule(grid, r - 3, 0, k, 7);
-    SetModule(grid, r - 2, 0, k, 6);
-    SetModule(grid, r - 1, 0, k, 5);
-    SetModule(grid, 0, c - 4, k, 4);
-    SetModule(grid, 0, c - 3, k, 3);
-    SetModule(grid, 0, c - 2, k, 2);
-    SetModule(grid, 0, c - 1, k, 1);
-    SetModule(grid, 1, c - 1, k, 0);
-}
-
-void PlaceCorner3(const PlacementGrid& grid, int32_t k)
-{
-    const int32_t r = grid.rows, c = grid.cols;
-    SetModule(grid, r - 3, 0, k, 7);
-    SetModule(grid, r - 2, 0, k, 6);
-    SetModule(grid, r - 1, 0, k, 5);
-    SetModule(grid, 0, c - 2, k, 4);
-    SetModule(grid, 0, c - 1, k, 3);
-    SetModule(grid, 1, c - 1, k, 2);
-    SetModule(grid, 2, c - 1, k, 1);
-    SetModule(grid, 3, c - 1, k, 0);
-}
-
-void PlaceCorner4(const PlacementGrid& grid, int32_t k)
-{
-    const int32_t r = grid.rows, c = grid.cols;
-    SetModule(grid, r - 1, 0, k, 7);
-    SetModule(grid, r - 1, c - 1, k, 6);
-    SetModule(grid, 0, c - 3, k, 5);
-    SetModule(grid, 0, c - 2, k, 4);
-    SetModule(grid, 0, c - 1, k, 3);
-    SetModule(grid, 1, c - 3, k, 2);
-    SetModule(grid, 1, c - 2, k, 1);
-    SetModule(grid, 1, c - 1, k, 0);
-}
-
-// Fills the matrixRows x matrixCols mapping matrix with floor(R * C / 8) codewords from
-// state.codewords along the diagonal sweeps, the corner shapes where they fall, and the fixed
-// 2x2 pattern in the lower right corner where four modules are left over.
-int32_t PlaceModules(SymbolState& state)
-{
-    const PlacementGrid grid{state.matrixRows, state.matrixCols, state.matrix, state.codewords};
-    const int32_t rows = grid.rows, cols = grid.cols;
-    uint8_t* matrix = grid.matrix;
-
-    // 1. Every module unfilled.
-    memset(matrix, 0xFF, static_cast<size_t>(rows * cols));
-
-    // 2. and 3. Corner tests, then an upward and a downward sweep, until both edges are passed.
     int32_t row = 4, col = 0, k = 1;
     do {
-        if (row == rows && col == 0) PlaceCorner1(grid, k++);
-        if (row == rows - 2 && col == 0 && cols % 4 != 0) PlaceCorner2(grid, k++);
-        if (row == rows - 2 && col == 0 && cols % 8 == 4) PlaceCorner3(grid, k++);
-        if (row == rows + 4 && col == 2 && cols % 8 == 0) PlaceCorner4(grid, k++);
+        if (row == rows && col == 0) PutCorner(rows, cols, 1, k++, put);
+        if (row == rows - 2 && col == 0 && cols % 4 != 0) PutCorner(rows, cols, 2, k++, put);
+        if (row == rows - 2 && col == 0 && cols % 8 == 4) PutCorner(rows, cols, 3, k++, put);
+        if (row == rows + 4 && col == 2 && cols % 8 == 0) PutCorner(rows, cols, 4, k++, put);
         do {
-            if (row < rows && col >= 0 && matrix[row * cols + col] == 0xFF)
-                PlaceShape(grid, row, col, k++);
+            if (row < rows && col >= 0 && unfilled(row, col)) PutShape(rows, cols, row, col, k++, put);
             row -= 2;
             col += 2;
         } while (row >= 0 && col < cols);
         row += 1;
         col += 3;
         do {
-            if (row >= 0 && col < cols && matrix[row * cols + col] == 0xFF)
-                PlaceShape(grid, row, col, k++);
+            if (row >= 0 && col < cols && unfilled(row, col)) PutShape(rows, cols, row, col, k++, put);
             row += 2;
             col -= 2;
         } while (row < rows && col >= 0);
         row += 3;
         col += 1;
     } while (row < rows || col < cols);
+    return k - 1;
+}
 
-    // 5. The fixed pattern where the codewords leave four modules over.
-    if (matrix[rows * cols - 1] == 0xFF) {
-        matrix[(rows - 1) * cols + cols - 1] = 1;
-        matrix[(rows - 2) * cols + cols - 2] = 1;
-        matrix[(rows - 2) * cols + cols - 1] = 0;
-        matrix[(rows - 1) * cols + cols - 2] = 0;
+// Stores bit b of codeword k (1-based) as 0 or 1.
+struct StoreBit {
+    const PlacementGrid& grid;
+    void operator()(int32_t row, int32_t col, int32_t k, int32_t bit) const
+    {
+        grid.matrix[row * grid.cols + col] = static_cast<uint8_t>((grid.codewords[k - 1] >> bit) & 1);
     }
+};
+
+void SetModule(const PlacementGrid& grid, int32_t row, int32_t col, int32_t k, int32_t bit)
+{
+    StoreBit put{grid};
+    PutWrapped(grid.rows, grid.cols, row, col, k, bit, put);
+}
+
+void PlaceShape(const PlacementGrid& grid, int32_t row, int32_t col, int32_t k)
+{
+    StoreBit put{grid};
+    PutShape(grid.rows, grid.cols, row, col, k, put);
+}
+
+void PlaceCorner1(const PlacementGrid& grid, int32_t k) { StoreBit put{grid}; PutCorner(grid.rows, grid.cols, 1, k, put); }
+void PlaceCorner2(const PlacementGrid& grid, int32_t k) { StoreBit put{grid}; PutCorner(grid.rows, grid.cols, 2, k, put); }
+void PlaceCorner3(const PlacementGrid& grid, int32_t k) { StoreBit put{grid}; PutCorner(grid.rows, grid.cols, 3, k, put); }
+void PlaceCorner4(const PlacementGrid& grid, int32_t k) { StoreBit put{grid}; PutCorner(grid.rows, grid.cols, 4, k, put); }
+
+// The lower right 2x2 modules that the codewords leave over in the 12x12, 16x16, 20x20 and
+// 24x24 symbols: dark on the diagonal, light off it.
+static void PlaceFixedPattern(uint8_t* matrix, int32_t rows, int32_t cols)
+{
+    matrix[(rows - 1) * cols + cols - 1] = 1;
+    matrix[(rows - 2) * cols + cols - 2] = 1;
+    matrix[(rows - 2) * cols + cols - 1] = 0;
+    matrix[(rows - 1) * cols + cols - 2] = 0;
+}
+
+// The positions never change for a size, so they are found once per process: for every
+// size of the table, the module that each codeword bit goes to, in codeword order, bit 7
+// first (92624 positions in all). Built on first use under the guard of a function-local
+// static, so concurrent first calls are safe; afterwards only read.
+constexpr int32_t PlannedPositions = 92624;
+struct PlacementPlans {
+    int32_t offset[SymbolSizeCount];      // first position of each size, -1 for row 24
+    int32_t codewordCount[SymbolSizeCount];
+    uint16_t position[PlannedPositions];  // module index r * C + c
+};
+
+static uint8_t planFilled[MatrixBufferBytes];  // scratch of the one-time build
+
+static const PlacementPlans& Plans()
+{
+    static const PlacementPlans& plans = [] () -> const PlacementPlans& {
+        static PlacementPlans built;
+        int32_t next = 0;
+        for (int32_t index = 0; index < SymbolSizeCount; index++) {
+            built.offset[index] = -1;
+            built.codewordCount[index] = 0;
+            if (index == 24) continue;
+            const int32_t rows = SymbolSizeTable[index].matrixRows;
+            const int32_t cols = SymbolSizeTable[index].matrixCols;
+            uint16_t* position = built.position + next;
+            memset(planFilled, 0, static_cast<size_t>(rows * cols));
+            auto record = [&](int32_t row, int32_t col, int32_t k, int32_t bit) {
+                planFilled[row * cols + col] = 1;
+                position[(k - 1) * 8 + (7 - bit)] = static_cast<uint16_t>(row * cols + col);
+            };
+            auto unfilled = [&](int32_t row, int32_t col) { return planFilled[row * cols + col] == 0; };
+            const int32_t placed = Sweep(rows, cols, record, unfilled);
+            built.offset[index] = next;
+            built.codewordCount[index] = placed;
+            next += placed * 8;
+        }
+        return built;
+    }();
+    return plans;
+}
+
+// Fills the matrixRows x matrixCols mapping matrix with floor(R * C / 8) codewords from
+// state.codewords along the diagonal sweeps, the corner shapes where they fall, and the fixed
+// 2x2 pattern where four modules are left over. Every module is written exactly once.
+int32_t PlaceModules(SymbolState& state)
+{
+    const int32_t rows = state.matrixRows, cols = state.matrixCols;
+    uint8_t* matrix = state.matrix;
+    const uint8_t* codewords = state.codewords;
+
+    // The sizes of the table take their known positions.
+    const PlacementPlans& plans = Plans();
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (plans.offset[index] < 0 || SymbolSizeTable[index].matrixRows != rows ||
+            SymbolSizeTable[index].matrixCols != cols)
+            continue;
+        const uint16_t* position = plans.position + plans.offset[index];
+        const int32_t count = plans.codewordCount[index];
+        for (int32_t k = 0; k < count; k++, position += 8) {
+            const uint32_t c = codewords[k];
+            matrix[position[0]] = static_cast<uint8_t>(c >> 7);
+            matrix[position[1]] = static_cast<uint8_t>((c >> 6) & 1);
+            matrix[position[2]] = static_cast<uint8_t>((c >> 5) & 1);
+            matrix[position[3]] = static_cast<uint8_t>((c >> 4) & 1);
+            matrix[position[4]] = static_cast<uint8_t>((c >> 3) & 1);
+            matrix[position[5]] = static_cast<uint8_t>((c >> 2) & 1);
+            matrix[position[6]] = static_cast<uint8_t>((c >> 1) & 1);
+            matrix[position[7]] = static_cast<uint8_t>(c & 1);
+        }
+        if (count * 8 < rows * cols) PlaceFixedPattern(matrix, rows, cols);
+        return 0;
+    }
+
+    // 1. to 4. Any other geometry: every module unfilled, then the sweeps.
+    memset(matrix, 0xFF, static_cast<size_t>(rows * cols));
+    const PlacementGrid grid{rows, cols, matrix, codewords};
+    StoreBit put{grid};
+    auto unfilled = [&](int32_t row, int32_t col) { return matrix[row * cols + col] == 0xFF; };
+    Sweep(rows, cols, put, unfilled);
+
+    // 5. Only the last module is tested.
+    if (matrix[rows * cols - 1] == 0xFF) PlaceFixedPattern(matrix, rows, cols);
     return 0;
 }

@@ -2,20 +2,102 @@
 // Reed-Solomon encoder over GF(256): the error correction codewords of one block.
 #include "ecc/ecc.h"
 
-// Product of two field elements; a zero factor is tested before any table look-up.
+#include <string.h>
+
+// Room for the remainder register of the largest block (68 codewords plus the cleared byte),
+// rounded up so that the loops below run a fixed length the compiler can vectorise.
+constexpr int32_t RegisterBytes = 80;
+constexpr int32_t GeneratorCoefficientsMax = 70;
+
+
+
+// Product of two field elements. A zero factor is tested before any table look-up; the sum of
+// two logarithms is 1..510, folded into 0..254 by one subtraction instead of a modulo.
 static int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable, const int16_t* expTable)
 {
     if (a == 0 || b == 0) return 0;
-    return expTable[(logTable[a] + logTable[b]) % 255];
+    int32_t sum = logTable[a] + logTable[b];
+    return expTable[sum >= 255 ? sum - 255 : sum];
 }
 
-// Writes the eccCount (0..69) error correction codewords of the dataCount codewords at the
-// start of block behind them, and clears the byte after them (block holds
-// dataCount + eccCount + 1 bytes). Rebuilds generator[0..eccCount]; entries above stay stale.
-void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
-                       const int16_t* logTable, const int16_t* expTable, int16_t* generator)
+// The field and the generators, derived at compile time by the same rules as expTable and
+// logTable, for the block sizes of the ECC 200 symbols: the generator of every call with one
+// of these sizes is copied instead of being rebuilt, and so are the products of its
+// coefficients with the eight powers of two that the nibble tables below are made from.
+struct FieldTables {
+    uint8_t exp[256];
+    int16_t log[256];
+};
+
+static constexpr FieldTables MakeFieldTables()
 {
-    // 1. g(x) = (x + alpha^1) ... (x + alpha^eccCount), generator[k] the coefficient of x^k.
+    FieldTables field{};
+    int32_t value = 1;
+    for (int32_t i = 0; i < 256; i++) {
+        field.exp[i] = static_cast<uint8_t>(value);
+        if (i > 0) field.log[value] = static_cast<int16_t>(i);
+        value <<= 1;
+        if (value >= 256) value ^= 301;
+    }
+    return field;
+}
+static constexpr FieldTables Field = MakeFieldTables();
+
+static constexpr int32_t FieldMultiply(int32_t a, int32_t b)
+{
+    if (a == 0 || b == 0) return 0;
+    int32_t sum = Field.log[a] + Field.log[b];
+    return Field.exp[sum >= 255 ? sum - 255 : sum];
+}
+
+// The error correction block sizes of the ECC 200 size table.
+constexpr int32_t KnownEccCounts[] = {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68};
+constexpr int32_t KnownEccCountTotal = sizeof(KnownEccCounts) / sizeof(KnownEccCounts[0]);
+
+struct KnownGenerator {
+    int16_t coefficient[GeneratorCoefficientsMax];       // coefficient of x^k, k = 0..n
+    uint8_t basisProducts[8][RegisterBytes];             // (1 << bit) * g, in register order
+};
+struct KnownGenerators {
+    KnownGenerator byIndex[KnownEccCountTotal];
+    int8_t indexOfCount[GeneratorCoefficientsMax];       // -1 where no symbol has that size
+};
+
+static constexpr KnownGenerators MakeKnownGenerators()
+{
+    KnownGenerators known{};
+    for (int32_t n = 0; n < GeneratorCoefficientsMax; n++) known.indexOfCount[n] = -1;
+    for (int32_t index = 0; index < KnownEccCountTotal; index++) {
+        const int32_t n = KnownEccCounts[index];
+        KnownGenerator& g = known.byIndex[index];
+        g.coefficient[0] = 1;
+        for (int32_t i = 1; i <= n; i++) {
+            const int32_t root = Field.exp[i];
+            g.coefficient[i] = g.coefficient[i - 1];
+            for (int32_t j = i - 1; j >= 1; j--)
+                g.coefficient[j] =
+                    static_cast<int16_t>(g.coefficient[j - 1] ^ FieldMultiply(g.coefficient[j], root));
+            g.coefficient[0] = static_cast<int16_t>(FieldMultiply(g.coefficient[0], root));
+        }
+        for (int32_t bit = 0; bit < 8; bit++)
+            for (int32_t j = 0; j < n; j++)
+                g.basisProducts[bit][j] =
+                    static_cast<uint8_t>(FieldMultiply(1 << bit, g.coefficient[n - 1 - j]));
+        known.indexOfCount[n] = static_cast<int8_t>(index);
+    }
+    return known;
+}
+static constexpr KnownGenerators Generators = MakeKnownGenerators();
+static_assert(Generators.byIndex[0].coefficient[0] == 228 && Generators.byIndex[0].coefficient[4] == 62,
+              "g(x) for five codewords is x^5 + 62x^4 + 111x^3 + 15x^2 + 48x + 228");
+
+// Builds g(x) = (x + alpha^1) ... (x + alpha^eccCount) in generator[0..eccCount] with the
+// given tables, and the products of its coefficients with the powers of two 1..128 in the
+// basis rows of the nibble tables. For block sizes that no symbol has.
+static void BuildGenerator(int32_t eccCount, int16_t* generator, const int16_t* logTable,
+                           const int16_t* expTable, uint8_t (*lowProducts)[RegisterBytes],
+                           uint8_t (*highProducts)[RegisterBytes])
+{
     generator[0] = 1;
     for (int32_t i = 1; i <= eccCount; i++) {
         const int32_t root = expTable[i];
@@ -25,17 +107,75 @@ void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
                                                 Multiply(generator[j], root, logTable, expTable));
         generator[0] = static_cast<int16_t>(Multiply(generator[0], root, logTable, expTable));
     }
-
-    // 2. The remainder register, one byte longer than the codewords it yields.
-    uint8_t* ecc = block + dataCount;
-    for (int32_t j = 0; j <= eccCount; j++) ecc[j] = 0;
-
-    // 3. Long division of d(x) * x^n by g(x), highest coefficient first; ecc[eccCount] stays
-    // 0 and feeds the last register byte.
-    for (int32_t i = 0; i < dataCount; i++) {
-        const int32_t f = block[i] ^ ecc[0];
+    for (int32_t bit = 0; bit < 8; bit++) {
+        uint8_t* row = bit < 4 ? lowProducts[1 << bit] : highProducts[1 << (bit - 4)];
+        memset(row, 0, RegisterBytes);
         for (int32_t j = 0; j < eccCount; j++)
-            ecc[j] = static_cast<uint8_t>(
-                ecc[j + 1] ^ Multiply(f, generator[eccCount - 1 - j], logTable, expTable));
+            row[j] = static_cast<uint8_t>(
+                Multiply(1 << bit, generator[eccCount - 1 - j], logTable, expTable));
     }
+}
+
+// Writes the eccCount (0..69) error correction codewords of the dataCount codewords at the
+// start of block behind them, and clears the byte after them (block holds
+// dataCount + eccCount + 1 bytes). Rebuilds generator[0..eccCount]; entries above stay stale.
+void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
+                       const int16_t* logTable, const int16_t* expTable, int16_t* generator)
+{
+    // 1. The generator, generator[k] the coefficient of x^k, and the products of its
+    // coefficients in register order (entry j is f * g[eccCount - 1 - j]) for f = 1, 2, 4,
+    // ..., 128: copied for the block sizes of the symbols, built otherwise.
+    alignas(64) uint8_t lowProducts[16][RegisterBytes];
+    alignas(64) uint8_t highProducts[16][RegisterBytes];
+    const int32_t known = Generators.indexOfCount[eccCount];
+    if (known >= 0) {
+        const KnownGenerator& g = Generators.byIndex[known];
+        memcpy(generator, g.coefficient, static_cast<size_t>(eccCount + 1) * sizeof(int16_t));
+        for (int32_t bit = 0; bit < 8; bit++)
+            memcpy(bit < 4 ? lowProducts[1 << bit] : highProducts[1 << (bit - 4)],
+                   g.basisProducts[bit], RegisterBytes);
+    } else {
+        BuildGenerator(eccCount, generator, logTable, expTable, lowProducts, highProducts);
+    }
+
+    // 2. Multiplication by g is linear over XOR, so the products for the low and the high
+    // nibble of f, sixteen rows each, give all 256: f * g = (f & 15) * g ^ (f & 240) * g.
+    memset(lowProducts[0], 0, RegisterBytes);
+    memset(highProducts[0], 0, RegisterBytes);
+    for (int32_t f = 3; f < 16; f++) {
+        if ((f & (f - 1)) == 0) continue;
+        const int32_t low = f & -f;
+        for (int32_t j = 0; j < RegisterBytes; j++) {
+            lowProducts[f][j] = lowProducts[f - low][j] ^ lowProducts[low][j];
+            highProducts[f][j] = highProducts[f - low][j] ^ highProducts[low][j];
+        }
+    }
+
+    // 3. Long division of d(x) * x^n by g(x), highest coefficient first: each data codeword
+    // shifts the register by one byte and adds f * g, where f is the codeword plus the
+    // register's first byte. The register is held in 64-bit words, first byte lowest, so the
+    // shift moves each word down by eight bits and takes the next word's low byte on top; the
+    // word behind the register stays 0 and feeds its last byte.
+    constexpr int32_t RegisterWords = RegisterBytes / 8;
+    uint64_t lowWords[16][RegisterWords];
+    uint64_t highWords[16][RegisterWords];
+    memcpy(lowWords, lowProducts, sizeof(lowWords));
+    memcpy(highWords, highProducts, sizeof(highWords));
+    const int32_t words = (eccCount + 8) / 8;   // eccCount + 1 bytes, rounded up
+    uint64_t remainder[RegisterWords + 1] = {};
+    for (int32_t i = 0; i < dataCount; i++) {
+        const int32_t f = block[i] ^ static_cast<int32_t>(remainder[0] & 0xFF);
+        const uint64_t* low = lowWords[f & 15];
+        const uint64_t* high = highWords[f >> 4];
+        for (int32_t w = 0; w < words; w++)
+            remainder[w] = ((remainder[w] >> 8) | (remainder[w + 1] << 56)) ^ low[w] ^ high[w];
+    }
+    uint8_t result[RegisterBytes + 8];
+    for (int32_t w = 0; w <= RegisterWords; w++)
+        for (int32_t b = 0; b < 8; b++)
+            result[w * 8 + b] = static_cast<uint8_t>(remainder[w] >> (8 * b));
+
+    // 4. The remainder, highest power first, is the error correction in symbol order.
+    memcpy(block + dataCount, result, static_cast<size_t>(eccCount));
+    block[dataCount + eccCount] = 0;
 }

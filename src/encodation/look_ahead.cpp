@@ -22,26 +22,51 @@ static Cost RoundUp(Cost x)
     return (x + 290) / 300 * 300;
 }
 
-static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-static bool IsC40Native(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z'); }
-static bool IsTextNative(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z'); }
-static bool IsX12Terminator(uint8_t c) { return c == 13 || c == '*' || c == '>'; }
-static bool IsX12Native(uint8_t c) { return IsX12Terminator(c) || IsC40Native(c); }
-static bool IsEdifactNative(uint8_t c) { return c >= 32 && c <= 94; }
+static constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+static constexpr bool IsC40Native(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+static constexpr bool IsTextNative(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z'); }
+static constexpr bool IsX12Terminator(uint8_t c) { return c == 13 || c == '*' || c == '>'; }
+static constexpr bool IsX12Native(uint8_t c) { return IsX12Terminator(c) || IsC40Native(c); }
+static constexpr bool IsEdifactNative(uint8_t c) { return c >= 32 && c <= 94; }
+
+// What one byte adds to the C40, Text, X12, EDIFACT and Base 256 counts, and its ASCII kind
+// (0 digit: + 150; 1 other byte below 128: rounded up, + 300; 2 extended: rounded up, + 600),
+// derived from the byte classes at compile time.
+struct ByteCost {
+    int16_t add[CountAll];   // [CountAscii] holds the ASCII kind
+};
+struct ByteCosts {
+    ByteCost byte[256];
+};
+
+static constexpr ByteCosts MakeByteCosts()
+{
+    ByteCosts costs{};
+    for (int32_t b = 0; b < 256; b++) {
+        const uint8_t c = static_cast<uint8_t>(b);
+        const bool extended = c >= 128;
+        ByteCost& cost = costs.byte[b];
+        cost.add[CountAscii] = static_cast<int16_t>(IsDigit(c) ? 0 : extended ? 2 : 1);
+        cost.add[CountC40] = static_cast<int16_t>(IsC40Native(c) ? 200 : extended ? 800 : 400);
+        cost.add[CountText] = static_cast<int16_t>(IsTextNative(c) ? 200 : extended ? 800 : 400);
+        cost.add[CountX12] = static_cast<int16_t>(IsX12Native(c) ? 200 : extended ? 1300 : 1000);
+        cost.add[CountEdifact] = static_cast<int16_t>(IsEdifactNative(c) ? 225 : extended ? 1275 : 975);
+        cost.add[CountBase256] = static_cast<int16_t>(c == 234 ? 1200 : 300);
+    }
+    return costs;
+}
+static constexpr ByteCosts Costs = MakeByteCosts();
 
 // Adds one byte's cost to each count.
 static void CountByte(Cost* count, uint8_t c)
 {
-    if (IsDigit(c)) count[CountAscii] += 150;
-    else if (c < 128) count[CountAscii] = RoundUp(count[CountAscii]) + 300;
-    else count[CountAscii] = RoundUp(count[CountAscii]) + 600;
-
-    const bool extended = c >= 128;
-    count[CountC40] += IsC40Native(c) ? 200 : extended ? 800 : 400;
-    count[CountText] += IsTextNative(c) ? 200 : extended ? 800 : 400;
-    count[CountX12] += IsX12Native(c) ? 200 : extended ? 1300 : 1000;
-    count[CountEdifact] += IsEdifactNative(c) ? 225 : extended ? 1275 : 975;
-    count[CountBase256] += c == 234 ? 1200 : 300;
+    const ByteCost& cost = Costs.byte[c];
+    switch (cost.add[CountAscii]) {
+    case 0: count[CountAscii] += 150; break;
+    case 1: count[CountAscii] = RoundUp(count[CountAscii]) + 300; break;
+    default: count[CountAscii] = RoundUp(count[CountAscii]) + 600; break;
+    }
+    for (int i = CountC40; i < CountAll; i++) count[i] += cost.add[i];
 }
 
 // True when every count but count[self] is at least (orEqual) or above count[self] + 300.
@@ -80,7 +105,12 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode)
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
     Cost count[CountAll];
     const Cost* start = currentMode == EncodationMode::Ascii ? StartFromAscii : StartFromOther;
-    for (int i = 0; i < CountAll; i++) count[i] = start[i];
+    count[CountAscii] = start[CountAscii];
+    count[CountC40] = start[CountC40];
+    count[CountText] = start[CountText];
+    count[CountX12] = start[CountX12];
+    count[CountEdifact] = start[CountEdifact];
+    count[CountBase256] = start[CountBase256];
     switch (currentMode) {
     case EncodationMode::C40: count[CountC40] = 0; break;
     case EncodationMode::Text: count[CountText] = 0; break;
@@ -120,7 +150,12 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode)
 
     // 3. The data ran out: compare the counts in whole codewords.
     Cost rounded[CountAll];
-    for (int i = 0; i < CountAll; i++) rounded[i] = RoundUp(count[i]);
+    rounded[CountAscii] = RoundUp(count[CountAscii]);
+    rounded[CountC40] = RoundUp(count[CountC40]);
+    rounded[CountText] = RoundUp(count[CountText]);
+    rounded[CountX12] = RoundUp(count[CountX12]);
+    rounded[CountEdifact] = RoundUp(count[CountEdifact]);
+    rounded[CountBase256] = RoundUp(count[CountBase256]);
     auto lowest = [&](int self, bool orEqual) {
         for (int i = 0; i < CountAll; i++) {
             if (i == self) continue;

@@ -13,7 +13,9 @@
 static thread_local WorkBuffers workBuffers;
 
 // Fills state from request and row request.sizeIndex (0..30, not 24, as validated) and clears
-// the 23992 bytes of the work buffers.
+// the work buffers as far as a symbol of this size uses them: its whole codeword stream, the
+// block scratch, its mapping matrix and tile, and the generator. Bytes beyond are never read
+// for this size, so what a larger symbol left there cannot reach the result.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
 {
     // 1. No short blocks unless the size says so.
@@ -52,7 +54,14 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     request.errorDetail = 0;
 
     // 5. and 6. Clear the buffers and point at them and at the field tables.
-    memset(&workBuffers, 0, sizeof(workBuffers));
+    const int32_t streamBytes =
+        state.dataCodewords + state.blockEcc * (state.blockCount + state.shortBlockCount);
+    memset(workBuffers.codewords, 0, static_cast<size_t>(streamBytes));
+    memset(workBuffers.blockWork, 0, sizeof(workBuffers.blockWork));
+    memset(workBuffers.matrix, 0, static_cast<size_t>(state.matrixRows * state.matrixCols));
+    memset(workBuffers.regionTile, 0,
+           static_cast<size_t>((state.regionRows + 2) * (state.regionCols + 2)));
+    memset(workBuffers.generator, 0, sizeof(workBuffers.generator));
     state.codewords = workBuffers.codewords;
     state.blockWork = workBuffers.blockWork;
     state.matrix = workBuffers.matrix;
