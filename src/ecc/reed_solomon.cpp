@@ -4,6 +4,10 @@
 
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // Room for the remainder register of the largest block (68 codewords plus the cleared byte),
 // rounded up so that the loops below run a fixed length the compiler can vectorise.
 constexpr int32_t RegisterBytes = 80;
@@ -116,6 +120,59 @@ static void BuildGenerator(int32_t eccCount, int16_t* generator, const int16_t* 
     }
 }
 
+#if defined(__SSE2__)
+// The register in 16-byte vectors, first byte lowest: the shift by one byte moves each vector
+// down and takes the next vector's first byte on top. Chunks vectors hold eccCount + 1 bytes.
+template <int Chunks>
+static void DivideInVectors(int32_t dataCount, const uint8_t* block,
+                            const uint8_t (*lowProducts)[RegisterBytes],
+                            const uint8_t (*highProducts)[RegisterBytes], uint8_t* result)
+{
+    __m128i reg[Chunks + 1];
+    for (int c = 0; c <= Chunks; c++) reg[c] = _mm_setzero_si128();
+    for (int32_t i = 0; i < dataCount; i++) {
+        const int32_t f = block[i] ^ (_mm_cvtsi128_si32(reg[0]) & 0xFF);
+        const uint8_t* low = lowProducts[f & 15];
+        const uint8_t* high = highProducts[f >> 4];
+        for (int c = 0; c < Chunks; c++) {
+            __m128i shifted = _mm_or_si128(_mm_srli_si128(reg[c], 1), _mm_slli_si128(reg[c + 1], 15));
+            __m128i products = _mm_xor_si128(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * c)),
+                _mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * c)));
+            reg[c] = _mm_xor_si128(shifted, products);
+        }
+    }
+    for (int c = 0; c <= Chunks; c++) _mm_storeu_si128(reinterpret_cast<__m128i*>(result + 16 * c), reg[c]);
+}
+#endif
+
+// Runs the division over the data codewords and leaves the eccCount + 1 register bytes,
+// highest power first, in result (room for RegisterBytes + 16).
+static void DivideByGenerator(int32_t dataCount, int32_t eccCount, const uint8_t* block,
+                              const uint8_t (*lowProducts)[RegisterBytes],
+                              const uint8_t (*highProducts)[RegisterBytes], uint8_t* result)
+{
+#if defined(__SSE2__)
+    switch ((eccCount + 16) / 16) {
+    case 1: DivideInVectors<1>(dataCount, block, lowProducts, highProducts, result); return;
+    case 2: DivideInVectors<2>(dataCount, block, lowProducts, highProducts, result); return;
+    case 3: DivideInVectors<3>(dataCount, block, lowProducts, highProducts, result); return;
+    case 4: DivideInVectors<4>(dataCount, block, lowProducts, highProducts, result); return;
+    default: DivideInVectors<5>(dataCount, block, lowProducts, highProducts, result); return;
+    }
+#else
+    uint8_t reg[RegisterBytes + 1] = {};
+    for (int32_t i = 0; i < dataCount; i++) {
+        const int32_t f = block[i] ^ reg[0];
+        const uint8_t* low = lowProducts[f & 15];
+        const uint8_t* high = highProducts[f >> 4];
+        for (int32_t j = 0; j < eccCount; j++)
+            reg[j] = static_cast<uint8_t>(reg[j + 1] ^ low[j] ^ high[j]);
+    }
+    memcpy(result, reg, static_cast<size_t>(eccCount + 1));
+#endif
+}
+
 // Writes the eccCount (0..69) error correction codewords of the dataCount codewords at the
 // start of block behind them, and clears the byte after them (block holds
 // dataCount + eccCount + 1 bytes). Rebuilds generator[0..eccCount]; entries above stay stale.
@@ -153,27 +210,9 @@ void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
 
     // 3. Long division of d(x) * x^n by g(x), highest coefficient first: each data codeword
     // shifts the register by one byte and adds f * g, where f is the codeword plus the
-    // register's first byte. The register is held in 64-bit words, first byte lowest, so the
-    // shift moves each word down by eight bits and takes the next word's low byte on top; the
-    // word behind the register stays 0 and feeds its last byte.
-    constexpr int32_t RegisterWords = RegisterBytes / 8;
-    uint64_t lowWords[16][RegisterWords];
-    uint64_t highWords[16][RegisterWords];
-    memcpy(lowWords, lowProducts, sizeof(lowWords));
-    memcpy(highWords, highProducts, sizeof(highWords));
-    const int32_t words = (eccCount + 8) / 8;   // eccCount + 1 bytes, rounded up
-    uint64_t remainder[RegisterWords + 1] = {};
-    for (int32_t i = 0; i < dataCount; i++) {
-        const int32_t f = block[i] ^ static_cast<int32_t>(remainder[0] & 0xFF);
-        const uint64_t* low = lowWords[f & 15];
-        const uint64_t* high = highWords[f >> 4];
-        for (int32_t w = 0; w < words; w++)
-            remainder[w] = ((remainder[w] >> 8) | (remainder[w + 1] << 56)) ^ low[w] ^ high[w];
-    }
-    uint8_t result[RegisterBytes + 8];
-    for (int32_t w = 0; w <= RegisterWords; w++)
-        for (int32_t b = 0; b < 8; b++)
-            result[w * 8 + b] = static_cast<uint8_t>(remainder[w] >> (8 * b));
+    // register's first byte. The byte behind the register stays 0 and feeds its last byte.
+    uint8_t result[RegisterBytes + 16];
+    DivideByGenerator(dataCount, eccCount, block, lowProducts, highProducts, result);
 
     // 4. The remainder, highest power first, is the error correction in symbol order.
     memcpy(block + dataCount, result, static_cast<size_t>(eccCount));
