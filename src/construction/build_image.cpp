@@ -6,6 +6,16 @@
 
 #include "symbol/symbol.h"
 
+// Dark at even columns: the top row of every frame, long enough for the widest symbol.
+static const uint8_t AlternatingRow[144] = {
+    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+};
+
 // Writes the rows x cols image: each data region framed by its solid left column and bottom
 // row and its alternating top row (dark at even columns) and right column (dark at odd
 // rows), the frames side by side so that neighbouring borders form the alignment patterns.
@@ -22,7 +32,7 @@ int32_t BuildImage(SymbolState& state)
 
     for (int32_t i = 0; i < vRegions; i++) {
         // The top row of a frame alternates from dark; tileCols is even, so across the image.
-        for (int32_t x = 0; x < cols; x++) out[x] = static_cast<uint8_t>((x & 1) == 0);
+        memcpy(out, AlternatingRow, static_cast<size_t>(cols));
         out += cols;
         // The region's rows: left border dark, data, right border dark on odd tile rows.
         for (int32_t y = 0; y < state.regionRows; y++) {

@@ -127,16 +127,36 @@ static void PlaceFixedPattern(uint8_t* matrix, int32_t rows, int32_t cols)
     matrix[(rows - 1) * cols + cols - 2] = 0;
 }
 
+// Each codeword's eight bits as eight module bytes, bit 7 in the lowest byte.
+struct SpreadTable {
+    uint64_t spread[256];
+};
+static constexpr SpreadTable MakeSpreadTable()
+{
+    SpreadTable table{};
+    for (int32_t c = 0; c < 256; c++)
+        for (int32_t i = 0; i < 8; i++)
+            table.spread[c] |= static_cast<uint64_t>((c >> (7 - i)) & 1) << (8 * i);
+    return table;
+}
+static constexpr SpreadTable SpreadBits = MakeSpreadTable();
+
 // The positions never change for a size, so they are found once per process: for every
 // size of the table, the module that each codeword bit goes to, in codeword order, bit 7
 // first (92624 positions in all). Built on first use under the guard of a function-local
 // static, so concurrent first calls are safe; afterwards only read.
 constexpr int32_t PlannedPositions = 92624;
+constexpr int32_t PlanKeySide = 132 / 2 + 1;   // matrix sides are even, at most 132
 struct PlacementPlans {
     int32_t offset[SymbolSizeCount];      // first position of each size, -1 for row 24
     int32_t codewordCount[SymbolSizeCount];
+    int8_t sizeOfMatrix[PlanKeySide * PlanKeySide];  // (rows / 2, cols / 2) to size, or -1
     uint16_t position[PlannedPositions];  // module index r * C + c
+    // Per codeword: the anchor module of an ordinary shape that does not wrap, whose eight
+    // modules then lie at fixed offsets from it, or IrregularShape (corner or wrapped shape).
+    uint16_t anchor[PlannedPositions / 8];
 };
+constexpr uint16_t IrregularShape = 0xFFFF;
 
 static uint8_t planFilled[MatrixBufferBytes];  // scratch of the one-time build
 
@@ -144,6 +164,7 @@ static const PlacementPlans& Plans()
 {
     static const PlacementPlans& plans = [] () -> const PlacementPlans& {
         static PlacementPlans built;
+        memset(built.sizeOfMatrix, -1, sizeof(built.sizeOfMatrix));
         int32_t next = 0;
         for (int32_t index = 0; index < SymbolSizeCount; index++) {
             built.offset[index] = -1;
@@ -159,8 +180,17 @@ static const PlacementPlans& Plans()
             };
             auto unfilled = [&](int32_t row, int32_t col) { return planFilled[row * cols + col] == 0; };
             const int32_t placed = Sweep(rows, cols, record, unfilled);
+            for (int32_t k = 0; k < placed; k++) {
+                const uint16_t* p = position + 8 * k;
+                const int32_t a = p[7];
+                const bool regular = p[0] == a - 2 * cols - 2 && p[1] == a - 2 * cols - 1 &&
+                                     p[2] == a - cols - 2 && p[3] == a - cols - 1 &&
+                                     p[4] == a - cols && p[5] == a - 2 && p[6] == a - 1;
+                built.anchor[next / 8 + k] = regular ? static_cast<uint16_t>(a) : IrregularShape;
+            }
             built.offset[index] = next;
             built.codewordCount[index] = placed;
+            built.sizeOfMatrix[(rows / 2) * PlanKeySide + cols / 2] = static_cast<int8_t>(index);
             next += placed * 8;
         }
         return built;
@@ -179,22 +209,30 @@ int32_t PlaceModules(SymbolState& state)
 
     // The sizes of the table take their known positions.
     const PlacementPlans& plans = Plans();
-    for (int32_t index = 0; index < SymbolSizeCount; index++) {
-        if (plans.offset[index] < 0 || SymbolSizeTable[index].matrixRows != rows ||
-            SymbolSizeTable[index].matrixCols != cols)
-            continue;
+    const int32_t index = (rows % 2 == 0 && cols % 2 == 0 && rows > 0 && cols > 0 &&
+                           rows / 2 < PlanKeySide && cols / 2 < PlanKeySide)
+                              ? plans.sizeOfMatrix[(rows / 2) * PlanKeySide + cols / 2]
+                              : -1;
+    if (index >= 0) {
         const uint16_t* position = plans.position + plans.offset[index];
+        const uint16_t* anchor = plans.anchor + plans.offset[index] / 8;
         const int32_t count = plans.codewordCount[index];
         for (int32_t k = 0; k < count; k++, position += 8) {
-            const uint32_t c = codewords[k];
-            matrix[position[0]] = static_cast<uint8_t>(c >> 7);
-            matrix[position[1]] = static_cast<uint8_t>((c >> 6) & 1);
-            matrix[position[2]] = static_cast<uint8_t>((c >> 5) & 1);
-            matrix[position[3]] = static_cast<uint8_t>((c >> 4) & 1);
-            matrix[position[4]] = static_cast<uint8_t>((c >> 3) & 1);
-            matrix[position[5]] = static_cast<uint8_t>((c >> 2) & 1);
-            matrix[position[6]] = static_cast<uint8_t>((c >> 1) & 1);
-            matrix[position[7]] = static_cast<uint8_t>(c & 1);
+            const uint64_t bits = SpreadBits.spread[codewords[k]];
+            if (anchor[k] != IrregularShape) {
+                uint8_t* m = matrix + anchor[k];
+                m[-2 * cols - 2] = static_cast<uint8_t>(bits);
+                m[-2 * cols - 1] = static_cast<uint8_t>(bits >> 8);
+                m[-cols - 2] = static_cast<uint8_t>(bits >> 16);
+                m[-cols - 1] = static_cast<uint8_t>(bits >> 24);
+                m[-cols] = static_cast<uint8_t>(bits >> 32);
+                m[-2] = static_cast<uint8_t>(bits >> 40);
+                m[-1] = static_cast<uint8_t>(bits >> 48);
+                m[0] = static_cast<uint8_t>(bits >> 56);
+            } else {
+                for (int32_t i = 0; i < 8; i++)
+                    matrix[position[i]] = static_cast<uint8_t>(bits >> (8 * i));
+            }
         }
         if (count * 8 < rows * cols) PlaceFixedPattern(matrix, rows, cols);
         return 0;

@@ -60,7 +60,8 @@ constexpr int32_t KnownEccCountTotal = sizeof(KnownEccCounts) / sizeof(KnownEccC
 
 struct KnownGenerator {
     int16_t coefficient[GeneratorCoefficientsMax];       // coefficient of x^k, k = 0..n
-    uint8_t basisProducts[8][RegisterBytes];             // (1 << bit) * g, in register order
+    alignas(16) uint8_t lowProducts[16][RegisterBytes];  // f * g for f = 0..15, register order
+    alignas(16) uint8_t highProducts[16][RegisterBytes]; // f * g for f = 0, 16, ..., 240
 };
 struct KnownGenerators {
     KnownGenerator byIndex[KnownEccCountTotal];
@@ -83,10 +84,12 @@ static constexpr KnownGenerators MakeKnownGenerators()
                     static_cast<int16_t>(g.coefficient[j - 1] ^ FieldMultiply(g.coefficient[j], root));
             g.coefficient[0] = static_cast<int16_t>(FieldMultiply(g.coefficient[0], root));
         }
-        for (int32_t bit = 0; bit < 8; bit++)
-            for (int32_t j = 0; j < n; j++)
-                g.basisProducts[bit][j] =
-                    static_cast<uint8_t>(FieldMultiply(1 << bit, g.coefficient[n - 1 - j]));
+        for (int32_t f = 1; f < 16; f++)
+            for (int32_t j = 0; j < n; j++) {
+                g.lowProducts[f][j] = static_cast<uint8_t>(FieldMultiply(f, g.coefficient[n - 1 - j]));
+                g.highProducts[f][j] =
+                    static_cast<uint8_t>(FieldMultiply(f << 4, g.coefficient[n - 1 - j]));
+            }
         known.indexOfCount[n] = static_cast<int8_t>(index);
     }
     return known;
@@ -179,33 +182,36 @@ static void DivideByGenerator(int32_t dataCount, int32_t eccCount, const uint8_t
 void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
                        const int16_t* logTable, const int16_t* expTable, int16_t* generator)
 {
-    // 1. The generator, generator[k] the coefficient of x^k, and the products of its
-    // coefficients in register order (entry j is f * g[eccCount - 1 - j]) for f = 1, 2, 4,
-    // ..., 128: copied for the block sizes of the symbols, built otherwise.
-    alignas(64) uint8_t lowProducts[16][RegisterBytes];
-    alignas(64) uint8_t highProducts[16][RegisterBytes];
+    // 1. The generator, generator[k] the coefficient of x^k, and the products of every
+    // feedback value f with its coefficients in register order (entry j is
+    // f * g[eccCount - 1 - j]): taken from the known tables for the block sizes of the
+    // symbols, built otherwise.
     const int32_t known = Generators.indexOfCount[eccCount];
+    const uint8_t(*lowProducts)[RegisterBytes];
+    const uint8_t(*highProducts)[RegisterBytes];
+    alignas(64) uint8_t builtLow[16][RegisterBytes];
+    alignas(64) uint8_t builtHigh[16][RegisterBytes];
     if (known >= 0) {
         const KnownGenerator& g = Generators.byIndex[known];
         memcpy(generator, g.coefficient, static_cast<size_t>(eccCount + 1) * sizeof(int16_t));
-        for (int32_t bit = 0; bit < 8; bit++)
-            memcpy(bit < 4 ? lowProducts[1 << bit] : highProducts[1 << (bit - 4)],
-                   g.basisProducts[bit], RegisterBytes);
+        lowProducts = g.lowProducts;
+        highProducts = g.highProducts;
     } else {
-        BuildGenerator(eccCount, generator, logTable, expTable, lowProducts, highProducts);
-    }
-
-    // 2. Multiplication by g is linear over XOR, so the products for the low and the high
-    // nibble of f, sixteen rows each, give all 256: f * g = (f & 15) * g ^ (f & 240) * g.
-    memset(lowProducts[0], 0, RegisterBytes);
-    memset(highProducts[0], 0, RegisterBytes);
-    for (int32_t f = 3; f < 16; f++) {
-        if ((f & (f - 1)) == 0) continue;
-        const int32_t low = f & -f;
-        for (int32_t j = 0; j < RegisterBytes; j++) {
-            lowProducts[f][j] = lowProducts[f - low][j] ^ lowProducts[low][j];
-            highProducts[f][j] = highProducts[f - low][j] ^ highProducts[low][j];
+        BuildGenerator(eccCount, generator, logTable, expTable, builtLow, builtHigh);
+        // 2. Multiplication by g is linear over XOR, so the rows for the powers of two give
+        // all sixteen of each nibble: f * g = (f - low) * g ^ low * g, low = f's lowest bit.
+        memset(builtLow[0], 0, RegisterBytes);
+        memset(builtHigh[0], 0, RegisterBytes);
+        for (int32_t f = 3; f < 16; f++) {
+            if ((f & (f - 1)) == 0) continue;
+            const int32_t low = f & -f;
+            for (int32_t j = 0; j < RegisterBytes; j++) {
+                builtLow[f][j] = builtLow[f - low][j] ^ builtLow[low][j];
+                builtHigh[f][j] = builtHigh[f - low][j] ^ builtHigh[low][j];
+            }
         }
+        lowProducts = builtLow;
+        highProducts = builtHigh;
     }
 
     // 3. Long division of d(x) * x^n by g(x), highest coefficient first: each data codeword

@@ -2,6 +2,8 @@
 // The look-ahead test of ISO/IEC 16022 that chooses the scheme for the data from inputPos on.
 #include "encodation/encodation.h"
 
+#include <stdint.h>
+
 #include "symbol/symbol.h"
 
 // Costs are in units of 1/300 codeword, so the halves, thirds and quarters of the test are
@@ -13,11 +15,11 @@ enum CountIndex { CountAscii, CountC40, CountText, CountX12, CountEdifact, Count
 
 // Start values per scheme: current mode Auto or Ascii, and any other current mode (whose own
 // count is then set to 0). Base 256 starts at 1.15 codewords, not 1.25.
-static const Cost StartFromAscii[CountAll] = {0, 300, 300, 300, 300, 345};
-static const Cost StartFromOther[CountAll] = {300, 600, 600, 600, 600, 675};
+static constexpr Cost StartFromAscii[CountAll] = {0, 300, 300, 300, 300, 345};
+static constexpr Cost StartFromOther[CountAll] = {300, 600, 600, 600, 600, 675};
 
 // Rounds up to whole codewords: every count is a multiple of 300 or at least 45 above one.
-static Cost RoundUp(Cost x)
+static constexpr Cost RoundUp(Cost x)
 {
     return (x + 290) / 300 * 300;
 }
@@ -57,28 +59,151 @@ static constexpr ByteCosts MakeByteCosts()
 }
 static constexpr ByteCosts Costs = MakeByteCosts();
 
-// Adds one byte's cost to each count.
-static void CountByte(Cost* count, uint8_t c)
+// The six running counts, named so that they stay in registers.
+struct Counts {
+    Cost ascii, c40, text, x12, edifact, base256;
+};
+
+// The counts at the start of a call from the mode the caller is in (Ascii..Base256).
+static constexpr Counts StartCounts(EncodationMode mode)
 {
-    const ByteCost& cost = Costs.byte[c];
-    switch (cost.add[CountAscii]) {
-    case 0: count[CountAscii] += 150; break;
-    case 1: count[CountAscii] = RoundUp(count[CountAscii]) + 300; break;
-    default: count[CountAscii] = RoundUp(count[CountAscii]) + 600; break;
+    const Cost* start = mode == EncodationMode::Ascii ? StartFromAscii : StartFromOther;
+    Counts n{start[CountAscii], start[CountC40],     start[CountText],
+             start[CountX12],   start[CountEdifact], start[CountBase256]};
+    switch (mode) {
+    case EncodationMode::C40: n.c40 = 0; break;
+    case EncodationMode::Text: n.text = 0; break;
+    case EncodationMode::X12: n.x12 = 0; break;
+    case EncodationMode::Edifact: n.edifact = 0; break;
+    case EncodationMode::Base256: n.base256 = 0; break;
+    default: break;
     }
-    for (int i = CountC40; i < CountAll; i++) count[i] += cost.add[i];
+    return n;
 }
 
-// True when every count but count[self] is at least (orEqual) or above count[self] + 300.
-static bool LeadsAll(const Cost* count, int self, bool orEqual)
+// Adds one byte's cost to each count.
+static constexpr void CountByte(Counts& n, uint8_t c)
 {
-    const Cost bar = count[self] + 300;
-    for (int i = 0; i < CountAll; i++) {
-        if (i == self) continue;
-        if (orEqual ? count[i] < bar : count[i] <= bar) return false;
+    const ByteCost& cost = Costs.byte[c];
+    if (cost.add[CountAscii] == 0) n.ascii += 150;
+    else n.ascii = RoundUp(n.ascii) + (cost.add[CountAscii] == 1 ? 300 : 600);
+    n.c40 += cost.add[CountC40];
+    n.text += cost.add[CountText];
+    n.x12 += cost.add[CountX12];
+    n.edifact += cost.add[CountEdifact];
+    n.base256 += cost.add[CountBase256];
+}
+
+// The tests of Ascii, Base 256, EDIFACT, Text and X12 each ask whether one count stands at
+// least (Ascii, Base 256) or more than (the others) 300 below every other count. Only the
+// single lowest count can, so the five tests in their order reduce to one question about the
+// lowest count and the gap to the next: the answer, or -1 when none of the five holds.
+static constexpr int LeadingCount(const Counts& n)
+{
+    Cost lowest = n.ascii, next = INT64_MAX;
+    int who = CountAscii;
+    auto take = [&](Cost value, int index) {
+        if (value < lowest) {
+            next = lowest;
+            lowest = value;
+            who = index;
+        } else if (value < next) {
+            next = value;
+        }
+    };
+    take(n.c40, CountC40);
+    take(n.text, CountText);
+    take(n.x12, CountX12);
+    take(n.edifact, CountEdifact);
+    take(n.base256, CountBase256);
+    const Cost gap = next - lowest;
+    switch (who) {
+    case CountAscii:
+    case CountBase256: return gap >= 300 ? who : -1;
+    case CountEdifact:
+    case CountText:
+    case CountX12: return gap > 300 ? who : -1;
+    default: return -1;
     }
+}
+
+// Most calls answer at the fourth byte, and what the counts say there depends only on the
+// mode the call starts from and on the cost classes of the four bytes: bytes of one class
+// add the same to every count. So the answer at the fourth byte is worked out once, at
+// compile time, for every start mode and every four classes, by the same counting and
+// tests as below. Entries: the answer (a count index), or -1 where the fourth byte gives
+// none, or where the C40 test ties with X12 and must read further: the full count decides.
+constexpr int32_t CostClassCount = 10;
+struct CostClasses {
+    uint8_t classOf[256];
+    uint8_t sample[CostClassCount];  // one byte of each class
+};
+
+static constexpr bool SameCosts(const ByteCost& a, const ByteCost& b)
+{
+    for (int i = 0; i < CountAll; i++)
+        if (a.add[i] != b.add[i]) return false;
     return true;
 }
+
+static constexpr CostClasses MakeCostClasses()
+{
+    CostClasses classes{};
+    int32_t found = 0;
+    for (int32_t b = 0; b < 256; b++) {
+        int32_t id = found;
+        for (int32_t k = 0; k < found; k++)
+            if (SameCosts(Costs.byte[classes.sample[k]], Costs.byte[b])) id = k;
+        if (id == found) classes.sample[found++] = static_cast<uint8_t>(b);
+        classes.classOf[b] = static_cast<uint8_t>(id);
+    }
+    return found == CostClassCount ? classes : CostClasses{};
+}
+static constexpr CostClasses Classes = MakeCostClasses();
+static_assert(Classes.sample[CostClassCount - 1] == 234, "ten cost classes, the last is byte 234");
+
+constexpr int32_t FourClassCombinations = CostClassCount * CostClassCount * CostClassCount * CostClassCount;
+struct FourByteAnswers {
+    int8_t answer[6][FourClassCombinations];  // start mode Ascii..Base256, then the classes
+};
+
+static constexpr int8_t AnswerAtFourthByte(const Counts& n)
+{
+    int answer = LeadingCount(n);
+    if (answer < 0) {
+        const Cost k = n.c40 + 300;
+        if (k < n.ascii && k < n.base256 && k < n.text && k < n.x12) answer = CountC40;
+    }
+    return static_cast<int8_t>(answer);
+}
+
+static constexpr FourByteAnswers MakeFourByteAnswers()
+{
+    FourByteAnswers table{};
+    for (int32_t mode = 0; mode < 6; mode++) {
+        const Counts start = StartCounts(static_cast<EncodationMode>(mode + 1));
+        int32_t combination = 0;
+        for (int32_t c0 = 0; c0 < CostClassCount; c0++) {
+            Counts n0 = start;
+            CountByte(n0, Classes.sample[c0]);
+            for (int32_t c1 = 0; c1 < CostClassCount; c1++) {
+                Counts n1 = n0;
+                CountByte(n1, Classes.sample[c1]);
+                for (int32_t c2 = 0; c2 < CostClassCount; c2++) {
+                    Counts n2 = n1;
+                    CountByte(n2, Classes.sample[c2]);
+                    for (int32_t c3 = 0; c3 < CostClassCount; c3++) {
+                        Counts n3 = n2;
+                        CountByte(n3, Classes.sample[c3]);
+                        table.answer[mode][combination++] = AnswerAtFourthByte(n3);
+                    }
+                }
+            }
+        }
+    }
+    return table;
+}
+static constexpr FourByteAnswers FourBytes = MakeFourByteAnswers();
 
 // C40 against X12 at a tie: the first X12 terminator behind the byte speaks for X12, the
 // first byte outside X12 for C40; the end of the data gives no answer.
@@ -103,43 +228,34 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode)
 {
     // 1. Start values from the mode the caller is in.
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
-    Cost count[CountAll];
-    const Cost* start = currentMode == EncodationMode::Ascii ? StartFromAscii : StartFromOther;
-    count[CountAscii] = start[CountAscii];
-    count[CountC40] = start[CountC40];
-    count[CountText] = start[CountText];
-    count[CountX12] = start[CountX12];
-    count[CountEdifact] = start[CountEdifact];
-    count[CountBase256] = start[CountBase256];
-    switch (currentMode) {
-    case EncodationMode::C40: count[CountC40] = 0; break;
-    case EncodationMode::Text: count[CountText] = 0; break;
-    case EncodationMode::X12: count[CountX12] = 0; break;
-    case EncodationMode::Edifact: count[CountEdifact] = 0; break;
-    case EncodationMode::Base256: count[CountBase256] = 0; break;
-    default: break;
-    }
+    Counts n = StartCounts(currentMode);
 
-    // 2. Count byte by byte; from the fourth byte on the first test that holds answers.
+    // 2. Count byte by byte; from the fourth byte on the first test that holds answers. What
+    // the fourth byte says is known in advance for every four cost classes.
     const uint8_t* data = state.inputData;
     const int32_t length = state.inputLength;
-    int32_t counted = 0;
-    for (int32_t pos = state.inputPos; pos < length; pos++) {
-        CountByte(count, data[pos]);
-        counted++;
-        if (counted < 4) continue;
-        int answer = -1;
-        if (LeadsAll(count, CountAscii, true)) answer = CountAscii;
-        else if (LeadsAll(count, CountBase256, true)) answer = CountBase256;
-        else if (LeadsAll(count, CountEdifact, false)) answer = CountEdifact;
-        else if (LeadsAll(count, CountText, false)) answer = CountText;
-        else if (LeadsAll(count, CountX12, false)) answer = CountX12;
-        else {
+    int32_t pos = state.inputPos;
+    if (length - pos >= 4) {
+        const int32_t combination =
+            ((Classes.classOf[data[pos]] * CostClassCount + Classes.classOf[data[pos + 1]]) *
+                 CostClassCount + Classes.classOf[data[pos + 2]]) * CostClassCount +
+            Classes.classOf[data[pos + 3]];
+        const int answer = FourBytes.answer[static_cast<int32_t>(currentMode) - 1][combination];
+        if (answer >= 0) {
+            currentMode = ModeOfCount[answer];
+            return;
+        }
+    }
+    for (int32_t counted = 1; counted < 4 && pos < length; counted++, pos++) CountByte(n, data[pos]);
+    for (; pos < length; pos++) {
+        CountByte(n, data[pos]);
+        int answer = LeadingCount(n);
+        if (answer < 0) {
             // The C40 test leaves EDIFACT out.
-            const Cost k = count[CountC40] + 300;
-            if (k < count[CountAscii] && k < count[CountBase256] && k < count[CountText]) {
-                if (k < count[CountX12]) answer = CountC40;
-                else if (k == count[CountX12]) answer = ScanX12Tie(data, pos + 1, length);
+            const Cost k = n.c40 + 300;
+            if (k < n.ascii && k < n.base256 && k < n.text) {
+                if (k < n.x12) answer = CountC40;
+                else if (k == n.x12) answer = ScanX12Tie(data, pos + 1, length);
             }
         }
         if (answer >= 0) {
@@ -149,13 +265,8 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode)
     }
 
     // 3. The data ran out: compare the counts in whole codewords.
-    Cost rounded[CountAll];
-    rounded[CountAscii] = RoundUp(count[CountAscii]);
-    rounded[CountC40] = RoundUp(count[CountC40]);
-    rounded[CountText] = RoundUp(count[CountText]);
-    rounded[CountX12] = RoundUp(count[CountX12]);
-    rounded[CountEdifact] = RoundUp(count[CountEdifact]);
-    rounded[CountBase256] = RoundUp(count[CountBase256]);
+    const Cost rounded[CountAll] = {RoundUp(n.ascii), RoundUp(n.c40),     RoundUp(n.text),
+                                    RoundUp(n.x12),   RoundUp(n.edifact), RoundUp(n.base256)};
     auto lowest = [&](int self, bool orEqual) {
         for (int i = 0; i < CountAll; i++) {
             if (i == self) continue;
