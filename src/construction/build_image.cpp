@@ -16,6 +16,15 @@ static const uint8_t AlternatingRow[144] = {
     1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
 };
 
+// Copies one region row of regionCols (8..24) bytes in 8-byte pieces. The last piece may run
+// up to 7 bytes past the row; those bytes, in the image, belong to the border and regions to
+// its right or to the next image row, which are all written after it, and in the matrix are
+// still inside the buffer (the largest matrix leaves 3312 bytes of it unused).
+static void CopyRegionRow(uint8_t* to, const uint8_t* from, int32_t regionCols)
+{
+    for (int32_t x = 0; x < regionCols; x += 8) memcpy(to + x, from + x, 8);
+}
+
 // Writes the rows x cols image: each data region framed by its solid left column and bottom
 // row and its alternating top row (dark at even columns) and right column (dark at odd
 // rows), the frames side by side so that neighbouring borders form the alignment patterns.
@@ -41,7 +50,7 @@ int32_t BuildImage(SymbolState& state)
             for (int32_t j = 0; j < hRegions; j++) {
                 uint8_t* to = out + j * tileCols;
                 to[0] = 1;
-                memcpy(to + 1, from + j * state.regionCols, static_cast<size_t>(state.regionCols));
+                CopyRegionRow(to + 1, from + j * state.regionCols, state.regionCols);
                 to[tileCols - 1] = right;
             }
             out += cols;

@@ -230,8 +230,14 @@ int32_t PlaceModules(SymbolState& state)
                 m[-1] = static_cast<uint8_t>(bits >> 48);
                 m[0] = static_cast<uint8_t>(bits >> 56);
             } else {
-                for (int32_t i = 0; i < 8; i++)
-                    matrix[position[i]] = static_cast<uint8_t>(bits >> (8 * i));
+                matrix[position[0]] = static_cast<uint8_t>(bits);
+                matrix[position[1]] = static_cast<uint8_t>(bits >> 8);
+                matrix[position[2]] = static_cast<uint8_t>(bits >> 16);
+                matrix[position[3]] = static_cast<uint8_t>(bits >> 24);
+                matrix[position[4]] = static_cast<uint8_t>(bits >> 32);
+                matrix[position[5]] = static_cast<uint8_t>(bits >> 40);
+                matrix[position[6]] = static_cast<uint8_t>(bits >> 48);
+                matrix[position[7]] = static_cast<uint8_t>(bits >> 56);
             }
         }
         if (count * 8 < rows * cols) PlaceFixedPattern(matrix, rows, cols);

@@ -13,6 +13,13 @@ int32_t ComputeEcc(SymbolState& state)
 {
     const int32_t blocks = state.blockCount + state.shortBlockCount;
     if (blocks <= 0) return 0;
+    // One block is the stream itself: its codewords are coded in place, the error correction
+    // landing right behind the data and the cleared byte after it inside the buffer.
+    if (blocks == 1) {
+        ReedSolomonEncode(state.dataCodewords, state.blockEcc, state.codewords, state.logTable,
+                          state.expTable, state.generator);
+        return 0;
+    }
     for (int32_t b = 0; b < blocks; b++) {
         memset(state.blockWork, 0, static_cast<size_t>(state.blockData + state.blockEcc + 1));
         const int32_t length = b < state.blockCount ? state.blockData : state.shortBlockData;

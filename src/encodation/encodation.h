@@ -6,8 +6,9 @@
 
 #include <stdint.h>
 
+#include "symbol/symbol.h"
+
 struct EncodeRequest;
-struct SymbolState;
 
 enum class EncodationMode : int32_t {
     Auto = 0,
@@ -21,7 +22,16 @@ enum class EncodationMode : int32_t {
 };
 
 // Codeword stream and driver.
-int32_t AppendCodeword(SymbolState& state, int32_t value);
+// Appends the low 8 bits of value unless the stream is full; returns 1 when full, else 0.
+// Full means codewordCount at or above dataCodewords, so nothing is ever written past the
+// capacity, also when a caller has set the count beyond it. Inline: every codeword passes here.
+inline int32_t AppendCodeword(SymbolState& state, int32_t value)
+{
+    if (state.codewordCount >= state.dataCodewords) return 1;
+    state.codewords[state.codewordCount] = static_cast<uint8_t>(value);
+    state.codewordCount += 1;
+    return 0;
+}
 int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail);
 int32_t AppendPrefixCodewords(EncodeRequest& request, SymbolState& state);
 int32_t PadCodewords(SymbolState& state);

@@ -5,17 +5,6 @@
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
-// Appends the low 8 bits of value unless the stream is full; returns 1 when full, else 0.
-// Full means codewordCount at or above dataCodewords, so nothing is ever written past the
-// capacity, also when a caller has set the count beyond it.
-int32_t AppendCodeword(SymbolState& state, int32_t value)
-{
-    if (state.codewordCount >= state.dataCodewords) return 1;
-    state.codewords[state.codewordCount] = static_cast<uint8_t>(value);
-    state.codewordCount += 1;
-    return 0;
-}
-
 // The shared data-too-long test: input left behind inputPos is 30 with detail 100.
 int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail)
 {

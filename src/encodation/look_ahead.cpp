@@ -205,6 +205,65 @@ static constexpr FourByteAnswers MakeFourByteAnswers()
 }
 static constexpr FourByteAnswers FourBytes = MakeFourByteAnswers();
 
+// The rule when the data runs out before a test answers: the counts in whole codewords,
+// Ascii where its count is not above any other, else the first of Base 256, EDIFACT, Text
+// and X12 whose count is below all others, else C40. Returns a count index.
+static constexpr int AnswerAtEnd(const Counts& n)
+{
+    const Cost rounded[CountAll] = {RoundUp(n.ascii), RoundUp(n.c40),     RoundUp(n.text),
+                                    RoundUp(n.x12),   RoundUp(n.edifact), RoundUp(n.base256)};
+    auto lowest = [&](int self, bool orEqual) {
+        for (int i = 0; i < CountAll; i++) {
+            if (i == self) continue;
+            if (orEqual ? rounded[self] > rounded[i] : rounded[self] >= rounded[i]) return false;
+        }
+        return true;
+    };
+    if (lowest(CountAscii, true)) return CountAscii;
+    if (lowest(CountBase256, false)) return CountBase256;
+    if (lowest(CountEdifact, false)) return CountEdifact;
+    if (lowest(CountText, false)) return CountText;
+    if (lowest(CountX12, false)) return CountX12;
+    return CountC40;
+}
+
+// With fewer than four bytes left no test runs: the answer is the end rule's on the counts
+// of those bytes, known in advance for every start mode and up to three cost classes.
+// Index: 0 for no byte, then 1 + class (one byte), 11 + 10 * first + second (two), and
+// 111 + 100 * first + 10 * second + third (three).
+constexpr int32_t ShortTailCombinations = 1 + 10 + 100 + 1000;
+struct ShortTailAnswers {
+    int8_t answer[6][ShortTailCombinations];
+};
+
+static constexpr ShortTailAnswers MakeShortTailAnswers()
+{
+    ShortTailAnswers table{};
+    for (int32_t mode = 0; mode < 6; mode++) {
+        const Counts start = StartCounts(static_cast<EncodationMode>(mode + 1));
+        table.answer[mode][0] = static_cast<int8_t>(AnswerAtEnd(start));
+        for (int32_t c0 = 0; c0 < CostClassCount; c0++) {
+            Counts n0 = start;
+            CountByte(n0, Classes.sample[c0]);
+            table.answer[mode][1 + c0] = static_cast<int8_t>(AnswerAtEnd(n0));
+            for (int32_t c1 = 0; c1 < CostClassCount; c1++) {
+                Counts n1 = n0;
+                CountByte(n1, Classes.sample[c1]);
+                table.answer[mode][11 + 10 * c0 + c1] = static_cast<int8_t>(AnswerAtEnd(n1));
+                for (int32_t c2 = 0; c2 < CostClassCount; c2++) {
+                    Counts n2 = n1;
+                    CountByte(n2, Classes.sample[c2]);
+                    table.answer[mode][111 + 100 * c0 + 10 * c1 + c2] =
+                        static_cast<int8_t>(AnswerAtEnd(n2));
+                }
+            }
+        }
+    }
+    return table;
+}
+static constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
+static_assert(CostClassCount == 10, "the short tail index counts in tens");
+
 // C40 against X12 at a tie: the first X12 terminator behind the byte speaks for X12, the
 // first byte outside X12 for C40; the end of the data gives no answer.
 static int ScanX12Tie(const uint8_t* data, int32_t from, int32_t length)
@@ -222,31 +281,14 @@ static const EncodationMode ModeOfCount[CountAll] = {
     EncodationMode::X12,   EncodationMode::Edifact, EncodationMode::Base256,
 };
 
-// Writes into currentMode (Auto counts as Ascii) the scheme to continue in: Ascii..Base256.
-// Reads state.inputData from state.inputPos to the end at most, moves nothing.
-void LookAhead(const SymbolState& state, EncodationMode& currentMode)
+// The full count from pos on, for the calls that the tables leave open (at least four bytes
+// left): from the fourth byte on the first test that holds answers, else the end rule.
+// Returns a count index.
+__attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos, int32_t length,
+                                               EncodationMode currentMode)
 {
-    // 1. Start values from the mode the caller is in.
-    if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
     Counts n = StartCounts(currentMode);
-
-    // 2. Count byte by byte; from the fourth byte on the first test that holds answers. What
-    // the fourth byte says is known in advance for every four cost classes.
-    const uint8_t* data = state.inputData;
-    const int32_t length = state.inputLength;
-    int32_t pos = state.inputPos;
-    if (length - pos >= 4) {
-        const int32_t combination =
-            ((Classes.classOf[data[pos]] * CostClassCount + Classes.classOf[data[pos + 1]]) *
-                 CostClassCount + Classes.classOf[data[pos + 2]]) * CostClassCount +
-            Classes.classOf[data[pos + 3]];
-        const int answer = FourBytes.answer[static_cast<int32_t>(currentMode) - 1][combination];
-        if (answer >= 0) {
-            currentMode = ModeOfCount[answer];
-            return;
-        }
-    }
-    for (int32_t counted = 1; counted < 4 && pos < length; counted++, pos++) CountByte(n, data[pos]);
+    for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     for (; pos < length; pos++) {
         CountByte(n, data[pos]);
         int answer = LeadingCount(n);
@@ -258,26 +300,41 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode)
                 else if (k == n.x12) answer = ScanX12Tie(data, pos + 1, length);
             }
         }
-        if (answer >= 0) {
-            currentMode = ModeOfCount[answer];
-            return;
-        }
+        if (answer >= 0) return answer;
     }
+    return AnswerAtEnd(n);
+}
 
-    // 3. The data ran out: compare the counts in whole codewords.
-    const Cost rounded[CountAll] = {RoundUp(n.ascii), RoundUp(n.c40),     RoundUp(n.text),
-                                    RoundUp(n.x12),   RoundUp(n.edifact), RoundUp(n.base256)};
-    auto lowest = [&](int self, bool orEqual) {
-        for (int i = 0; i < CountAll; i++) {
-            if (i == self) continue;
-            if (orEqual ? rounded[self] > rounded[i] : rounded[self] >= rounded[i]) return false;
-        }
-        return true;
-    };
-    if (lowest(CountAscii, true)) currentMode = EncodationMode::Ascii;
-    else if (lowest(CountBase256, false)) currentMode = EncodationMode::Base256;
-    else if (lowest(CountEdifact, false)) currentMode = EncodationMode::Edifact;
-    else if (lowest(CountText, false)) currentMode = EncodationMode::Text;
-    else if (lowest(CountX12, false)) currentMode = EncodationMode::X12;
-    else currentMode = EncodationMode::C40;
+// Writes into currentMode (Auto counts as Ascii) the scheme to continue in: Ascii..Base256.
+// Reads state.inputData from state.inputPos to the end at most, moves nothing.
+void LookAhead(const SymbolState& state, EncodationMode& currentMode)
+{
+    // 1. The counts start from the mode the caller is in.
+    if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
+    const int32_t modeRow = static_cast<int32_t>(currentMode) - 1;
+
+    // 2. With fewer than four bytes left no test runs and the end rule answers; with more,
+    // what the fourth byte says is known for every four cost classes.
+    const uint8_t* data = state.inputData;
+    const int32_t pos = state.inputPos;
+    const int32_t left = state.inputLength - pos;
+    if (left < 4) {
+        int32_t tail = 0;
+        if (left == 1) tail = 1 + Classes.classOf[data[pos]];
+        if (left == 2) tail = 11 + 10 * Classes.classOf[data[pos]] + Classes.classOf[data[pos + 1]];
+        if (left == 3)
+            tail = 111 + 100 * Classes.classOf[data[pos]] + 10 * Classes.classOf[data[pos + 1]] +
+                   Classes.classOf[data[pos + 2]];
+        currentMode = ModeOfCount[ShortTails.answer[modeRow][left > 0 ? tail : 0]];
+        return;
+    }
+    const int32_t combination =
+        ((Classes.classOf[data[pos]] * CostClassCount + Classes.classOf[data[pos + 1]]) *
+             CostClassCount + Classes.classOf[data[pos + 2]]) * CostClassCount +
+        Classes.classOf[data[pos + 3]];
+    int answer = FourBytes.answer[modeRow][combination];
+
+    // 3. Otherwise the count goes on byte by byte, to the end if need be.
+    if (answer < 0) answer = CountFrom(data, pos, state.inputLength, currentMode);
+    currentMode = ModeOfCount[answer];
 }

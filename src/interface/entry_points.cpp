@@ -20,6 +20,14 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
 {
     uint8_t image[ImageBufferBytes];
 
+    // A destination that takes the whole symbol receives it directly: the image is written
+    // only by the last stage, after every stage that can fail, so a failed call still leaves
+    // imageOut untouched.
+    const bool validSize = sizeIndex >= 0 && sizeIndex < SymbolSizeCount && sizeIndex != 24;
+    const bool direct = validSize && imageOut != nullptr &&
+                        imageBytes >= SymbolSizeTable[validSize ? sizeIndex : 0].rows *
+                                          SymbolSizeTable[validSize ? sizeIndex : 0].cols;
+
     // 1. The request: everything the export does not offer takes its fixed value.
     EncodeRequest request;
     request.sizeIndex = sizeIndex;
@@ -32,7 +40,7 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
     request.inputData = inputData;
     request.resultCols = 0;
     request.resultRows = 0;
-    request.image = image;
+    request.image = direct ? imageOut : image;
     request.errorDetail = 0;
     request.gsAsFnc1 = 0;
     request.prefixLength = prefixLength;
@@ -49,7 +57,7 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
     int32_t copyBytes = imageBytes < symbolBytes ? imageBytes : symbolBytes;
     if (copyBytes <= 0) return ResultOk;
     if (imageOut == nullptr) return ResultNoImage;
-    memcpy(imageOut, image, static_cast<size_t>(copyBytes));
+    if (!direct) memcpy(imageOut, image, static_cast<size_t>(copyBytes));
     return ResultOk;
 }
 
