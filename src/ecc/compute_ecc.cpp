@@ -14,10 +14,14 @@ int32_t ComputeEcc(SymbolState& state)
     const int32_t blocks = state.blockCount + state.shortBlockCount;
     if (blocks <= 0) return 0;
     // One block is the stream itself: its codewords are coded in place, the error correction
-    // landing right behind the data and the cleared byte after it inside the buffer.
+    // landing right behind the data. The encoder also clears the byte after that, which is
+    // not the stream's, so it is put back.
     if (blocks == 1) {
+        uint8_t* behind = state.codewords + state.dataCodewords + state.blockEcc;
+        const uint8_t kept = *behind;
         ReedSolomonEncode(state.dataCodewords, state.blockEcc, state.codewords, state.logTable,
                           state.expTable, state.generator);
+        *behind = kept;
         return 0;
     }
     for (int32_t b = 0; b < blocks; b++) {

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// The benchmark workloads W1 to W7: deterministic inputs, one generator for every encoder.
+#ifndef ECC200_BENCH_WORKLOADS_H
+#define ECC200_BENCH_WORKLOADS_H
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One workload: the bytes every encoder gets, and the symbol size they are asked for.
+struct Workload {
+    std::string id;              // "W1" .. "W7"
+    std::string what;            // one line for the table
+    std::vector<uint8_t> bytes;  // the input, the same for every encoder
+    int32_t sizeIndex;           // ecc200 size row; -1: the smallest square that mode 0 fits
+    int32_t fixedMode;           // the fixed mode a user would pick for this data (1..6)
+};
+
+// The seven workloads in order, sizeIndex still -1 where the size is "smallest that fits".
+std::vector<Workload> MakeWorkloads();
+
+// Mixed-case English sentences with punctuation, exactly length bytes, from a fixed seed.
+std::vector<uint8_t> MakeEnglishText(size_t length, uint32_t seed);
+
+// length bytes drawn from alphabet with a fixed-seed generator.
+std::vector<uint8_t> MakeFromAlphabet(size_t length, const std::string& alphabet, uint32_t seed);
+
+// Small deterministic generator (xorshift32); seeds are fixed in the code, never the clock.
+uint32_t NextRandom(uint32_t& state);
+
+#endif

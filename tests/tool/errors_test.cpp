@@ -1,0 +1,99 @@
+// SPDX-License-Identifier: MIT
+// Failures: one line on standard error in the user's terms, and an exit code per cause
+// (1 data, 2 usage, 3 files); --help and --version.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "tool_expect.h"
+
+struct ErrorCase {
+    const char* why;
+    std::vector<std::string> args;
+    std::string standardInput;
+    int exitCode;
+    std::string message;  // the whole line after "ecc200: ", or a part of it when partial
+    bool partial;
+};
+
+TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
+{
+    TempDir dir;
+    ASSERT_EQ(mkdir(dir.File("folder").c_str(), 0755), 0);
+    const ErrorCase cases[] = {
+        // Data that cannot be encoded as asked: 11 digits are 6 codewords; 12x12 holds 5,
+        // 14x14 holds 8.
+        {"too long for the size given", {"-s", "10x10", "12345678901"}, "", 1,
+         "data does not fit 10x10 (3 data codewords); the smallest square that fits is 14x14", false},
+        {"too long for a rectangle given: the next rectangle is named",
+         {"-s", "8x18", "12345678901"}, "", 1,
+         "data does not fit 8x18 (5 data codewords); the smallest rectangle that fits is 8x32", false},
+        {"too long for any rectangle: the square that fits is named", {"--shape", "rect", std::string(120, '7')}, "", 1,
+         "data does not fit any rectangle (the largest, 16x48, holds 49 data codewords); the smallest square that fits is 32x32",
+         false},
+        {"a byte X12 cannot hold, at its 0-based position", {"-m", "x12", "ABCa"}, "", 1,
+         "byte 0x61 at position 3 cannot be encoded in X12", true},
+        {"a byte EDIFACT cannot hold", {"-m", "edifact", "AB~"}, "", 1,
+         "byte 0x7E at position 2 cannot be encoded in EDIFACT", true},
+        {"the X12 byte is found even when the size given is too small", {"-m", "x12", "-s", "10x10", "ABCDEFGHIJKa"}, "",
+         1, "byte 0x61 at position 11 cannot be encoded in X12", true},
+        {"longer than the largest symbol, at once", {"-i", "-"}, std::string(5000, 'x'), 1,
+         "data is 5000 bytes; the largest symbol (144x144) holds at most 3116 (digits only)", false},
+        {"a bad escape", {"--esc", "ab\\q"}, "", 1, "unknown escape \\q at position 2", true},
+        {"a cut-off \\x escape", {"--esc", "ab\\x4"}, "", 1, "needs two hex digits", true},
+        // Usage.
+        {"an unknown option", {"--bogus", "x"}, "", 2, "unknown option --bogus", true},
+        {"no such size", {"-s", "11x11", "x"}, "", 2, "no such symbol size", true},
+        {"18x8 is not 8x18: rows come first", {"-s", "18x8", "x"}, "", 2, "no such symbol size", true},
+        {"no such mode", {"-m", "morse", "x"}, "", 2, "expected auto, ascii", true},
+        {"two data arguments", {"one", "two"}, "", 2, "more than one data argument", true},
+        {"data and -i", {"-i", "x", "data"}, "", 2, "not both", true},
+        {"an option missing its value", {"-o"}, "", 2, "needs a value", true},
+        {"a format the tool does not know", {"-o", dir.File("x.gif"), "x"}, "", 2, "cannot tell the format", true},
+        {"-o - needs a format", {"-o", "-", "x"}, "", 2, "-o - needs a format", true},
+        {"--shape with a size", {"--shape", "rect", "-s", "8x18", "x"}, "", 2, "--shape", true},
+        {"a scale of 0", {"--scale", "0", "x"}, "", 2, "--scale 0", true},
+        {"a colour that is none", {"--fg", "#12345", "x"}, "", 2, "--fg #12345", true},
+        // Files.
+        {"a missing input file", {"-i", dir.File("missing")}, "", 3, "cannot read " + dir.File("missing"), true},
+        {"a folder as input", {"-i", dir.File("folder")}, "", 3, "cannot read " + dir.File("folder"), true},
+        {"an output folder that does not exist", {"-o", dir.File("nowhere/x.png"), "x"}, "", 3,
+         "cannot write " + dir.File("nowhere/x.png"), true},
+        {"an output name that is a folder", {"-o", dir.File("folder"), "-f", "png", "x"}, "", 3,
+         "cannot write " + dir.File("folder"), true},
+    };
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        ToolRun run = RunTool(c.args, c.standardInput);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        ASSERT_FALSE(run.err.empty());
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+        EXPECT_EQ(run.err.compare(0, 8, "ecc200: "), 0) << run.err;
+        std::string line = run.err.substr(8, run.err.size() - 9);
+        if (c.partial) {
+            EXPECT_NE(line.find(c.message), std::string::npos) << line;
+        } else {
+            EXPECT_EQ(line, c.message);
+        }
+        EXPECT_TRUE(run.out.empty()) << "nothing on standard output after a failure";
+    }
+    // No failure left a file or a temporary behind.
+    EXPECT_EQ(ListFolder(dir.path), std::vector<std::string>{"folder"});
+    EXPECT_TRUE(ListFolder(dir.File("folder")).empty());
+}
+
+TEST(ToolErrors, HelpAndVersion)
+{
+    ToolRun help = RunTool({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_NE(help.out.find("Examples:"), std::string::npos);
+    EXPECT_NE(help.out.find("ecc200 \"Hello, world\""), std::string::npos);
+    EXPECT_NE(help.out.find("--batch"), std::string::npos);
+    EXPECT_TRUE(help.err.empty());
+    ToolRun version = RunTool({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.compare(0, 7, "ecc200 "), 0) << version.out;
+}

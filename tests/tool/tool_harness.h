@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: MIT
+// Test helper: runs the built ecc200 binary as a user does (arguments, standard input,
+// optionally a terminal) and gives back its exit code and output; temporary folders.
+#ifndef ECC200_TESTS_TOOL_TOOL_HARNESS_H
+#define ECC200_TESTS_TOOL_TOOL_HARNESS_H
+
+#include <string>
+#include <vector>
+
+struct ToolRun {
+    int exitCode = -1;   // the exit status, or -1 when the tool did not exit normally
+    std::string out;     // standard output
+    std::string err;     // standard error
+};
+
+// Runs the tool with args, feeding input on standard input (a pipe, so not a terminal), in
+// the folder workDir (empty: the current one).
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = std::string(),
+                const std::string& workDir = std::string());
+
+// Runs the tool with standard input, output and error on one pseudo-terminal; out holds
+// everything the terminal showed (standard error included), err stays empty.
+ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::string& workDir = std::string());
+
+// A fresh folder, removed with everything in it when the object goes.
+struct TempDir {
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    std::string path;
+    std::string File(const std::string& name) const { return path + "/" + name; }
+};
+
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+bool FileExists(const std::string& path);
+// Names in a folder, sorted, without . and ..
+std::vector<std::string> ListFolder(const std::string& path);
+
+// "exit 1, stderr: ..." for failure messages.
+std::string Describe(const ToolRun& run);
+
+#endif

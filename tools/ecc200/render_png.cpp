@@ -1,0 +1,142 @@
+// SPDX-License-Identifier: MIT
+// PNG output through libpng, written into memory so that the file appears whole or not at all.
+#include "render.h"
+
+#include <png.h>
+
+#include <string.h>
+
+#include <cmath>
+
+namespace {
+
+struct PngSink {
+    std::string* file;
+    std::string message;
+};
+
+void WriteToSink(png_structp png, png_bytep data, png_size_t length)
+{
+    PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
+    sink->file->append(reinterpret_cast<const char*>(data), length);
+}
+
+void FlushSink(png_structp)
+{
+}
+
+void OnPngError(png_structp png, png_const_charp message)
+{
+    PngSink* sink = static_cast<PngSink*>(png_get_error_ptr(png));
+    sink->message = message;
+    png_longjmp(png, 1);
+}
+
+void OnPngWarning(png_structp, png_const_charp)
+{
+}
+
+bool IsGrey(const Colour& colour)
+{
+    return colour.red == colour.green && colour.green == colour.blue;
+}
+
+enum class PngKind { OneBitGrey, EightBitGrey, Palette };
+
+// The pixel value of a dark or light module in one row, packed for the PNG kind.
+void FillRow(const Bitmap& bitmap, int32_t moduleRow, int32_t scale, PngKind kind,
+             const RenderSettings& settings, uint8_t* row)
+{
+    int32_t pixels = bitmap.width * scale;
+    size_t rowBytes = kind == PngKind::EightBitGrey ? static_cast<size_t>(pixels) : static_cast<size_t>(pixels + 7) / 8;
+    memset(row, 0, rowBytes);
+    for (int32_t x = 0; x < pixels; ++x) {
+        bool dark = bitmap.dark[static_cast<size_t>(moduleRow) * bitmap.width + x / scale] != 0;
+        switch (kind) {
+        case PngKind::OneBitGrey:
+            // In 1-bit grey, 1 is white.
+            if (!dark) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            break;
+        case PngKind::Palette:
+            // Palette entry 1 is the foreground.
+            if (dark) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
+            break;
+        case PngKind::EightBitGrey:
+            row[x] = dark ? settings.foreground.red : settings.background.red;
+            break;
+        }
+    }
+}
+
+// The libpng calls, in a frame of plain values only: a libpng error jumps back to the setjmp
+// here, and nothing on the way may need a destructor.
+struct PngJob {
+    const Bitmap* bitmap;
+    const RenderSettings* settings;
+    PngKind kind;
+    uint8_t* row;
+};
+
+bool WritePng(png_structp png, png_infop info, const PngJob* job)
+{
+    if (setjmp(png_jmpbuf(png))) return false;
+    const RenderSettings& settings = *job->settings;
+    const Bitmap& bitmap = *job->bitmap;
+    const int32_t scale = settings.scale;
+    const png_uint_32 width = static_cast<png_uint_32>(bitmap.width * scale);
+    const png_uint_32 height = static_cast<png_uint_32>(bitmap.height * scale);
+    png_set_IHDR(png, info, width, height, job->kind == PngKind::EightBitGrey ? 8 : 1,
+                 job->kind == PngKind::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (job->kind == PngKind::Palette) {
+        png_color palette[2] = {{settings.background.red, settings.background.green, settings.background.blue},
+                                {settings.foreground.red, settings.foreground.green, settings.foreground.blue}};
+        png_set_PLTE(png, info, palette, 2);
+    }
+    if (settings.dpi > 0) {
+        // PNG keeps its resolution in pixels per metre.
+        png_uint_32 perMetre = static_cast<png_uint_32>(std::lround(settings.dpi / 0.0254));
+        png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
+    }
+    png_set_compression_level(png, 9);
+    png_write_info(png, info);
+    for (int32_t moduleRow = 0; moduleRow < bitmap.height; ++moduleRow) {
+        FillRow(bitmap, moduleRow, scale, job->kind, settings, job->row);
+        for (int32_t repeat = 0; repeat < scale; ++repeat) png_write_row(png, job->row);
+    }
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, std::string& file, std::string& error)
+{
+    const size_t width = static_cast<size_t>(bitmap.width) * settings.scale;
+    bool blackOnWhite = settings.foreground.red == 0 && IsGrey(settings.foreground) &&
+                        settings.background.red == 255 && IsGrey(settings.background);
+    PngKind kind = blackOnWhite ? PngKind::OneBitGrey
+                   : IsGrey(settings.foreground) && IsGrey(settings.background) ? PngKind::EightBitGrey
+                                                                                : PngKind::Palette;
+    std::vector<uint8_t> row(kind == PngKind::EightBitGrey ? width : (width + 7) / 8);
+    file.clear();
+    PngSink sink = {&file, std::string()};
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    if (png == nullptr) {
+        error = "cannot start libpng";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    bool written = false;
+    if (info != nullptr) {
+        png_set_write_fn(png, &sink, WriteToSink, FlushSink);
+        PngJob job = {&bitmap, &settings, kind, row.data()};
+        written = WritePng(png, info, &job);
+    }
+    png_destroy_write_struct(&png, &info);
+    if (!written) {
+        error = "PNG: " + (sink.message.empty() ? std::string("cannot write") : sink.message);
+        return false;
+    }
+    return true;
+}

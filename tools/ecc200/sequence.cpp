@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: MIT
+// Structured append: the data spread over 2 to 16 symbols of one size, each with the
+// header that names its position, the count and the file identification.
+#include "encode_call.h"
+
+#include "symbol/symbol.h"
+
+namespace {
+
+constexpr int32_t LargestSize = 23;
+constexpr int32_t MostSymbols = 16;
+
+// Default file identification, derived from the data (FNV-1a) so that the same data gives
+// the same sequence, and two different sequences printed side by side are unlikely to mix.
+void DeriveFileId(const std::vector<uint8_t>& data, int32_t& fileId1, int32_t& fileId2)
+{
+    uint32_t hash = 2166136261u;
+    for (uint8_t byte : data) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    fileId1 = static_cast<int32_t>(hash % 254) + 1;
+    fileId2 = static_cast<int32_t>((hash / 254) % 254) + 1;
+}
+
+// Whether `count` symbols of this size hold the data: the last symbol of the sequence is the
+// one that fails when they do not. Returns the core's result (30 with 100 or 104) in detail.
+int32_t TrySequence(const Payload& payload, int32_t sizeIndex, int32_t count, int32_t fileId1,
+                    int32_t fileId2, int32_t& detail)
+{
+    CoreCall call = MakeCoreCall(payload, sizeIndex, 0, count, count, fileId1, fileId2);
+    SymbolImage image;
+    int32_t result = RunCoreCall(call, image);
+    detail = result == ResultEncodeFailed ? call.request.errorDetail : 0;
+    return result;
+}
+
+std::string TooSmallMessage(int32_t sizeIndex, bool fnc1)
+{
+    return SizeName(sizeIndex) + " (" + std::to_string(DataCapacity(sizeIndex)) +
+           " data codewords) is too small for a structured append sequence: " +
+           (fnc1 ? "the 4-codeword header leaves no room for data" :
+                   "it cannot hold the header, the Base 256 latch and its length");
+}
+
+}  // namespace
+
+int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOutcome& outcome,
+                       std::string& error)
+{
+    const bool fnc1 = payload.gs1;
+    // Refuse at once what 16 symbols of the largest size cannot hold (two digits per codeword
+    // behind the 4-codeword header, or one byte per codeword behind header, latch and length).
+    const int32_t largest = DataCapacity(LargestSize);
+    const int64_t limit = MostSymbols * static_cast<int64_t>(fnc1 ? 2 * (largest - 4) : largest - 7);
+    if (static_cast<int64_t>(payload.data.size()) > limit) {
+        error = "data is " + std::to_string(payload.data.size()) + " bytes; a sequence of 16 144x144 symbols holds at most " +
+                std::to_string(limit);
+        return ExitData;
+    }
+    int32_t fileId1 = options.fileId1;
+    int32_t fileId2 = options.fileId2;
+    if (fileId1 == 0) DeriveFileId(payload.data, fileId1, fileId2);
+
+    int32_t sizeIndex = options.sizeIndex;
+    int32_t count = options.sequenceCount;
+    int32_t detail = 0;
+    if (sizeIndex >= 0 && count > 0) {
+        int32_t result = TrySequence(payload, sizeIndex, count, fileId1, fileId2, detail);
+        if (result == ResultEncodeFailed && detail == DetailSequenceSymbolTooSmall) {
+            error = TooSmallMessage(sizeIndex, fnc1);
+            return ExitData;
+        }
+        if (result != ResultOk) {
+            error = "data does not fit " + std::to_string(count) + " symbols of " + SizeName(sizeIndex);
+            int32_t needed = 0;
+            for (int32_t more = count + 1; more <= MostSymbols && needed == 0; ++more) {
+                if (TrySequence(payload, sizeIndex, more, fileId1, fileId2, detail) == ResultOk) needed = more;
+            }
+            error += needed != 0 ? "; it needs " + std::to_string(needed) + " (or --sequence auto)"
+                                 : "; not even 16 do, choose a larger size";
+            return ExitData;
+        }
+    } else if (sizeIndex >= 0) {
+        // As few symbols as hold the data; one symbol needs no sequence at all.
+        Options single = options;
+        single.sequenceCount = 0;
+        std::string ignored;
+        if (EncodePayload(payload, single, outcome, ignored) == ExitOk) {
+            if (options.verbose) outcome.note += "; one symbol holds it, no sequence needed";
+            return ExitOk;
+        }
+        outcome = EncodeOutcome();
+        count = 0;
+        for (int32_t n = 2; n <= MostSymbols && count == 0; ++n) {
+            int32_t result = TrySequence(payload, sizeIndex, n, fileId1, fileId2, detail);
+            if (result == ResultEncodeFailed && detail == DetailSequenceSymbolTooSmall) {
+                error = TooSmallMessage(sizeIndex, fnc1);
+                return ExitData;
+            }
+            if (result == ResultOk) count = n;
+        }
+        if (count == 0) {
+            error = "data does not fit 16 symbols of " + SizeName(sizeIndex) + "; choose a larger size";
+            return ExitData;
+        }
+    } else {
+        // The smallest size of the shape whose `count` symbols hold the data.
+        for (int32_t candidate : SizesByCapacity(options.shape)) {
+            int32_t result = TrySequence(payload, candidate, count, fileId1, fileId2, detail);
+            if (result == ResultOk) {
+                sizeIndex = candidate;
+                break;
+            }
+        }
+        if (sizeIndex < 0) {
+            error = "data does not fit " + std::to_string(count) + " symbols of any " +
+                    (options.shape == Shape::Rectangle ? "rectangle" : options.shape == Shape::Square ? "square" : "size");
+            return ExitData;
+        }
+    }
+
+    for (int32_t position = 1; position <= count; ++position) {
+        CoreCall call = MakeCoreCall(payload, sizeIndex, 0, count, position, fileId1, fileId2);
+        SymbolImage image;
+        int32_t result = RunCoreCall(call, image);
+        if (result != ResultOk) {
+            error = "internal error: symbol " + std::to_string(position) + " of the sequence failed with code " +
+                    std::to_string(result) + "/" + std::to_string(call.request.errorDetail);
+            return ExitData;
+        }
+        outcome.symbols.push_back(image);
+    }
+    outcome.modeUsed = fnc1 ? 1 : 6;
+    outcome.fileId1 = fileId1;
+    outcome.fileId2 = fileId2;
+    if (options.verbose) {
+        outcome.note = "sequence of " + std::to_string(count) + " symbols of " + SizeName(sizeIndex) + " (" +
+                       std::to_string(DataCapacity(sizeIndex)) + " data codewords each), " +
+                       (fnc1 ? "ASCII with FNC1" : "Base 256") + ", file id " + std::to_string(fileId1) + "," +
+                       std::to_string(fileId2);
+        if (!payload.description.empty()) outcome.note += "; " + payload.description;
+    }
+    return ExitOk;
+}
