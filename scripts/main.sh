@@ -11,5 +11,5 @@ if [ $# -gt 0 ]; then
   exec "$tool" "$@"
 fi
 "$tool" -v "Hello, world! ecc200 makes ECC 200 Data Matrix symbols."
-"$tool" -v --gs1 "(01)09501101530008(17)251231(10)AB12" -o build/main/gs1-label.png
+"$tool" -v --gs1 "(01)09501101530003(17)251231(10)AB12" -o build/main/gs1-label.png
 echo "wrote build/main/gs1-label.png"
