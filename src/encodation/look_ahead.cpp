@@ -281,26 +281,147 @@ static const EncodationMode ModeOfCount[CountAll] = {
     EncodationMode::X12,   EncodationMode::Edifact, EncodationMode::Base256,
 };
 
+// The six tests after one counted byte, on the counts as they stand: the answer (a count
+// index) or -1. next is the position after the byte, where the C40 test's tie scan starts.
+static inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const uint8_t* data,
+                                                           int32_t next, int32_t length)
+{
+    int answer = LeadingCount(n);
+    if (answer < 0) {
+        // The C40 test leaves EDIFACT out.
+        const Cost k = n.c40 + 300;
+        if (k < n.ascii && k < n.base256 && k < n.text) {
+            if (k < n.x12) answer = CountC40;
+            else if (k == n.x12) answer = ScanX12Tie(data, next, length);
+        }
+    }
+    return answer;
+}
+
+// Within a run of bytes of one cost class every count grows by the same amount per byte (the
+// ASCII count too, once the run's first byte has rounded it), so each test's conditions are
+// linear in the number j of further bytes, and where a test holds is an interval of j. These
+// find the first j in [1, last] at which a test could hold, so that the bytes before it need
+// no testing; the tests themselves are still made on the counts at that byte.
+struct JRange {
+    Cost lo, hi;   // empty when lo > hi
+};
+
+static Cost FloorDiv(Cost a, Cost b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }   // b > 0
+static Cost CeilDiv(Cost a, Cost b) { return -FloorDiv(-a, b); }                       // b > 0
+
+// Narrows range to the j where alpha + beta * j >= 0 (strict: > 0).
+static void Require(JRange& range, Cost alpha, Cost beta, bool strict)
+{
+    if (strict) alpha -= 1;   // integers: alpha + beta * j > 0 means alpha - 1 + beta * j >= 0
+    if (beta == 0) {
+        if (alpha < 0) range.hi = range.lo - 1;
+    } else if (beta > 0) {
+        const Cost from = CeilDiv(-alpha, beta);
+        if (from > range.lo) range.lo = from;
+    } else {
+        const Cost to = FloorDiv(alpha, -beta);
+        if (to < range.hi) range.hi = to;
+    }
+}
+
+// count[self] + 300 at or below (strict: below) every other count, over j in [1, last].
+static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict, Cost last)
+{
+    JRange range{1, last};
+    for (int i = 0; i < CountAll && range.lo <= range.hi; i++) {
+        if (i == self) continue;
+        Require(range, base[i] - base[self] - 300, step[i] - step[self], strict);
+    }
+    return range.lo <= range.hi ? range.lo : last + 1;
+}
+
+// The C40 test's conditions: K = C40 + 300 below ASCII, Base 256 and Text, and K at or below
+// X12 (below answers C40, equal asks the tie scan).
+static Cost FirstC40(const Cost* base, const Cost* step, Cost last)
+{
+    JRange range{1, last};
+    const int below[3] = {CountAscii, CountBase256, CountText};
+    for (int i : below)
+        Require(range, base[i] - base[CountC40] - 300, step[i] - step[CountC40], true);
+    Require(range, base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40], false);
+    return range.lo <= range.hi ? range.lo : last + 1;
+}
+
+static void ToArray(const Counts& n, Cost* out)
+{
+    out[CountAscii] = n.ascii;
+    out[CountC40] = n.c40;
+    out[CountText] = n.text;
+    out[CountX12] = n.x12;
+    out[CountEdifact] = n.edifact;
+    out[CountBase256] = n.base256;
+}
+
+// Runs with fewer further bytes than this are tested byte by byte.
+constexpr Cost ShortRun = 12;
+
 // The full count from pos on, for the calls that the tables leave open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
-// Returns a count index.
+// Returns a count index. Runs of one cost class are passed over in one step up to the first
+// byte where a test could hold, so a long uniform input costs one look at each byte.
 __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos, int32_t length,
                                                EncodationMode currentMode)
 {
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
-    for (; pos < length; pos++) {
+    while (pos < length) {
+        // The run's first byte is counted and tested one by one: it may round the ASCII count.
+        const uint8_t costClass = Classes.classOf[data[pos]];
         CountByte(n, data[pos]);
-        int answer = LeadingCount(n);
-        if (answer < 0) {
-            // The C40 test leaves EDIFACT out.
-            const Cost k = n.c40 + 300;
-            if (k < n.ascii && k < n.base256 && k < n.text) {
-                if (k < n.x12) answer = CountC40;
-                else if (k == n.x12) answer = ScanX12Tie(data, pos + 1, length);
-            }
-        }
+        int answer = TestsAfterByte(n, data, pos + 1, length);
         if (answer >= 0) return answer;
+        int32_t end = pos + 1;
+        while (end < length && Classes.classOf[data[end]] == costClass) end++;
+        const Cost last = end - pos - 1;   // further bytes of the run
+        if (last < ShortRun) {
+            // A short run costs less tested byte by byte.
+            for (pos++; pos < end; pos++) {
+                CountByte(n, data[pos]);
+                answer = TestsAfterByte(n, data, pos + 1, length);
+                if (answer >= 0) return answer;
+            }
+            continue;
+        }
+        // Over the rest of the run each count grows by its per-byte step.
+        Cost base[CountAll], step[CountAll];
+        ToArray(n, base);
+        const ByteCost& cost = Costs.byte[data[pos]];
+        step[CountAscii] = cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600;
+        for (int i = CountC40; i < CountAll; i++) step[i] = cost.add[i];
+        Cost first = FirstLead(base, step, CountAscii, false, last);
+        Cost candidate = FirstLead(base, step, CountBase256, false, last);
+        if (candidate < first) first = candidate;
+        const int strictLeads[3] = {CountEdifact, CountText, CountX12};
+        for (int self : strictLeads) {
+            candidate = FirstLead(base, step, self, true, last);
+            if (candidate < first) first = candidate;
+        }
+        candidate = FirstC40(base, step, last);
+        if (candidate < first) first = candidate;
+        if (first > last) {
+            // No test holds anywhere in the run.
+            n = Counts{base[CountAscii] + step[CountAscii] * last, base[CountC40] + step[CountC40] * last,
+                       base[CountText] + step[CountText] * last, base[CountX12] + step[CountX12] * last,
+                       base[CountEdifact] + step[CountEdifact] * last,
+                       base[CountBase256] + step[CountBase256] * last};
+            pos = end;
+            continue;
+        }
+        // The counts at the byte where a test may hold, and the tests there.
+        n = Counts{base[CountAscii] + step[CountAscii] * first, base[CountC40] + step[CountC40] * first,
+                   base[CountText] + step[CountText] * first, base[CountX12] + step[CountX12] * first,
+                   base[CountEdifact] + step[CountEdifact] * first,
+                   base[CountBase256] + step[CountBase256] * first};
+        const int32_t at = pos + static_cast<int32_t>(first);
+        answer = TestsAfterByte(n, data, at + 1, length);
+        if (answer >= 0) return answer;
+        pos = at + 1;   // only a tie scan that met the end; go on behind this byte
     }
     return AnswerAtEnd(n);
 }
