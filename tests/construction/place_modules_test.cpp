@@ -1,0 +1,256 @@
+// SPDX-License-Identifier: MIT
+// Known answers of module placement: the 8x8 layout of ISO/IEC 16022, the wrap-around rule,
+// the shape and corner layouts, and for every size a one-to-one map from codeword bits to
+// modules, recovered by placing streams whose bits spell out codeword numbers.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "construction/construction.h"
+#include "construction/mapping_8x8.h"
+#include "symbol/stage_fixture.h"
+
+namespace {
+
+using Module = std::pair<int32_t, int32_t>;   // row, col
+
+// Where every bit of a single codeword lands when `place` runs on an R x C matrix, found by
+// placing the codeword with one bit set at a time. Empty on any stray write.
+template <typename Place>
+std::vector<Module> BitModules(int32_t rows, int32_t cols, int32_t k, Place place)
+{
+    std::vector<Module> where(8, Module{-1, -1});
+    for (int32_t bit = 0; bit < 8; ++bit) {
+        std::vector<uint8_t> matrix(rows * cols, 0xFF);
+        std::vector<uint8_t> codewords(k, 0);
+        codewords[k - 1] = static_cast<uint8_t>(1 << bit);
+        const PlacementGrid grid{rows, cols, matrix.data(), codewords.data()};
+        place(grid);
+        int32_t dark = 0, light = 0;
+        for (int32_t i = 0; i < rows * cols; ++i) {
+            if (matrix[i] == 1) {
+                ++dark;
+                where[bit] = {i / cols, i % cols};
+            } else if (matrix[i] == 0) {
+                ++light;
+            }
+        }
+        if (dark != 1 || light != 7) return {};
+    }
+    return where;
+}
+
+TEST(SetModule, WrapsAroundTheEdges)
+{
+    struct Case { const char* why; int32_t rows, cols, row, col, wantRow, wantCol; };
+    const Case cases[] = {
+        {"inside: unchanged", 8, 8, 3, 5, 3, 5},
+        {"left of the edge in 8x8: bit 7 of codeword 1", 8, 8, 2, -2, 2, 6},
+        {"above the edge in 8x8", 8, 8, -1, 3, 7, 3},
+        {"above the edge in 10x10 shifts the column", 10, 10, -1, 3, 9, 1},
+        {"left of the edge in 10x10 shifts the row", 10, 10, 3, -1, 1, 9},
+        {"the row rule can push the column over the left edge", 10, 10, -2, 0, 6, 8},
+        {"above the edge in a 6x16 rectangle", 6, 16, -1, 5, 5, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<uint8_t> matrix(c.rows * c.cols, 0xFF);
+        const uint8_t one = 1;
+        const PlacementGrid grid{c.rows, c.cols, matrix.data(), &one};
+        SetModule(grid, c.row, c.col, 1, 0);
+        int32_t found = -1;
+        for (int32_t i = 0; i < c.rows * c.cols; ++i) {
+            if (matrix[i] != 0xFF) {
+                EXPECT_EQ(found, -1) << "more than one module written";
+                found = i;
+                EXPECT_EQ(matrix[i], 1);
+            }
+        }
+        EXPECT_EQ(found, c.wantRow * c.cols + c.wantCol);
+    }
+}
+
+TEST(PlaceShape, LaysTheEightBitsAroundTheAnchor)
+{
+    const std::vector<Module> where = BitModules(8, 8, 3, [](const PlacementGrid& g) { PlaceShape(g, 4, 5, 3); });
+    // From bit 0 at the anchor up to bit 7 at (row - 2, col - 2).
+    const std::vector<Module> expected = {{4, 5}, {4, 4}, {4, 3}, {3, 5}, {3, 4}, {3, 3}, {2, 4}, {2, 3}};
+    EXPECT_EQ(where, expected);
+}
+
+TEST(PlaceCorner, FourCornerLayouts)
+{
+    const int32_t R = 10, C = 12;
+    // Per corner, bit 0 first up to bit 7.
+    const std::vector<Module> corner1 = {{3, C - 1}, {2, C - 1}, {1, C - 1}, {0, C - 1}, {0, C - 2}, {R - 1, 2}, {R - 1, 1}, {R - 1, 0}};
+    const std::vector<Module> corner2 = {{1, C - 1}, {0, C - 1}, {0, C - 2}, {0, C - 3}, {0, C - 4}, {R - 1, 0}, {R - 2, 0}, {R - 3, 0}};
+    const std::vector<Module> corner3 = {{3, C - 1}, {2, C - 1}, {1, C - 1}, {0, C - 1}, {0, C - 2}, {R - 1, 0}, {R - 2, 0}, {R - 3, 0}};
+    const std::vector<Module> corner4 = {{1, C - 1}, {1, C - 2}, {1, C - 3}, {0, C - 1}, {0, C - 2}, {0, C - 3}, {R - 1, C - 1}, {R - 1, 0}};
+    EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner1(g, 2); }), corner1);
+    EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner2(g, 2); }), corner2);
+    EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner3(g, 2); }), corner3);
+    EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner4(g, 2); }), corner4);
+}
+
+// The whole placement of one size, decoded module by module into codeword number and bit.
+struct Placement {
+    int32_t rows = 0, cols = 0;
+    std::vector<int32_t> k;     // codeword number per module, 0 where no codeword bit lies
+    std::vector<int32_t> bit;   // bit per module, -1 where none
+    std::vector<uint8_t> fixedValue;
+    bool onlyZeroAndOne = true;
+};
+
+Placement DecodePlacement(int32_t sizeIndex)
+{
+    StageFixture f(sizeIndex, 0, {});
+    SymbolState& st = f.state;
+    Placement p;
+    p.rows = st.matrixRows;
+    p.cols = st.matrixCols;
+    const int32_t modules = p.rows * p.cols;
+    std::vector<int32_t> index(modules, 0), bitRuns(modules, 0), lastBit(modules, -1);
+    std::vector<uint8_t> first;
+    auto run = [&](auto fill) {
+        for (int32_t i = 0; i < CodewordBufferBytes; ++i) st.codewords[i] = fill(i);
+        // Leftovers of the previous run must not matter.
+        PlaceModules(st);
+        for (int32_t m = 0; m < modules; ++m) {
+            if (st.matrix[m] > 1) p.onlyZeroAndOne = false;
+        }
+    };
+    // Twelve runs spell out the codeword index (k - 1 < 4096) bit by bit.
+    for (int32_t j = 0; j < 12; ++j) {
+        run([j](int32_t i) { return static_cast<uint8_t>(((i >> j) & 1) ? 0xFF : 0x00); });
+        for (int32_t m = 0; m < modules; ++m) {
+            if (st.matrix[m] == 1) index[m] |= 1 << j;
+        }
+    }
+    // Eight runs with one bit set in every codeword tell the bit.
+    for (int32_t b = 0; b < 8; ++b) {
+        run([b](int32_t) { return static_cast<uint8_t>(1 << b); });
+        for (int32_t m = 0; m < modules; ++m) {
+            if (st.matrix[m] == 1) {
+                ++bitRuns[m];
+                lastBit[m] = b;
+            }
+        }
+    }
+    p.k.assign(modules, 0);
+    p.bit.assign(modules, -1);
+    p.fixedValue.assign(modules, 0xFF);
+    for (int32_t m = 0; m < modules; ++m) {
+        if (bitRuns[m] == 1) {
+            p.k[m] = index[m] + 1;
+            p.bit[m] = lastBit[m];
+        } else {
+            // A module no codeword bit reaches: dark in every run or in none.
+            p.fixedValue[m] = bitRuns[m] == 8 ? 1 : bitRuns[m] == 0 ? 0 : 0xEE;
+        }
+    }
+    return p;
+}
+
+TEST(PlaceModules, The8x8LayoutOfTheStandard)
+{
+    const Placement p = DecodePlacement(0);
+    EXPECT_TRUE(p.onlyZeroAndOne);
+    for (int32_t r = 0; r < 8; ++r) {
+        for (int32_t c = 0; c < 8; ++c) {
+            EXPECT_EQ(p.k[r * 8 + c], Mapping8x8[r][c].k) << "module " << r << "," << c;
+            EXPECT_EQ(p.bit[r * 8 + c], Mapping8x8[r][c].bit) << "module " << r << "," << c;
+        }
+    }
+}
+
+TEST(PlaceModules, EverySizeWritesEveryModuleOnce)
+{
+    for (int32_t sizeIndex : SelectableSizes()) {
+        SCOPED_TRACE(sizeIndex);
+        const Placement p = DecodePlacement(sizeIndex);
+        const int32_t modules = p.rows * p.cols;
+        const int32_t count = modules / 8;
+        EXPECT_TRUE(p.onlyZeroAndOne) << "a module was left unfilled";
+        std::vector<int32_t> seen(static_cast<size_t>(count + 1) * 8, 0);
+        std::vector<Module> fixed;
+        for (int32_t m = 0; m < modules; ++m) {
+            if (p.bit[m] >= 0) {
+                ASSERT_GE(p.k[m], 1);
+                ASSERT_LE(p.k[m], count) << "a codeword beyond the stream was read";
+                ++seen[p.k[m] * 8 + p.bit[m]];
+            } else {
+                fixed.push_back({m / p.cols, m % p.cols});
+            }
+        }
+        for (int32_t k = 1; k <= count; ++k) {
+            for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(seen[k * 8 + b], 1) << "codeword " << k << " bit " << b;
+        }
+        const int32_t R = p.rows, C = p.cols;
+        if (modules % 8 == 4) {
+            // The fixed 2x2 pattern in the lower right corner.
+            const std::vector<Module> corner = {{R - 2, C - 2}, {R - 2, C - 1}, {R - 1, C - 2}, {R - 1, C - 1}};
+            EXPECT_EQ(fixed, corner);
+            EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 2], 1);
+            EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 1], 0);
+            EXPECT_EQ(p.fixedValue[(R - 1) * C + C - 2], 0);
+            EXPECT_EQ(p.fixedValue[(R - 1) * C + C - 1], 1);
+        } else {
+            EXPECT_TRUE(fixed.empty());
+        }
+    }
+}
+
+TEST(PlaceModules, CornerShapesTakeTheirCodeword)
+{
+    // Size, corner shape and the codeword it takes.
+    struct Case { int32_t sizeIndex, corner, k; };
+    const Case cases[] = {
+        {2, 1, 8},  {6, 1, 23},  {9, 1, 46},   {11, 1, 77},  {13, 1, 116}, {21, 1, 716}, {23, 1, 1073},
+        {3, 2, 8},  {7, 2, 23},  {26, 3, 1},   {30, 3, 8},   {25, 4, 7},   {29, 4, 22},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.sizeIndex << " corner " << c.corner);
+        const Placement p = DecodePlacement(c.sizeIndex);
+        const int32_t R = p.rows, C = p.cols;
+        // Bit 7 first, as the corner layout table lists them.
+        std::vector<Module> layout;
+        switch (c.corner) {
+            case 1: layout = {{R - 1, 0}, {R - 1, 1}, {R - 1, 2}, {0, C - 2}, {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}}; break;
+            case 2: layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 4}, {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 1}}; break;
+            case 3: layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 2}, {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}}; break;
+            default: layout = {{R - 1, 0}, {R - 1, C - 1}, {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 3}, {1, C - 2}, {1, C - 1}}; break;
+        }
+        for (int32_t i = 0; i < 8; ++i) {
+            const int32_t m = layout[i].first * C + layout[i].second;
+            EXPECT_EQ(p.k[m], c.k) << "bit " << 7 - i;
+            EXPECT_EQ(p.bit[m], 7 - i) << "bit " << 7 - i;
+        }
+    }
+}
+
+TEST(PlaceModules, OnlyTheCurrentStreamShows)
+{
+    // A 10x10 placement over the matrix of a 144x144 one and over a zero-cleared matrix gives
+    // the same result: the fill with 0xFF wipes both.
+    StageFixture f(23, 0, {});
+    std::fill(f.state.codewords, f.state.codewords + CodewordBufferBytes, 0xFF);
+    PlaceModules(f.state);
+    const Bytes stream = {142, 164, 186, 114, 25, 5, 88, 102};
+    StageFixture small(0, 0, {});
+    std::copy(stream.begin(), stream.end(), small.state.codewords);
+    ASSERT_EQ(PlaceModules(small.state), 0);
+    const Bytes afterLarge(small.state.matrix, small.state.matrix + 64);
+    std::fill(small.state.matrix, small.state.matrix + MatrixBufferBytes, 0);
+    ASSERT_EQ(PlaceModules(small.state), 0);
+    EXPECT_EQ(Bytes(small.state.matrix, small.state.matrix + 64), afterLarge);
+    for (int32_t r = 0; r < 8; ++r) {
+        for (int32_t c = 0; c < 8; ++c) {
+            const CodewordBit cell = Mapping8x8[r][c];
+            EXPECT_EQ(afterLarge[r * 8 + c], (stream[cell.k - 1] >> cell.bit) & 1) << r << "," << c;
+        }
+    }
+}
+
+}  // namespace

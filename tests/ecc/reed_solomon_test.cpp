@@ -1,0 +1,100 @@
+// SPDX-License-Identifier: MIT
+// Known answers of the Reed-Solomon encoder: the generator for n = 5, the worked 10x10 block,
+// and every block shape of the size table against vanishing syndromes at a^1..a^n.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ecc/ecc.h"
+#include "ecc/gf_oracle.h"
+#include "symbol/symbol.h"
+
+namespace {
+
+constexpr uint8_t Guard = 0xAA;
+
+struct Block {
+    std::vector<uint8_t> buffer = std::vector<uint8_t>(BlockWorkBytes + 8, Guard);
+    std::vector<int16_t> generator = std::vector<int16_t>(GeneratorCoefficients, -1);
+
+    std::vector<uint8_t> Encode(const std::vector<uint8_t>& data, int32_t n)
+    {
+        std::copy(data.begin(), data.end(), buffer.begin());
+        const int32_t d = static_cast<int32_t>(data.size());
+        ReedSolomonEncode(d, n, buffer.data(), logTable, expTable, generator.data());
+        return std::vector<uint8_t>(buffer.begin() + d, buffer.begin() + d + n);
+    }
+};
+
+TEST(ReedSolomon, WorkedBlockAndGenerator)
+{
+    Block block;
+    EXPECT_EQ(block.Encode({142, 164, 186}, 5), (std::vector<uint8_t>{114, 25, 5, 88, 102}));
+    EXPECT_EQ(std::vector<int16_t>(block.generator.begin(), block.generator.begin() + 6),
+              (std::vector<int16_t>{228, 48, 15, 111, 62, 1}));
+}
+
+TEST(ReedSolomon, GeneratorsMatchTheProductOfRoots)
+{
+    for (int32_t n : {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68}) {
+        SCOPED_TRACE(n);
+        Block block;
+        block.Encode({1, 2, 3}, n);
+        const std::vector<uint8_t> g = GeneratorSerial(n);
+        for (int32_t k = 0; k <= n; ++k) EXPECT_EQ(block.generator[k], g[k]) << "x^" << k;
+    }
+}
+
+TEST(ReedSolomon, EveryBlockShapeHasVanishingSyndromes)
+{
+    // Data and ecc lengths of every block in the size table, plus the short 144x144 blocks.
+    struct Shape { int32_t data, ecc; };
+    std::vector<Shape> shapes;
+    for (int32_t i = 0; i < SymbolSizeCount; ++i) shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
+    TestRandom random{20240601u};
+    for (const Shape& s : shapes) {
+        SCOPED_TRACE(testing::Message() << s.data << " + " << s.ecc);
+        std::vector<uint8_t> data(s.data);
+        for (uint8_t& b : data) b = random.Next();
+        Block block;
+        const std::vector<uint8_t> ecc = block.Encode(data, s.ecc);
+        EXPECT_TRUE(SyndromesVanish(data, ecc));
+        EXPECT_EQ(ecc, EccSerial(data, s.ecc));
+        EXPECT_EQ(block.buffer[s.data + s.ecc], 0) << "the byte behind the ecc is cleared";
+        EXPECT_EQ(block.buffer[s.data + s.ecc + 1], Guard) << "nothing further is written";
+    }
+}
+
+TEST(ReedSolomon, EdgeBlocks)
+{
+    struct Case { const char* why; std::vector<uint8_t> data; int32_t n; std::vector<uint8_t> ecc; };
+    const Case cases[] = {
+        {"no data: all ecc codewords are 0", {}, 5, {0, 0, 0, 0, 0}},
+        {"all-zero data gives all-zero ecc", std::vector<uint8_t>(12, 0), 12, std::vector<uint8_t>(12, 0)},
+        {"no ecc codewords", {1, 2, 3}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        Block block;
+        EXPECT_EQ(block.Encode(c.data, c.n), c.ecc);
+        const size_t behind = c.data.size() + c.n;
+        EXPECT_EQ(block.buffer[behind], 0) << "the cleared byte behind the ecc";
+        EXPECT_EQ(block.buffer[behind + 1], Guard);
+        if (c.n == 0) {
+            EXPECT_EQ(block.generator[0], 1) << "the generator is the constant 1";
+        }
+    }
+}
+
+TEST(ReedSolomon, GeneratorEntriesAboveNStayStale)
+{
+    Block block;
+    block.Encode({9, 8, 7}, 68);
+    const std::vector<int16_t> after68 = block.generator;
+    EXPECT_EQ(block.Encode({142, 164, 186}, 5), (std::vector<uint8_t>{114, 25, 5, 88, 102}));
+    EXPECT_EQ(std::vector<int16_t>(block.generator.begin(), block.generator.begin() + 6),
+              (std::vector<int16_t>{228, 48, 15, 111, 62, 1}));
+    for (int32_t k = 6; k < GeneratorCoefficients; ++k) EXPECT_EQ(block.generator[k], after68[k]) << "entry " << k;
+}
+
+}  // namespace

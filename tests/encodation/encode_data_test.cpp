@@ -1,0 +1,152 @@
+// SPDX-License-Identifier: MIT
+// Known answers of the codeword stream: the append rule, the data-too-long check, the prefix
+// copy, the randomised pads and the driver's latches and hand-overs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "encodation/encodation.h"
+#include "symbol/stage_fixture.h"
+
+namespace {
+
+// Pad codeword at 1-based stream position P behind the first pad: the 253-state randomiser.
+int32_t PadAt(int32_t position)
+{
+    const int32_t r = ((149 * position) % 253) + 1;
+    const int32_t v = 129 + r;
+    return v <= 254 ? v : v - 254;
+}
+
+TEST(AppendCodeword, StoresTheLowByteUntilFull)
+{
+    StageFixture f(0, 0, {});
+    EXPECT_EQ(AppendCodeword(f.state, 7), 0);
+    EXPECT_EQ(AppendCodeword(f.state, 0x1FF), 0) << "only the low 8 bits are stored";
+    EXPECT_EQ(AppendCodeword(f.state, 256), 0);
+    EXPECT_EQ(f.Stream(), (Bytes{7, 255, 0}));
+    EXPECT_EQ(AppendCodeword(f.state, 99), 1) << "the 10x10 stream holds 3 codewords";
+    EXPECT_EQ(f.state.codewordCount, 3);
+    EXPECT_EQ(f.state.codewords[3], 0) << "nothing is written past the capacity";
+}
+
+TEST(CheckInputConsumed, ReportsInputLeft)
+{
+    struct Case { const char* why; int32_t length, pos, result, detail; };
+    const Case cases[] = {
+        {"all consumed", 5, 5, 0, -1},
+        {"empty input", 0, 0, 0, -1},
+        {"negative length is empty", -3, 0, 0, -1},
+        {"cursor behind the end", 4, 6, 0, -1},
+        {"one byte left", 5, 4, ResultEncodeFailed, DetailDataTooLong},
+        {"nothing consumed", 5, 0, ResultEncodeFailed, DetailDataTooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        int32_t detail = -1;
+        EXPECT_EQ(CheckInputConsumed(c.length, c.pos, detail), c.result);
+        EXPECT_EQ(detail, c.detail);
+    }
+}
+
+TEST(AppendPrefixCodewords, CopiesEveryValueAndStopsWhenFull)
+{
+    struct Case { const char* why; int32_t sizeIndex; Bytes prefix; int32_t result; Bytes stream; };
+    const Case cases[] = {
+        {"values 0 and 255 are copied unchanged", 1, {0, 255, 231}, 0, {0, 255, 231}},
+        {"a prefix that fills the capacity exactly", 0, {9, 8, 7}, 0, {9, 8, 7}},
+        {"one codeword over the capacity", 0, {9, 8, 7, 6}, ResultEncodeFailed, {9, 8, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        StageFixture f(c.sizeIndex, 0, {});
+        f.request.prefixLength = static_cast<int32_t>(c.prefix.size());
+        f.request.prefixCodewords = c.prefix.data();
+        EXPECT_EQ(AppendPrefixCodewords(f.request, f.state), c.result);
+        EXPECT_EQ(f.Stream(), c.stream);
+        if (c.result != 0) {
+            EXPECT_EQ(f.request.errorDetail, DetailDataTooLong);
+        }
+    }
+}
+
+TEST(PadCodewords, FillsWithTheRandomisedSequence)
+{
+    struct Case { const char* why; int32_t capacity, filled; Bytes stream; };
+    const Case cases[] = {
+        {"ten pads from the start", 10, 0, {129, 175, 70, 220, 115, 11, 161, 56, 206, 101}},
+        {"the first pad is 129 wherever it stands", 4, 2, {0, 0, 129, 220}},
+        {"a full stream gets no pad", 3, 3, {0, 0, 0}},
+        {"one free codeword takes the plain 129", 3, 2, {0, 0, 129}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        StageFixture f(8, 0, {});
+        f.state.dataCodewords = c.capacity;
+        f.state.codewordCount = c.filled;
+        EXPECT_EQ(PadCodewords(f.state), 0);
+        EXPECT_EQ(f.Stream(), c.stream);
+    }
+    // Over the whole largest stream every pad follows the rule, including the values that
+    // wrap below 129.
+    StageFixture f(23, 0, {});
+    f.state.codewordCount = 1;
+    ASSERT_EQ(PadCodewords(f.state), 0);
+    ASSERT_EQ(f.state.codewordCount, 1558);
+    EXPECT_EQ(f.state.codewords[1], 129);
+    for (int32_t i = 2; i < 1558; ++i) {
+        ASSERT_EQ(f.state.codewords[i], PadAt(i + 1)) << "index " << i;
+    }
+}
+
+// The driver from the prefix to the pads, one request per row.
+struct DriverCase {
+    const char* why;
+    int32_t sizeIndex;
+    int32_t mode;
+    Bytes prefix;
+    Bytes input;
+    int32_t result;   // with detail 100 when not 0
+    Bytes stream;
+};
+
+const DriverCase DriverCases[] = {
+    {"empty data in automatic mode is 129 and pads", 0, 0, {}, {}, 0, {129, 175, 70}},
+    {"empty data in ASCII mode", 0, 1, {}, {}, 0, {129, 175, 70}},
+    {"one letter, the first pad, one randomised pad", 0, 0, {}, BytesOf("A"), 0, {66, 129, 70}},
+    {"data that fills the stream gets no pad", 0, 1, {}, BytesOf("123456"), 0, {142, 164, 186}},
+    {"a prefix stands first, then data, then pads", 1, 0, {17}, BytesOf("12"), 0, {17, 142, 129, 220, 115}},
+    {"a prefix filling the capacity with empty data needs no pad", 0, 0, {1, 2, 3}, {}, 0, {1, 2, 3}},
+    {"a prefix filling the capacity leaves no room for a byte", 0, 1, {1, 2, 3}, BytesOf("A"),
+     ResultEncodeFailed, {1, 2, 3}},
+    {"a prefix filling the capacity leaves no room for a digit pair", 0, 0, {1, 2, 3}, BytesOf("12"),
+     ResultEncodeFailed, {1, 2, 3}},
+    {"a full stream refuses the C40 latch even with empty data", 0, 2, {1, 2, 3}, {}, ResultEncodeFailed,
+     {1, 2, 3}},
+    {"a full stream refuses the Text latch even with empty data", 0, 3, {1, 2, 3}, {}, ResultEncodeFailed,
+     {1, 2, 3}},
+    {"one prefix codeword over the capacity", 0, 0, {1, 2, 3, 4}, {}, ResultEncodeFailed, {1, 2, 3}},
+    {"fixed C40 with empty data: latch, unlatch, pad", 0, 2, {}, {}, 0, {230, 254, 129}},
+    {"fixed Text with empty data: latch, unlatch, pad", 0, 3, {}, {}, 0, {239, 254, 129}},
+    {"fixed C40 hands the put-back byte to ASCII", 1, 2, {}, BytesOf("AB"), 0, {230, 254, 66, 67, 129}},
+    {"fixed X12 writes its own latch", 1, 4, {}, BytesOf("12"), 0, {238, 254, 50, 51, 129}},
+    {"fixed EDIFACT writes its own latch", 2, 5, {}, BytesOf("ABCD"), 0, {240, 4, 32, 196, 124, 129, 161, 56}},
+    {"fixed Base 256 with empty data writes no latch", 0, 6, {}, {}, 0, {129, 175, 70}},
+    {"fixed Base 256 field then pads", 1, 6, {}, {'h', 'e'}, 0, {231, 46, 41, 188, 129}},
+    {"a failing encoder leaves no pads", 1, 1, {}, BytesOf("ABCDEF"), ResultEncodeFailed, {66, 67, 68, 69, 70}},
+};
+
+TEST(EncodeData, DriverStreams)
+{
+    for (const DriverCase& c : DriverCases) {
+        SCOPED_TRACE(c.why);
+        StageFixture f(c.sizeIndex, c.mode, c.input);
+        f.request.prefixLength = static_cast<int32_t>(c.prefix.size());
+        f.request.prefixCodewords = c.prefix.empty() ? nullptr : c.prefix.data();
+        EXPECT_EQ(EncodeData(f.request, f.state), c.result);
+        EXPECT_EQ(f.Stream(), c.stream);
+        EXPECT_EQ(f.request.errorDetail, c.result == 0 ? 0 : DetailDataTooLong);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,104 @@
+// SPDX-License-Identifier: MIT
+// Known answers of the look-ahead test: each of its six early tests, the C40/X12 tie scan, the
+// rounded end counts, the start values of each current mode, and that it only reads.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "encodation/encodation.h"
+#include "symbol/stage_fixture.h"
+
+namespace {
+
+using M = EncodationMode;
+
+struct LookAheadCase {
+    const char* why;
+    M current;
+    Bytes input;
+    int32_t inputPos;
+    M answer;
+};
+
+Bytes Repeat(uint8_t value, size_t count)
+{
+    return Bytes(count, value);
+}
+
+const std::vector<LookAheadCase>& LookAheadCases()
+{
+    static const std::vector<LookAheadCase> cases = {
+        // Nothing left: the rounded start values answer with the current mode.
+        {"at the end, Auto answers Ascii", M::Auto, BytesOf("AB"), 2, M::Ascii},
+        {"at the end, Ascii", M::Ascii, {}, 0, M::Ascii},
+        {"at the end, C40", M::C40, {}, 0, M::C40},
+        {"at the end, Text", M::Text, {}, 0, M::Text},
+        {"at the end, X12", M::X12, {}, 0, M::X12},
+        {"at the end, Edifact", M::Edifact, {}, 0, M::Edifact},
+        {"at the end, Base256", M::Base256, {}, 0, M::Base256},
+        // A, B, C, D: counts 1200, 1100, 1900, 1100, 1200, 1545 after the fourth byte, no test
+        // answers; rounded 1200, 1200, 2100, 1200, 1200, 1800 and ASCII ties for lowest.
+        {"A to D: ASCII wins a tie of the rounded counts", M::Ascii, BytesOf("ABCD"), 0, M::Ascii},
+        {"capitals A to J: C40 and X12 tie at 2400, C40", M::Auto, BytesOf("ABCDEFGHIJ"), 0, M::C40},
+        {"twelve capitals: C40", M::Auto, BytesOf("HAGGJAHEDJBF"), 0, M::C40},
+        {"six capitals then CR: the X12 test", M::Ascii, Concat(Repeat(65, 6), {13}), 0, M::X12},
+        {"C40 tie with X12, a terminator after the byte: X12", M::Ascii,
+         Concat(Concat({192, 42}, Repeat(65, 10)), {42}), 0, M::X12},
+        {"C40 tie with X12, a non-X12 byte after the byte: C40", M::Ascii,
+         Concat(Concat({192, 42}, Repeat(65, 10)), {97}), 0, M::C40},
+        {"C40 tie with X12 and the end first: rounded counts, C40", M::Ascii,
+         Concat({192, 42}, Repeat(65, 10)), 0, M::C40},
+        {"letters and digits mixed: the C40 test", M::Auto, BytesOf("A1B2C3D4"), 0, M::C40},
+        {"digits: the ASCII test", M::Auto, BytesOf("12345678"), 0, M::Ascii},
+        {"lower case: the Text test", M::Auto, BytesOf("abcdefgh"), 0, M::Text},
+        {"extended bytes: the Base 256 test", M::Auto, {128, 129, 130, 131, 132}, 0, M::Base256},
+        {"byte 234 costs Base 256 four codewords", M::Ascii, Repeat(234, 5), 0, M::Ascii},
+        {"byte 233 is an ordinary extended byte", M::Ascii, Repeat(233, 5), 0, M::Base256},
+        {"GS counts like any other byte", M::Ascii, {29, 200, 200, 200}, 0, M::Base256},
+        {"in EDIFACT the EDIFACT count starts at 0", M::Edifact, Repeat(46, 5), 0, M::Edifact},
+        {"in X12 the answer promises nothing about the next byte", M::X12, Concat({97}, Repeat(13, 7)), 0, M::X12},
+        // A, A, 1, 1 from EDIFACT: ASCII 1200, EDIFACT 900, a tie that must not answer; then
+        // a makes ASCII lead.
+        {"EDIFACT must lead every count by more than a codeword", M::Edifact, BytesOf("AA11a"), 0, M::Ascii},
+        // At the seventh byte C40 2000, K 2300 beats ASCII 2400 while EDIFACT stands at 2175.
+        {"the C40 test leaves the EDIFACT count out", M::C40, BytesOf("AA...AA.."), 0, M::C40},
+        // Fourth byte: C40 2000, K 2300 above ASCII 2100, though below all others.
+        {"the C40 test needs K below the ASCII count", M::C40, {65, 65, 200, 234}, 0, M::Ascii},
+        // Fifth byte: K 1700 beats ASCII 1800 and Base 256 2175 but not Text 1600.
+        {"the C40 test needs K below the Text count", M::C40, {49, 97, 49, 97, 32, 200}, 0, M::Ascii},
+        {"fewer than four bytes: rounded counts only", M::Edifact, BytesOf("111"), 0, M::Ascii},
+        {"EDIFACT wins the rounded counts", M::Edifact, BytesOf("..111"), 0, M::Edifact},
+        {"only the bytes from the cursor on count", M::Ascii, BytesOf("abcdefgh12345678"), 8, M::Ascii},
+        {"the same bytes from the start", M::Ascii, BytesOf("abcdefgh12345678"), 0, M::Text},
+    };
+    return cases;
+}
+
+TEST(LookAhead, Answers)
+{
+    for (const LookAheadCase& c : LookAheadCases()) {
+        SCOPED_TRACE(c.why);
+        StageFixture f(8, 0, c.input);
+        f.state.inputPos = c.inputPos;
+        M mode = c.current;
+        LookAhead(f.state, mode);
+        EXPECT_EQ(mode, c.answer);
+    }
+}
+
+TEST(LookAhead, OnlyReads)
+{
+    StageFixture f(8, 0, BytesOf("ABCabcdefgh"));
+    f.state.inputPos = 3;
+    f.state.codewordCount = 2;
+    const SymbolState before = f.state;
+    const Bytes buffer(f.state.codewords, f.state.codewords + CodewordBufferBytes);
+    M mode = M::C40;
+    LookAhead(f.state, mode);
+    EXPECT_EQ(mode, M::Text);
+    EXPECT_EQ(std::memcmp(&before, &f.state, sizeof before), 0);
+    EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + CodewordBufferBytes), buffer);
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: MIT
+// Test fixture shared by the stage tests: a request as the pipeline would see it after
+// validation, and the symbol state that InitSymbolState builds from it on this thread.
+#ifndef ECC200_TESTS_SYMBOL_STAGE_FIXTURE_H
+#define ECC200_TESTS_SYMBOL_STAGE_FIXTURE_H
+
+#include <stdint.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "encodation/encodation.h"
+#include "interface/encode_request.h"
+#include "symbol/symbol.h"
+
+// Lets failures print the mode by number instead of as raw bytes.
+inline void PrintTo(EncodationMode mode, std::ostream* os)
+{
+    *os << "EncodationMode(" << static_cast<int>(mode) << ")";
+}
+
+using Bytes = std::vector<uint8_t>;
+
+inline Bytes BytesOf(const std::string& text)
+{
+    return Bytes(text.begin(), text.end());
+}
+
+inline Bytes Concat(Bytes a, const Bytes& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// Owns the input and an image buffer of the largest symbol, so the request's pointers stay
+// valid for the fixture's life. Not copyable for the same reason.
+struct StageFixture {
+    Bytes input;
+    Bytes image;
+    uint8_t emptyInput = 0;   // inputData must not be null even for empty data
+    EncodeRequest request{};
+    SymbolState state{};
+
+    StageFixture(int32_t sizeIndex, int32_t mode, Bytes data, int32_t gsAsFnc1 = 0,
+                 int32_t symbolCount = 1, int32_t symbolPosition = 1)
+        : input(std::move(data)), image(ImageBufferBytes, 0)
+    {
+        request.sizeIndex = sizeIndex;
+        request.symbolCount = symbolCount;
+        request.symbolPosition = symbolPosition;
+        request.fileId1 = 1;
+        request.fileId2 = 1;
+        request.mode = mode;
+        request.inputLength = static_cast<int32_t>(input.size());
+        request.inputData = input.empty() ? &emptyInput : input.data();
+        request.image = image.data();
+        request.errorDetail = -1;
+        request.gsAsFnc1 = gsAsFnc1;
+        request.prefixLength = 0;
+        request.prefixCodewords = nullptr;
+        InitSymbolState(request, state);
+    }
+    StageFixture(const StageFixture&) = delete;
+    StageFixture& operator=(const StageFixture&) = delete;
+
+    // Shrinks the capacity so that exactly `freeCodewords` codewords fit behind the stream.
+    void LimitFree(int32_t freeCodewords) { state.dataCodewords = state.codewordCount + freeCodewords; }
+
+    Bytes Stream() const { return Bytes(state.codewords, state.codewords + state.codewordCount); }
+};
+
+// The calling thread's codeword buffer. InitSymbolState clears it, so take it before the call
+// whose stream is to be read.
+inline const uint8_t* ThreadCodewords()
+{
+    StageFixture probe(0, 0, {});
+    return probe.state.codewords;
+}
+
+// Every size index a caller may choose: 0..30 without 24.
+inline std::vector<int32_t> SelectableSizes()
+{
+    std::vector<int32_t> sizes;
+    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
+        if (i != 24) sizes.push_back(i);
+    }
+    return sizes;
+}
+
+#endif

@@ -1,0 +1,138 @@
+// SPDX-License-Identifier: MIT
+// The typed-in size table against the ECC 200 symbol attributes: the free columns of every row
+// as ISO/IEC 16022 lists them, and every other column through the relations that bind a row.
+#include <gtest/gtest.h>
+
+#include "symbol/symbol.h"
+
+namespace {
+
+// The columns the relations cannot derive, per row: size, region size, data capacity and the
+// total number of Reed-Solomon blocks.
+struct SizeRow {
+    int16_t rows, cols, regionRows, regionCols, dataCodewords, blocks;
+};
+
+const SizeRow Expected[SymbolSizeCount] = {
+    {10, 10, 8, 8, 3, 1},          // 0
+    {12, 12, 10, 10, 5, 1},        // 1
+    {14, 14, 12, 12, 8, 1},        // 2
+    {16, 16, 14, 14, 12, 1},       // 3
+    {18, 18, 16, 16, 18, 1},       // 4
+    {20, 20, 18, 18, 22, 1},       // 5
+    {22, 22, 20, 20, 30, 1},       // 6
+    {24, 24, 22, 22, 36, 1},       // 7
+    {26, 26, 24, 24, 44, 1},       // 8
+    {32, 32, 14, 14, 62, 1},       // 9
+    {36, 36, 16, 16, 86, 1},       // 10
+    {40, 40, 18, 18, 114, 1},      // 11
+    {44, 44, 20, 20, 144, 1},      // 12
+    {48, 48, 22, 22, 174, 1},      // 13
+    {52, 52, 24, 24, 204, 2},      // 14
+    {64, 64, 14, 14, 280, 2},      // 15
+    {72, 72, 16, 16, 368, 4},      // 16
+    {80, 80, 18, 18, 456, 4},      // 17
+    {88, 88, 20, 20, 576, 4},      // 18
+    {96, 96, 22, 22, 696, 4},      // 19
+    {104, 104, 24, 24, 816, 6},    // 20
+    {120, 120, 18, 18, 1050, 6},   // 21
+    {132, 132, 20, 20, 1304, 8},   // 22
+    {144, 144, 22, 22, 1558, 10},  // 23
+    {144, 144, 22, 22, 1558, 10},  // 24: the short block group of 23
+    {8, 18, 6, 16, 5, 1},          // 25
+    {8, 32, 6, 14, 10, 1},         // 26
+    {12, 26, 10, 24, 16, 1},       // 27
+    {12, 36, 10, 16, 22, 1},       // 28
+    {16, 36, 14, 16, 32, 1},       // 29
+    {16, 48, 14, 22, 49, 1},       // 30
+};
+
+TEST(SymbolSizeTable, FreeColumnsMatchTheStandard)
+{
+    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
+        SCOPED_TRACE(i);
+        const SymbolSpec& s = SymbolSizeTable[i];
+        EXPECT_EQ(s.rows, Expected[i].rows);
+        EXPECT_EQ(s.cols, Expected[i].cols);
+        EXPECT_EQ(s.regionRows, Expected[i].regionRows);
+        EXPECT_EQ(s.regionCols, Expected[i].regionCols);
+        EXPECT_EQ(s.dataCodewords, Expected[i].dataCodewords);
+    }
+}
+
+TEST(SymbolSizeTable, EveryRowKeepsTheRelations)
+{
+    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
+        SCOPED_TRACE(i);
+        const SymbolSpec& s = SymbolSizeTable[i];
+        ASSERT_GT(s.regionRows, 0);
+        ASSERT_GT(s.regionCols, 0);
+        const int32_t vRegions = s.matrixRows / s.regionRows;
+        const int32_t hRegions = s.matrixCols / s.regionCols;
+        // Each region adds its 2-module finder and timing border.
+        EXPECT_EQ(s.matrixRows % s.regionRows, 0);
+        EXPECT_EQ(s.matrixCols % s.regionCols, 0);
+        EXPECT_EQ(s.rows, s.matrixRows + 2 * vRegions);
+        EXPECT_EQ(s.cols, s.matrixCols + 2 * hRegions);
+        EXPECT_EQ(s.regionCount, vRegions * hRegions);
+        // Even regions keep the alternating patterns in step from tile to tile.
+        EXPECT_EQ(s.regionRows % 2, 0);
+        EXPECT_EQ(s.regionCols % 2, 0);
+        // The codewords fill the mapping matrix; four sizes leave the 2x2 corner pattern.
+        const bool fourLeft = i == 1 || i == 3 || i == 5 || i == 7;
+        EXPECT_EQ(8 * (s.dataCodewords + s.eccCodewords) + (fourLeft ? 4 : 0), s.matrixRows * s.matrixCols);
+        if (i == 23 || i == 24) {
+            // Both rows of 144x144 count both block groups: 8 x 156 + 2 x 155 and 10 x 62.
+            EXPECT_EQ(156 * 8 + 155 * 2, s.dataCodewords);
+            EXPECT_EQ(62 * 10, s.eccCodewords);
+            EXPECT_EQ(s.blockEcc, 62);
+        } else {
+            EXPECT_EQ(s.blockData * s.blockCount, s.dataCodewords);
+            EXPECT_EQ(s.blockEcc * s.blockCount, s.eccCodewords);
+            EXPECT_EQ(s.blockCount, Expected[i].blocks);
+        }
+    }
+}
+
+TEST(SymbolSizeTable, The144SizeSplitsIntoTwoBlockGroups)
+{
+    const SymbolSpec& longGroup = SymbolSizeTable[23];
+    const SymbolSpec& shortGroup = SymbolSizeTable[24];
+    EXPECT_EQ(longGroup.blockData, 156);
+    EXPECT_EQ(longGroup.blockCount, 8);
+    EXPECT_EQ(shortGroup.blockData, 155);
+    EXPECT_EQ(shortGroup.blockCount, 2);
+    EXPECT_EQ(shortGroup.blockEcc, 62);
+    EXPECT_EQ(shortGroup.matrixRows, 132);
+}
+
+TEST(SymbolSizeTable, SquaresAscendAndRectanglesAreRowsByCols)
+{
+    for (int32_t i = 0; i <= 23; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(SymbolSizeTable[i].rows, SymbolSizeTable[i].cols);
+        if (i > 0) {
+            EXPECT_GT(SymbolSizeTable[i].rows, SymbolSizeTable[i - 1].rows);
+        }
+    }
+    for (int32_t i = 25; i <= 30; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_LT(SymbolSizeTable[i].rows, SymbolSizeTable[i].cols);
+    }
+}
+
+TEST(SymbolSizeTable, EveryRowFitsTheWorkBuffers)
+{
+    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
+        SCOPED_TRACE(i);
+        const SymbolSpec& s = SymbolSizeTable[i];
+        EXPECT_LE(s.dataCodewords + s.eccCodewords, CodewordBufferBytes);
+        EXPECT_LE(s.blockData + s.blockEcc + 1, BlockWorkBytes);
+        EXPECT_LE(s.blockEcc + 1, GeneratorCoefficients);
+        EXPECT_LE(s.matrixRows * s.matrixCols, MatrixBufferBytes);
+        EXPECT_LE((s.regionRows + 2) * (s.regionCols + 2), RegionTileBytes);
+        EXPECT_LE(s.rows * s.cols, ImageBufferBytes);
+    }
+}
+
+}  // namespace
