@@ -102,3 +102,110 @@ TEST(LookAhead, OnlyReads)
 }
 
 }  // namespace
+
+namespace {
+
+// The look-ahead rules counted byte by byte in the plainest way, without the encoder's
+// tables or its passes over runs: the oracle that the fast paths are held to.
+M PlainLookAhead(const Bytes& data, size_t from, M current)
+{
+    if (current == M::Auto) current = M::Ascii;
+    enum { A, C, T, X, E, B };
+    long long n[6] = {0, 300, 300, 300, 300, 345};
+    if (current != M::Ascii) {
+        const long long other[6] = {300, 600, 600, 600, 600, 675};
+        std::memcpy(n, other, sizeof n);
+        const int own[7] = {-1, -1, C, T, X, E, B};
+        n[own[static_cast<int>(current)]] = 0;
+    }
+    auto up = [](long long x) { return (x + 290) / 300 * 300; };
+    auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
+    auto upper = [](uint8_t c) { return c >= 'A' && c <= 'Z'; };
+    auto lower = [](uint8_t c) { return c >= 'a' && c <= 'z'; };
+    auto x12 = [&](uint8_t c) { return c == 13 || c == '*' || c == '>' || c == ' ' || digit(c) || upper(c); };
+    auto lead = [&](int self, bool orEqual) {
+        for (int i = 0; i < 6; i++)
+            if (i != self && (orEqual ? n[i] < n[self] + 300 : n[i] <= n[self] + 300)) return false;
+        return true;
+    };
+    const M modeOf[6] = {M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    size_t counted = 0;
+    for (size_t p = from; p < data.size(); p++) {
+        const uint8_t c = data[p];
+        const bool ext = c >= 128;
+        if (digit(c)) n[A] += 150;
+        else n[A] = up(n[A]) + (ext ? 600 : 300);
+        n[C] += (c == ' ' || digit(c) || upper(c)) ? 200 : ext ? 800 : 400;
+        n[T] += (c == ' ' || digit(c) || lower(c)) ? 200 : ext ? 800 : 400;
+        n[X] += x12(c) ? 200 : ext ? 1300 : 1000;
+        n[E] += (c >= 32 && c <= 94) ? 225 : ext ? 1275 : 975;
+        n[B] += c == 234 ? 1200 : 300;
+        if (++counted < 4) continue;
+        if (lead(A, true)) return M::Ascii;
+        if (lead(B, true)) return M::Base256;
+        if (lead(E, false)) return M::Edifact;
+        if (lead(T, false)) return M::Text;
+        if (lead(X, false)) return M::X12;
+        const long long k = n[C] + 300;
+        if (k < n[A] && k < n[B] && k < n[T]) {
+            if (k < n[X]) return M::C40;
+            if (k == n[X])
+                for (size_t q = p + 1; q < data.size(); q++) {
+                    if (data[q] == 13 || data[q] == '*' || data[q] == '>') return M::X12;
+                    if (!x12(data[q])) return M::C40;
+                }
+        }
+    }
+    long long r[6];
+    for (int i = 0; i < 6; i++) r[i] = up(n[i]);
+    auto lowest = [&](int self, bool orEqual) {
+        for (int i = 0; i < 6; i++)
+            if (i != self && (orEqual ? r[self] > r[i] : r[self] >= r[i])) return false;
+        return true;
+    };
+    if (lowest(A, true)) return M::Ascii;
+    for (int i : {B, E, T, X})
+        if (lowest(i, false)) return modeOf[i];
+    return M::C40;
+}
+
+// Inputs made of runs of bytes from a few classes, short and long, so that the answer at the
+// fourth byte, the short tails and the passes over long runs are all taken.
+Bytes RunInput(uint32_t& seed, size_t length)
+{
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    static const char* const groups[] = {"0123456789", " ", "ABCXYZ", "abcxyz", "\r", "*>",
+                                         "!#,-./:;@[^", "\x01\x1d\x7f_`{", "\x80\xc0\xff", "\xea"};
+    const int palette[3] = {int(next() % 10), int(next() % 10), int(next() % 10)};
+    Bytes out;
+    while (out.size() < length) {
+        const char* group = groups[palette[next() % 3]];
+        const size_t run = next() % 4 == 0 ? next() % 300 + 1 : next() % 6 + 1;
+        const bool same = next() % 2 == 0;
+        const uint8_t fixed = uint8_t(group[next() % std::strlen(group)]);
+        for (size_t i = 0; i < run && out.size() < length; i++)
+            out.push_back(same ? fixed : uint8_t(group[next() % std::strlen(group)]));
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(LookAhead, AgreesWithTheRulesCountedByteByByte)
+{
+    uint32_t seed = 20261222u;
+    const M modes[] = {M::Auto, M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    for (int round = 0; round < 400; round++) {
+        const Bytes input = RunInput(seed, seed % 900 + 1);
+        StageFixture f(23, 0, input);
+        for (size_t from = 0; from <= input.size(); from += 1 + (seed >> 3) % 7) {
+            f.state.inputPos = static_cast<int32_t>(from);
+            for (M start : modes) {
+                M answer = start;
+                LookAhead(f.state, answer);
+                ASSERT_EQ(answer, PlainLookAhead(input, from, start))
+                    << "round " << round << ", from " << from << ", start " << int(start);
+            }
+        }
+    }
+}
