@@ -20,7 +20,9 @@ int32_t Randomize255(int32_t value, int32_t position)
 int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
 {
     int32_t result = ResultOk;
-    const int32_t left = state.inputLength - state.inputPos;
+    // Compared before subtracting: a sequence symbol's share may start far behind a negative
+    // (empty) input length, where the difference would not fit in 32 bits.
+    const int32_t left = state.inputLength <= state.inputPos ? 0 : state.inputLength - state.inputPos;
     if (left > 0) {
         // 2. A two-codeword length field only where the symbol could hold 250 bytes or more.
         const int32_t lengthBytes = (left >= 250 && state.dataCodewords >= 257) ? 2 : 1;

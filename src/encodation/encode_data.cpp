@@ -8,7 +8,7 @@
 // The shared data-too-long test: input left behind inputPos is 30 with detail 100.
 int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail)
 {
-    if (inputLength - inputPos > 0) {
+    if (inputLength > inputPos) {   // no subtraction: both may lie far apart in a sequence
         errorDetail = DetailDataTooLong;
         return ResultEncodeFailed;
     }
