@@ -1,19 +1,32 @@
 #!/usr/bin/env bash
-# Builds ecc200 and runs every test: a normal build, then one with AddressSanitizer and
-# UndefinedBehaviorSanitizer, each with warnings as errors.
+# Builds ecc200 and runs every test: a normal build, one with AddressSanitizer and
+# UndefinedBehaviorSanitizer (both with warnings as errors), the thread tests under
+# ThreadSanitizer, and each fuzz target for a bounded time (ECC200_FUZZ_SECONDS, default 40).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ecc200_install_deps
 jobs="$(nproc)"
 
-run_build() {
+configure_and_build() {
   local dir="$1"; shift
-  echo "== $dir"
-  cmake -S . -B "build/$dir" -DECC200_WERROR=ON "$@" > /dev/null
-  cmake --build "build/$dir" -j"$jobs" > /dev/null
-  ctest --test-dir "build/$dir" --output-on-failure -j"$jobs" --timeout 900
+  echo "== build/$dir"
+  cmake -S . -B "build/$dir" -DECC200_WERROR=ON "$@" > "build/$dir.configure.log" 2>&1 ||
+    { cat "build/$dir.configure.log"; exit 1; }
+  cmake --build "build/$dir" -j"$jobs" > "build/$dir.build.log" 2>&1 ||
+    { tail -50 "build/$dir.build.log"; exit 1; }
 }
 
-run_build normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECC200_BUILD_BENCH=ON
-run_build asan -DCMAKE_BUILD_TYPE=Debug -DECC200_SANITIZE=address,undefined
+mkdir -p build
+configure_and_build normal -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECC200_BUILD_BENCH=ON
+ctest --test-dir build/normal --output-on-failure -j"$jobs" --timeout 900
+
+configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DECC200_SANITIZE=address,undefined
+ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 900
+
+configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECC200_SANITIZE=thread \
+  -DECC200_BUILD_TOOL=OFF -DECC200_BUILD_FUZZ=OFF
+TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure -j"$jobs" \
+  --timeout 900 -R 'Thread|thread'
+
+ECC200_FUZZ_BUILD_DIR="$PWD/build/fuzz" bash fuzz/run.sh "${ECC200_FUZZ_SECONDS:-40}"

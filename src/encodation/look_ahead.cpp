@@ -283,16 +283,24 @@ static const EncodationMode ModeOfCount[CountAll] = {
 
 // The six tests after one counted byte, on the counts as they stand: the answer (a count
 // index) or -1. next is the position after the byte, where the C40 test's tie scan starts.
+// A tie scan that meets the end passes only over X12 bytes that are no terminators, so every
+// later scan of the same call meets the end too: tieScanEnds (the first position known to
+// scan to the end) saves reading them again.
 static inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const uint8_t* data,
-                                                           int32_t next, int32_t length)
+                                                           int32_t next, int32_t length,
+                                                           int32_t& tieScanEnds)
 {
     int answer = LeadingCount(n);
     if (answer < 0) {
         // The C40 test leaves EDIFACT out.
         const Cost k = n.c40 + 300;
         if (k < n.ascii && k < n.base256 && k < n.text) {
-            if (k < n.x12) answer = CountC40;
-            else if (k == n.x12) answer = ScanX12Tie(data, next, length);
+            if (k < n.x12) {
+                answer = CountC40;
+            } else if (k == n.x12 && next < tieScanEnds) {
+                answer = ScanX12Tie(data, next, length);
+                if (answer < 0) tieScanEnds = next;
+            }
         }
     }
     return answer;
@@ -337,14 +345,15 @@ static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict,
 }
 
 // The C40 test's conditions: K = C40 + 300 below ASCII, Base 256 and Text, and K at or below
-// X12 (below answers C40, equal asks the tie scan).
-static Cost FirstC40(const Cost* base, const Cost* step, Cost last)
+// X12 (below answers C40, equal asks the tie scan; tieAnswers false: a tie cannot answer).
+static Cost FirstC40(const Cost* base, const Cost* step, Cost last, bool tieAnswers)
 {
     JRange range{1, last};
     const int below[3] = {CountAscii, CountBase256, CountText};
     for (int i : below)
         Require(range, base[i] - base[CountC40] - 300, step[i] - step[CountC40], true);
-    Require(range, base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40], false);
+    Require(range, base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40],
+            !tieAnswers);
     return range.lo <= range.hi ? range.lo : last + 1;
 }
 
@@ -370,11 +379,12 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
 {
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
+    int32_t tieScanEnds = length + 1;
     while (pos < length) {
         // The run's first byte is counted and tested one by one: it may round the ASCII count.
         const uint8_t costClass = Classes.classOf[data[pos]];
         CountByte(n, data[pos]);
-        int answer = TestsAfterByte(n, data, pos + 1, length);
+        int answer = TestsAfterByte(n, data, pos + 1, length, tieScanEnds);
         if (answer >= 0) return answer;
         int32_t end = pos + 1;
         while (end < length && Classes.classOf[data[end]] == costClass) end++;
@@ -383,7 +393,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             // A short run costs less tested byte by byte.
             for (pos++; pos < end; pos++) {
                 CountByte(n, data[pos]);
-                answer = TestsAfterByte(n, data, pos + 1, length);
+                answer = TestsAfterByte(n, data, pos + 1, length, tieScanEnds);
                 if (answer >= 0) return answer;
             }
             continue;
@@ -402,7 +412,8 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             candidate = FirstLead(base, step, self, true, last);
             if (candidate < first) first = candidate;
         }
-        candidate = FirstC40(base, step, last);
+        // Behind a tie scan that met the end, no tie in this run can answer.
+        candidate = FirstC40(base, step, last, pos + 1 < tieScanEnds);
         if (candidate < first) first = candidate;
         if (first > last) {
             // No test holds anywhere in the run.
@@ -419,7 +430,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
                    base[CountEdifact] + step[CountEdifact] * first,
                    base[CountBase256] + step[CountBase256] * first};
         const int32_t at = pos + static_cast<int32_t>(first);
-        answer = TestsAfterByte(n, data, at + 1, length);
+        answer = TestsAfterByte(n, data, at + 1, length, tieScanEnds);
         if (answer >= 0) return answer;
         pos = at + 1;   // only a tie scan that met the end; go on behind this byte
     }
