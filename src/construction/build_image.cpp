@@ -16,13 +16,15 @@ static const uint8_t AlternatingRow[144] = {
     1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
 };
 
-// Copies one region row of regionCols (8..24) bytes in 8-byte pieces. The last piece may run
+// Copies one region row of regionCols (8..24) bytes in up to three 8-byte pieces. The last piece may run
 // up to 7 bytes past the row; those bytes, in the image, belong to the border and regions to
 // its right or to the next image row, which are all written after it, and in the matrix are
 // still inside the buffer (the largest matrix leaves 3312 bytes of it unused).
-static void CopyRegionRow(uint8_t* to, const uint8_t* from, int32_t regionCols)
+static inline void CopyRegionRow(uint8_t* to, const uint8_t* from, int32_t regionCols)
 {
-    for (int32_t x = 0; x < regionCols; x += 8) memcpy(to + x, from + x, 8);
+    memcpy(to, from, 8);
+    if (regionCols > 8) memcpy(to + 8, from + 8, 8);
+    if (regionCols > 16) memcpy(to + 16, from + 16, 8);
 }
 
 // Writes the rows x cols image: each data region framed by its solid left column and bottom

@@ -380,25 +380,27 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t tieScanEnds = length + 1;
+    int32_t runStart = pos;
+    uint8_t runClass = 0xFF;
     while (pos < length) {
-        // The run's first byte is counted and tested one by one: it may round the ASCII count.
+        // Byte by byte, noting where the current run of one cost class began.
         const uint8_t costClass = Classes.classOf[data[pos]];
+        if (costClass != runClass) {
+            runClass = costClass;
+            runStart = pos;
+        }
         CountByte(n, data[pos]);
         int answer = TestsAfterByte(n, data, pos + 1, length, tieScanEnds);
         if (answer >= 0) return answer;
-        int32_t end = pos + 1;
-        while (end < length && Classes.classOf[data[end]] == costClass) end++;
-        const Cost last = end - pos - 1;   // further bytes of the run
-        if (last < ShortRun) {
-            // A short run costs less tested byte by byte.
-            for (pos++; pos < end; pos++) {
-                CountByte(n, data[pos]);
-                answer = TestsAfterByte(n, data, pos + 1, length, tieScanEnds);
-                if (answer >= 0) return answer;
-            }
+        pos++;
+        if (pos - runStart < ShortRun || pos >= length || Classes.classOf[data[pos]] != runClass)
             continue;
-        }
-        // Over the rest of the run each count grows by its per-byte step.
+
+        // A long run: its bytes so far have rounded the ASCII count, so over the rest of it
+        // each count grows by its per-byte step. j counts the bytes behind the last one counted.
+        int32_t end = pos;
+        while (end < length && Classes.classOf[data[end]] == runClass) end++;
+        const Cost last = end - pos;
         Cost base[CountAll], step[CountAll];
         ToArray(n, base);
         const ByteCost& cost = Costs.byte[data[pos]];
@@ -413,26 +415,24 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             if (candidate < first) first = candidate;
         }
         // Behind a tie scan that met the end, no tie in this run can answer.
-        candidate = FirstC40(base, step, last, pos + 1 < tieScanEnds);
+        candidate = FirstC40(base, step, last, pos < tieScanEnds);
         if (candidate < first) first = candidate;
+        const Cost taken = first > last ? last : first;
+        n = Counts{base[CountAscii] + step[CountAscii] * taken, base[CountC40] + step[CountC40] * taken,
+                   base[CountText] + step[CountText] * taken, base[CountX12] + step[CountX12] * taken,
+                   base[CountEdifact] + step[CountEdifact] * taken,
+                   base[CountBase256] + step[CountBase256] * taken};
         if (first > last) {
-            // No test holds anywhere in the run.
-            n = Counts{base[CountAscii] + step[CountAscii] * last, base[CountC40] + step[CountC40] * last,
-                       base[CountText] + step[CountText] * last, base[CountX12] + step[CountX12] * last,
-                       base[CountEdifact] + step[CountEdifact] * last,
-                       base[CountBase256] + step[CountBase256] * last};
+            // No test holds anywhere in the rest of the run.
             pos = end;
             continue;
         }
-        // The counts at the byte where a test may hold, and the tests there.
-        n = Counts{base[CountAscii] + step[CountAscii] * first, base[CountC40] + step[CountC40] * first,
-                   base[CountText] + step[CountText] * first, base[CountX12] + step[CountX12] * first,
-                   base[CountEdifact] + step[CountEdifact] * first,
-                   base[CountBase256] + step[CountBase256] * first};
-        const int32_t at = pos + static_cast<int32_t>(first);
+        // The tests at the byte where one may hold; without an answer (a tie scan that met
+        // the end) the count goes on behind that byte.
+        const int32_t at = pos + static_cast<int32_t>(first) - 1;
         answer = TestsAfterByte(n, data, at + 1, length, tieScanEnds);
         if (answer >= 0) return answer;
-        pos = at + 1;   // only a tie scan that met the end; go on behind this byte
+        pos = at + 1;
     }
     return AnswerAtEnd(n);
 }

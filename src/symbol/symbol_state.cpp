@@ -13,8 +13,8 @@
 static thread_local WorkBuffers workBuffers;
 
 // Fills state from request and row request.sizeIndex (0..30, not 24, as validated) and clears
-// the work buffers as far as a symbol of this size uses them: its whole codeword stream, the
-// block scratch, its mapping matrix and tile, and the generator. Bytes beyond are never read
+// the work buffers as far as a symbol of this size uses them: its whole codeword stream, one
+// block, its mapping matrix and tile, and the generator of its blocks. Bytes beyond are never read
 // for this size, so what a larger symbol left there cannot reach the result.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
 {
@@ -57,11 +57,12 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     const int32_t streamBytes =
         state.dataCodewords + state.blockEcc * (state.blockCount + state.shortBlockCount);
     memset(workBuffers.codewords, 0, static_cast<size_t>(streamBytes));
-    memset(workBuffers.blockWork, 0, sizeof(workBuffers.blockWork));
+    memset(workBuffers.blockWork, 0,
+           static_cast<size_t>(state.blockData + state.blockEcc + 1));
     memset(workBuffers.matrix, 0, static_cast<size_t>(state.matrixRows * state.matrixCols));
     memset(workBuffers.regionTile, 0,
            static_cast<size_t>((state.regionRows + 2) * (state.regionCols + 2)));
-    memset(workBuffers.generator, 0, sizeof(workBuffers.generator));
+    memset(workBuffers.generator, 0, static_cast<size_t>(state.blockEcc + 1) * sizeof(int16_t));
     state.codewords = workBuffers.codewords;
     state.blockWork = workBuffers.blockWork;
     state.matrix = workBuffers.matrix;
