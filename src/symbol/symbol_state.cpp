@@ -23,19 +23,19 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     state.shortBlockCount = 0;
 
     // 2. The size table row, widened to 32 bits.
-    const SymbolSpec& spec = SymbolSizeTable[request.sizeIndex];
-    state.rows = spec.rows;
-    state.cols = spec.cols;
-    state.regionRows = spec.regionRows;
-    state.regionCols = spec.regionCols;
-    state.regionCount = spec.regionCount;
-    state.matrixRows = spec.matrixRows;
-    state.matrixCols = spec.matrixCols;
-    state.dataCodewords = spec.dataCodewords;
-    state.eccCodewords = spec.eccCodewords;
-    state.blockData = spec.blockData;
-    state.blockEcc = spec.blockEcc;
-    state.blockCount = spec.blockCount;
+    const SymbolSpec& size = SymbolSizeTable[request.sizeIndex];
+    state.rows = size.rows;
+    state.cols = size.cols;
+    state.regionRows = size.regionRows;
+    state.regionCols = size.regionCols;
+    state.regionCount = size.regionCount;
+    state.matrixRows = size.matrixRows;
+    state.matrixCols = size.matrixCols;
+    state.dataCodewords = size.dataCodewords;
+    state.eccCodewords = size.eccCodewords;
+    state.blockData = size.blockData;
+    state.blockEcc = size.blockEcc;
+    state.blockCount = size.blockCount;
 
     // 3. 144x144: 8 blocks of 156 data codewords, then 2 of 155.
     if (request.sizeIndex == 23) {

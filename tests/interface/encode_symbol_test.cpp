@@ -232,10 +232,10 @@ TEST(EncodeSymbol, EncodingStagesAndTheFnc1Exception)
         if (c.errorDetail != AnyDetail) {
             EXPECT_EQ(f.request.errorDetail, c.errorDetail);
         }
-        const SymbolSpec& spec = SymbolSizeTable[c.sizeIndex];
+        const SymbolSpec& size = SymbolSizeTable[c.sizeIndex];
         if (c.result == ResultOk) {
-            EXPECT_EQ(f.request.resultCols, spec.cols);
-            EXPECT_EQ(f.request.resultRows, spec.rows);
+            EXPECT_EQ(f.request.resultCols, size.cols);
+            EXPECT_EQ(f.request.resultRows, size.rows);
         } else {
             EXPECT_EQ(f.request.resultCols, -7);
             EXPECT_EQ(f.request.resultRows, -7);
