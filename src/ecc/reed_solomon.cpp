@@ -4,14 +4,15 @@
 
 #include <string.h>
 
+#include "symbol/symbol.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 // Room for the remainder register of the largest block (68 codewords plus the cleared byte),
-// rounded up so that the loops below run a fixed length the compiler can vectorise.
+// rounded up to whole 16-byte pieces.
 constexpr int32_t RegisterBytes = 80;
-constexpr int32_t GeneratorCoefficientsMax = 70;
 
 
 
@@ -59,19 +60,19 @@ constexpr int32_t KnownEccCounts[] = {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 
 constexpr int32_t KnownEccCountTotal = sizeof(KnownEccCounts) / sizeof(KnownEccCounts[0]);
 
 struct KnownGenerator {
-    int16_t coefficient[GeneratorCoefficientsMax];       // coefficient of x^k, k = 0..n
+    int16_t coefficient[GeneratorCoefficients];       // coefficient of x^k, k = 0..n
     alignas(16) uint8_t lowProducts[16][RegisterBytes];  // f * g for f = 0..15, register order
     alignas(16) uint8_t highProducts[16][RegisterBytes]; // f * g for f = 0, 16, ..., 240
 };
 struct KnownGenerators {
     KnownGenerator byIndex[KnownEccCountTotal];
-    int8_t indexOfCount[GeneratorCoefficientsMax];       // -1 where no symbol has that size
+    int8_t indexOfCount[GeneratorCoefficients];       // -1 where no symbol has that size
 };
 
 static constexpr KnownGenerators MakeKnownGenerators()
 {
     KnownGenerators known{};
-    for (int32_t n = 0; n < GeneratorCoefficientsMax; n++) known.indexOfCount[n] = -1;
+    for (int32_t n = 0; n < GeneratorCoefficients; n++) known.indexOfCount[n] = -1;
     for (int32_t index = 0; index < KnownEccCountTotal; index++) {
         const int32_t n = KnownEccCounts[index];
         KnownGenerator& g = known.byIndex[index];

@@ -243,8 +243,8 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
 
 std::string SizeName(int32_t sizeIndex)
 {
-    const SymbolSpec& spec = SymbolSizeTable[sizeIndex];
-    return std::to_string(spec.rows) + "x" + std::to_string(spec.cols);
+    const SymbolSpec& size = SymbolSizeTable[sizeIndex];
+    return std::to_string(size.rows) + "x" + std::to_string(size.cols);
 }
 
 bool ParseSizeName(const std::string& text, int32_t& sizeIndex)
@@ -331,10 +331,10 @@ std::string SizeTableText()
         if (i != NotASize) order.push_back(i);
     }
     for (int32_t sizeIndex : order) {
-        const SymbolSpec& spec = SymbolSizeTable[sizeIndex];
+        const SymbolSpec& size = SymbolSizeTable[sizeIndex];
         char line[128];
         snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d\n", SizeName(sizeIndex).c_str(),
-                 spec.dataCodewords, spec.eccCodewords, most(sizeIndex, ModeAscii, '0', 7),
+                 size.dataCodewords, size.eccCodewords, most(sizeIndex, ModeAscii, '0', 7),
                  most(sizeIndex, ModeC40, 'A', 3), most(sizeIndex, ModeBase256, 128, 13));
         text += line;
     }
