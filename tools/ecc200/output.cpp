@@ -108,9 +108,9 @@ std::string FormatNumberedName(const std::string& pattern, int32_t number)
     size_t start = 0;
     size_t end = 0;
     if (FindConversion(pattern, start, end) != 1) return pattern;
-    std::string spec = pattern.substr(start, end - start);
+    std::string conversion = pattern.substr(start, end - start);
     char digits[32];
-    snprintf(digits, sizeof digits, spec.c_str(), static_cast<int>(number));
+    snprintf(digits, sizeof digits, conversion.c_str(), static_cast<int>(number));
     return Unescape(pattern.substr(0, start)) + digits + Unescape(pattern.substr(end));
 }
 
