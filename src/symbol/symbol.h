@@ -67,7 +67,8 @@ struct SymbolState {
     int32_t lastSymbol;         // 1 while building the last symbol of an FNC1 sequence
 };
 
-// The five work buffers, back to back and cleared as one block.
+// The five work buffers, back to back: 23992 bytes per thread. Each call clears the part its
+// symbol size uses.
 struct WorkBuffers {
     uint8_t codewords[CodewordBufferBytes];
     uint8_t blockWork[BlockWorkBytes];
@@ -79,7 +80,7 @@ static_assert(sizeof(WorkBuffers) == 23992, "work buffers are 23992 bytes");
 
 // Fills state from a request that ValidateRequest accepted and from the size table row of
 // request.sizeIndex, sets request.errorDetail to 0 and clears the calling thread's work
-// buffers. Always returns 0.
+// buffers as far as a symbol of that size uses them. Always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state);
 
 #endif
