@@ -123,6 +123,27 @@ uint64_t Fnv1a64(const uint8_t* data, size_t length)
     return hash;
 }
 
+EncodeRequest MakeEncodeRequest(const GoldenRequest& r, const std::vector<uint8_t>& input,
+                                uint8_t* image)
+{
+    static const uint8_t NoData = 0;
+    EncodeRequest q;
+    std::memset(&q, 0, sizeof(q));
+    q.sizeIndex = r.sizeIndex;
+    q.symbolCount = r.symbolCount;
+    q.symbolPosition = r.symbolPosition;
+    q.fileId1 = r.fileId1;
+    q.fileId2 = r.fileId2;
+    q.mode = r.mode;
+    q.inputLength = static_cast<int32_t>(input.size());
+    q.inputData = input.empty() ? &NoData : input.data();
+    q.image = image;
+    q.gsAsFnc1 = r.gsAsFnc1;
+    q.prefixLength = static_cast<int32_t>(r.prefix.size());
+    q.prefixCodewords = r.prefix.empty() ? nullptr : r.prefix.data();
+    return q;
+}
+
 GoldenOutcome RunGoldenRequest(const GoldenRequest& r, const std::vector<uint8_t>& input)
 {
     GoldenOutcome out;
@@ -138,20 +159,7 @@ GoldenOutcome RunGoldenRequest(const GoldenRequest& r, const std::vector<uint8_t
             out.cols = SymbolSizeTable[r.sizeIndex].cols;
         }
     } else {
-        EncodeRequest q;
-        std::memset(&q, 0, sizeof(q));
-        q.sizeIndex = r.sizeIndex;
-        q.symbolCount = r.symbolCount;
-        q.symbolPosition = r.symbolPosition;
-        q.fileId1 = r.fileId1;
-        q.fileId2 = r.fileId2;
-        q.mode = r.mode;
-        q.inputLength = static_cast<int32_t>(input.size());
-        q.inputData = data;
-        q.image = image.data();
-        q.gsAsFnc1 = r.gsAsFnc1;
-        q.prefixLength = static_cast<int32_t>(r.prefix.size());
-        q.prefixCodewords = prefix;
+        EncodeRequest q = MakeEncodeRequest(r, input, image.data());
         out.result = EncodeSymbol(q);
         if (out.result == ResultEncodeFailed) out.detail = q.errorDetail;
         if (out.result == ResultOk) {

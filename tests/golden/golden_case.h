@@ -53,6 +53,13 @@ std::vector<uint8_t> MakeGoldenInput(const std::string& kind, int32_t length, ui
 
 uint64_t Fnv1a64(const uint8_t* data, size_t length);
 
+struct EncodeRequest;
+
+// The core request record for a request of the corpus, its input and an image buffer of the
+// largest symbol. input must outlive the record; an empty input gets a valid pointer.
+EncodeRequest MakeEncodeRequest(const GoldenRequest& request, const std::vector<uint8_t>& input,
+                                uint8_t* image);
+
 // Runs the request through the library.
 GoldenOutcome RunGoldenRequest(const GoldenRequest& request, const std::vector<uint8_t>& input);
 

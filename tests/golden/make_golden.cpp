@@ -193,21 +193,7 @@ std::vector<uint8_t> RebuildImage(int32_t sizeIndex, const std::vector<uint8_t>&
 std::vector<uint8_t> DataCodewords(const GoldenRequest& r, const std::vector<uint8_t>& input)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
-    static const uint8_t NoData = 0;
-    EncodeRequest q;
-    std::memset(&q, 0, sizeof(q));
-    q.sizeIndex = r.sizeIndex;
-    q.symbolCount = r.symbolCount;
-    q.symbolPosition = r.symbolPosition;
-    q.fileId1 = r.fileId1;
-    q.fileId2 = r.fileId2;
-    q.mode = r.mode;
-    q.inputLength = static_cast<int32_t>(input.size());
-    q.inputData = input.empty() ? &NoData : input.data();
-    q.image = image.data();
-    q.gsAsFnc1 = r.gsAsFnc1;
-    q.prefixLength = static_cast<int32_t>(r.prefix.size());
-    q.prefixCodewords = r.prefix.empty() ? nullptr : r.prefix.data();
+    EncodeRequest q = MakeEncodeRequest(r, input, image.data());
     SymbolState state;
     InitSymbolState(q, state);
     if (ApplyStructuredAppend(q, state) == ResultOk) EncodeData(q, state);
