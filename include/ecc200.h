@@ -66,6 +66,40 @@ enum Ecc200Mode {
     Ecc200ModeBase256 = 6
 };
 
+/* The size table as a host needs it: a size index is valid for EncodeDataMatrix when
+ * Ecc200IsSizeIndex says so (0..30, not 24: row 24 holds the second block group of
+ * 144x144 and is not a size of its own). The image of size index i is
+ * Ecc200SymbolRows(i) x Ecc200SymbolCols(i) bytes, never more than ECC200_MAX_IMAGE_BYTES,
+ * and the symbol holds Ecc200DataCapacity(i) data codewords (ISO/IEC 16022, table 7).
+ * The three lookups answer 0 for an index that is not valid. */
+#define ECC200_SIZE_INDEX_COUNT 31
+#define ECC200_MAX_IMAGE_BYTES 20736
+
+static inline int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
+{
+    return sizeIndex >= 0 && sizeIndex < ECC200_SIZE_INDEX_COUNT && sizeIndex != 24;
+}
+
+/* rows, cols, data codewords; index = size index */
+static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
+{
+    static const int16_t sizes[ECC200_SIZE_INDEX_COUNT + 1][3] = {
+        { 10,  10,    3}, { 12,  12,    5}, { 14,  14,    8}, { 16,  16,   12}, /*  0.. 3 */
+        { 18,  18,   18}, { 20,  20,   22}, { 22,  22,   30}, { 24,  24,   36}, /*  4.. 7 */
+        { 26,  26,   44}, { 32,  32,   62}, { 36,  36,   86}, { 40,  40,  114}, /*  8..11 */
+        { 44,  44,  144}, { 48,  48,  174}, { 52,  52,  204}, { 64,  64,  280}, /* 12..15 */
+        { 72,  72,  368}, { 80,  80,  456}, { 88,  88,  576}, { 96,  96,  696}, /* 16..19 */
+        {104, 104,  816}, {120, 120, 1050}, {132, 132, 1304}, {144, 144, 1558}, /* 20..23 */
+        {  0,   0,    0}, {  8,  18,    5}, {  8,  32,   10}, { 12,  26,   16}, /* 24..27 */
+        { 12,  36,   22}, { 16,  36,   32}, { 16,  48,   49},                   /* 28..30 */
+        {  0,   0,    0}                                          /* any invalid index */
+    };
+    return sizes[Ecc200IsSizeIndex(sizeIndex) ? sizeIndex : ECC200_SIZE_INDEX_COUNT];
+}
+static inline int32_t Ecc200SymbolRows(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[0]; }
+static inline int32_t Ecc200SymbolCols(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[1]; }
+static inline int32_t Ecc200DataCapacity(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[2]; }
+
 /* Encodes inputLength bytes at inputData (zero or less: empty data) into the symbol of row
  * sizeIndex of the size table: 0..23 the squares 10x10 to 144x144, 25..30 the rectangles
  * 8x18, 8x32, 12x26, 12x36, 16x36, 16x48 (rows x cols). The prefixLength codewords at

@@ -56,14 +56,14 @@ int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& 
         state.inputPos = unitStart + 1;
         // 5. Extended bytes: Upper Shift, then the low seven bits plus one.
         if (c1 >= 128) {
-            if (AppendCodeword(state, 235) != 0)
+            if (AppendCodeword(state, UpperShiftCodeword) != 0)
                 return FailUnit(request, state, unitStart, currentMode);
             if (AppendCodeword(state, c1 - 127) != 0)
                 return FailUnit(request, state, unitStart, currentMode);
             continue;
         }
         // 6. Everything else is one codeword; GS is FNC1 when the request says so.
-        int32_t codeword = (request.gsAsFnc1 == 1 && c1 == 29) ? 232 : c1 + 1;
+        int32_t codeword = (request.gsAsFnc1 == 1 && c1 == 29) ? Fnc1Codeword : c1 + 1;
         if (AppendCodeword(state, codeword) != 0)
             return FailUnit(request, state, unitStart, currentMode);
     }

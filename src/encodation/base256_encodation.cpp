@@ -26,7 +26,7 @@ int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode
     if (left > 0) {
         // 2. A two-codeword length field only where the symbol could hold 250 bytes or more.
         const int32_t lengthBytes = (left >= 250 && state.dataCodewords >= 257) ? 2 : 1;
-        if (AppendCodeword(state, 231) != 0) {
+        if (AppendCodeword(state, LatchBase256) != 0) {
             result = CheckInputConsumed(state.inputLength, state.inputPos, request.errorDetail);
         } else {
             int32_t room = state.dataCodewords - lengthBytes - 1;

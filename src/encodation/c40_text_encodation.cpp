@@ -193,10 +193,10 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
     // 6. End rules, by the values still waiting and the free codewords F.
     const int32_t free = state.dataCodewords - state.codewordCount;
     if (waiting == 0) {
-        if (free >= 1) AppendCodeword(state, 254);
+        if (free >= 1) AppendCodeword(state, UnlatchCodeword);
     } else if (waiting == 1) {
         // The waiting value is the last of the last byte read: that byte goes back to ASCII.
-        if (free >= 2) AppendCodeword(state, 254);
+        if (free >= 2) AppendCodeword(state, UnlatchCodeword);
         state.inputPos -= 1;
     } else if (free == 2) {
         // Two values and exactly one pair of room: the pad value Shift 1 completes it.
@@ -205,7 +205,7 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
         request.errorDetail = DetailDataTooLong;
         return ResultEncodeFailed;
     } else {
-        AppendCodeword(state, 254);
+        AppendCodeword(state, UnlatchCodeword);
         // Each unmarked waiting value ends a byte; those bytes go back to ASCII.
         state.inputPos -= ((values[0] & 0x80) == 0) + ((values[1] & 0x80) == 0);
     }

@@ -32,7 +32,7 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
         return CheckInputConsumed(state.inputLength, state.inputPos, request.errorDetail);
     }
     // 2. The latch and an empty group.
-    AppendCodeword(state, 240);
+    AppendCodeword(state, LatchEdifact);
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
     uint32_t group = 0;
     int32_t inGroup = 0;
@@ -71,7 +71,7 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
     }
 
     // 4. Unlatch when there is room; the unfinished group's bytes go back.
-    if (state.dataCodewords - state.codewordCount > 2) AppendCodeword(state, 124);
+    if (state.dataCodewords - state.codewordCount > 2) AppendCodeword(state, EdifactUnlatchCodeword);
     state.inputPos -= inGroup;
     return ResultOk;
 }

@@ -6,19 +6,41 @@
 
 #include <stdint.h>
 
+#include "ecc200.h"
 #include "symbol/symbol.h"
 
 struct EncodeRequest;
 
+// The header's mode numbers, plus End for the driver: no more data, pad and finish.
 enum class EncodationMode : int32_t {
-    Auto = 0,
-    Ascii = 1,
-    C40 = 2,
-    Text = 3,
-    X12 = 4,
-    Edifact = 5,
-    Base256 = 6,
+    Auto = Ecc200ModeAuto,
+    Ascii = Ecc200ModeAscii,
+    C40 = Ecc200ModeC40,
+    Text = Ecc200ModeText,
+    X12 = Ecc200ModeX12,
+    Edifact = Ecc200ModeEdifact,
+    Base256 = Ecc200ModeBase256,
     End = -1,
+};
+
+// The control codewords of ECC 200 (ISO/IEC 16022, 5.2), named once for the encoders, the
+// tool and the tests.
+enum ControlCodeword : int32_t {
+    PadCodeword = 129,                 // first pad; the rest are randomised from it
+    LatchC40 = 230,
+    LatchBase256 = 231,
+    Fnc1Codeword = 232,
+    StructuredAppendCodeword = 233,
+    ReaderProgrammingCodeword = 234,
+    UpperShiftCodeword = 235,
+    Macro05Codeword = 236,
+    Macro06Codeword = 237,
+    LatchX12 = 238,
+    LatchText = 239,
+    LatchEdifact = 240,
+    EciCodeword = 241,
+    UnlatchCodeword = 254,             // C40, Text and X12 back to ASCII
+    EdifactUnlatchCodeword = 124,      // the EDIFACT unlatch value 31 alone in a codeword
 };
 
 // Codeword stream and driver.

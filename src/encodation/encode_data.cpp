@@ -32,10 +32,10 @@ int32_t AppendPrefixCodewords(EncodeRequest& request, SymbolState& state)
 int32_t PadCodewords(SymbolState& state)
 {
     if (state.codewordCount >= state.dataCodewords) return 0;
-    AppendCodeword(state, 129);
+    AppendCodeword(state, PadCodeword);
     while (state.codewordCount < state.dataCodewords) {
         int32_t position = state.codewordCount + 1;
-        int32_t pad = 129 + ((149 * position) % 253) + 1;
+        int32_t pad = PadCodeword + ((149 * position) % 253) + 1;
         AppendCodeword(state, pad <= 254 ? pad : pad - 254);
     }
     return 0;
@@ -63,7 +63,7 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state)
         case EncodationMode::C40:
         case EncodationMode::Text:
             // The driver writes the C40 and Text latches; a full stream here is always 100.
-            if (AppendCodeword(state, currentMode == EncodationMode::C40 ? 230 : 239) != 0) {
+            if (AppendCodeword(state, currentMode == EncodationMode::C40 ? LatchC40 : LatchText) != 0) {
                 request.errorDetail = DetailDataTooLong;
                 return ResultEncodeFailed;
             }

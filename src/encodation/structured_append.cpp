@@ -45,7 +45,7 @@ int32_t ApplyStructuredAppend(EncodeRequest& request, SymbolState& state)
         state.inputPos = (state.dataCodewords - lengthBytes - 5) * (request.symbolPosition - 1);
     }
 
-    AppendCodeword(state, 233);
+    AppendCodeword(state, StructuredAppendCodeword);
     AppendCodeword(state, ((request.symbolPosition - 1) << 4) | (17 - request.symbolCount));
     AppendCodeword(state, request.fileId1);
     AppendCodeword(state, request.fileId2);

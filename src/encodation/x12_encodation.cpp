@@ -35,7 +35,7 @@ static int32_t X12Value(uint8_t c)
 int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
 {
     // 1. and 2. The latch, which needs room even when no data is left.
-    if (AppendCodeword(state, 238) != 0) {
+    if (AppendCodeword(state, LatchX12) != 0) {
         currentMode = EncodationMode::End;
         request.errorDetail = DetailDataTooLong;
         return ResultEncodeFailed;
@@ -82,7 +82,7 @@ int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& cu
     const int32_t free = state.dataCodewords - state.codewordCount;
     if ((waiting == 0 && free >= 1) || (waiting == 1 && free >= 2) ||
         (waiting == 2 && free >= 1))
-        AppendCodeword(state, 254);
+        AppendCodeword(state, UnlatchCodeword);
     state.inputPos -= waiting;
     for (int32_t i = 0; i < waiting; i++) {
         if (AppendCodeword(state, state.inputData[state.inputPos] + 1) != 0) {

@@ -28,6 +28,30 @@ struct EncodeRequest {
     const uint8_t* prefixCodewords;   // not null when prefixLength > 0
 };
 
+// The request of one stand-alone symbol, as the export builds it: no structured append, GS
+// an ordinary byte, no prefix. Host code sets prefixLength/prefixCodewords or gsAsFnc1 after.
+inline EncodeRequest StandAloneRequest(int32_t sizeIndex, int32_t mode, const uint8_t* inputData,
+                                       int32_t inputLength, uint8_t* image)
+{
+    EncodeRequest request;
+    request.sizeIndex = sizeIndex;
+    request.symbolCount = 1;
+    request.symbolPosition = 1;
+    request.fileId1 = 1;
+    request.fileId2 = 1;
+    request.mode = mode;
+    request.inputLength = inputLength;
+    request.inputData = inputData;
+    request.resultCols = 0;
+    request.resultRows = 0;
+    request.image = image;
+    request.errorDetail = 0;
+    request.gsAsFnc1 = 0;
+    request.prefixLength = 0;
+    request.prefixCodewords = nullptr;
+    return request;
+}
+
 // Checks the request field by field, in a fixed order, and returns the first failing rule's
 // code (1..17) or 0. Changes nothing.
 int32_t ValidateRequest(const EncodeRequest& request);

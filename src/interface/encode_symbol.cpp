@@ -11,8 +11,7 @@
 // identification is checked even for a stand-alone symbol, where it is not used.
 int32_t ValidateRequest(const EncodeRequest& request)
 {
-    if (request.sizeIndex < 0 || request.sizeIndex > 30 || request.sizeIndex == 24)
-        return ResultBadSizeIndex;
+    if (!Ecc200IsSizeIndex(request.sizeIndex)) return ResultBadSizeIndex;
     if (request.symbolCount < 1 || request.symbolCount > 16) return ResultBadSymbolCount;
     if (request.symbolPosition > request.symbolCount || request.symbolPosition < 1)
         return ResultBadSymbolPosition;

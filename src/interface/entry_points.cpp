@@ -18,31 +18,17 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
                                                               const uint8_t* prefixCodewords,
                                                               int32_t prefixLength)
 {
-    uint8_t image[ImageBufferBytes];
+    uint8_t image[ECC200_MAX_IMAGE_BYTES];
 
     // A destination that takes the whole symbol receives it directly: the image is written
     // only by the last stage, after every stage that can fail, so a failed call still leaves
     // imageOut untouched.
-    const bool validSize = sizeIndex >= 0 && sizeIndex < SymbolSizeCount && sizeIndex != 24;
-    const bool direct = validSize && imageOut != nullptr &&
-                        imageBytes >= SymbolSizeTable[validSize ? sizeIndex : 0].rows *
-                                          SymbolSizeTable[validSize ? sizeIndex : 0].cols;
+    const bool direct = imageOut != nullptr && Ecc200IsSizeIndex(sizeIndex) &&
+                        imageBytes >= Ecc200SymbolRows(sizeIndex) * Ecc200SymbolCols(sizeIndex);
 
     // 1. The request: everything the export does not offer takes its fixed value.
-    EncodeRequest request;
-    request.sizeIndex = sizeIndex;
-    request.symbolCount = 1;
-    request.symbolPosition = 1;
-    request.fileId1 = 1;
-    request.fileId2 = 1;
-    request.mode = mode;
-    request.inputLength = inputLength;
-    request.inputData = inputData;
-    request.resultCols = 0;
-    request.resultRows = 0;
-    request.image = direct ? imageOut : image;
-    request.errorDetail = 0;
-    request.gsAsFnc1 = 0;
+    EncodeRequest request =
+        StandAloneRequest(sizeIndex, mode, inputData, inputLength, direct ? imageOut : image);
     request.prefixLength = prefixLength;
     request.prefixCodewords = prefixCodewords;
 

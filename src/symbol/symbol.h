@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "ecc200.h"
+
 struct EncodeRequest;
 
 // Attributes of one symbol size (the ECC 200 symbol attribute table of ISO/IEC 16022).
@@ -23,7 +25,7 @@ struct SymbolSpec {
     int16_t blockCount;     // number of blocks of blockData data codewords
 };
 
-constexpr int32_t SymbolSizeCount = 31;
+constexpr int32_t SymbolSizeCount = ECC200_SIZE_INDEX_COUNT;
 // Rows 0..23 squares, 24 the short block group of 144x144 (never selectable), 25..30 rectangles.
 extern const SymbolSpec SymbolSizeTable[SymbolSizeCount];
 
@@ -33,7 +35,7 @@ constexpr int32_t BlockWorkBytes = 256;          // largest block 175 + 68, plus
 constexpr int32_t MatrixBufferBytes = 20736;     // 144 * 144; the largest mapping matrix is 132 * 132
 constexpr int32_t RegionTileBytes = 680;         // largest tile 26 * 26
 constexpr int32_t GeneratorCoefficients = 70;    // largest block has 68 ecc codewords: 69 coefficients
-constexpr int32_t ImageBufferBytes = 144 * 144;
+constexpr int32_t ImageBufferBytes = ECC200_MAX_IMAGE_BYTES;
 
 // The record every stage after validation shares. Lives in EncodeSymbol's frame.
 struct SymbolState {

@@ -136,3 +136,23 @@ TEST(SymbolSizeTable, EveryRowFitsTheWorkBuffers)
 }
 
 }  // namespace
+
+// Hosts read rows, cols and capacity from the public header; they must be the core's rows.
+TEST(SymbolSizeTable, PublicHeaderAgrees)
+{
+    for (int32_t i = -2; i < SymbolSizeCount + 2; i++) {
+        SCOPED_TRACE(i);
+        const bool valid = i >= 0 && i < SymbolSizeCount && i != 24;
+        EXPECT_EQ(Ecc200IsSizeIndex(i) != 0, valid);
+        if (!valid) {
+            EXPECT_EQ(Ecc200SymbolRows(i), 0);
+            EXPECT_EQ(Ecc200SymbolCols(i), 0);
+            EXPECT_EQ(Ecc200DataCapacity(i), 0);
+            continue;
+        }
+        EXPECT_EQ(Ecc200SymbolRows(i), SymbolSizeTable[i].rows);
+        EXPECT_EQ(Ecc200SymbolCols(i), SymbolSizeTable[i].cols);
+        EXPECT_EQ(Ecc200DataCapacity(i), SymbolSizeTable[i].dataCodewords);
+        EXPECT_LE(Ecc200SymbolRows(i) * Ecc200SymbolCols(i), ECC200_MAX_IMAGE_BYTES);
+    }
+}
