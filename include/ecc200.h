@@ -75,13 +75,25 @@ enum Ecc200Mode {
 #define ECC200_SIZE_INDEX_COUNT 31
 #define ECC200_MAX_IMAGE_BYTES 20736
 
-static inline int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
+/* The lookups are static functions of the header, so a host gets them without a third
+ * export: inline where the language has it (C99, C++), else as GCC's or MSVC's extension. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#  define ECC200_INLINE static inline
+#elif defined(__GNUC__)
+#  define ECC200_INLINE static __inline__
+#elif defined(_MSC_VER)
+#  define ECC200_INLINE static __inline
+#else
+#  define ECC200_INLINE static
+#endif
+
+ECC200_INLINE int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
 {
     return sizeIndex >= 0 && sizeIndex < ECC200_SIZE_INDEX_COUNT && sizeIndex != 24;
 }
 
 /* rows, cols, data codewords; index = size index */
-static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
+ECC200_INLINE const int16_t* Ecc200SizeRow(int32_t sizeIndex)
 {
     static const int16_t sizes[ECC200_SIZE_INDEX_COUNT + 1][3] = {
         { 10,  10,    3}, { 12,  12,    5}, { 14,  14,    8}, { 16,  16,   12}, /*  0.. 3 */
@@ -96,9 +108,9 @@ static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
     };
     return sizes[Ecc200IsSizeIndex(sizeIndex) ? sizeIndex : ECC200_SIZE_INDEX_COUNT];
 }
-static inline int32_t Ecc200SymbolRows(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[0]; }
-static inline int32_t Ecc200SymbolCols(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[1]; }
-static inline int32_t Ecc200DataCapacity(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[2]; }
+ECC200_INLINE int32_t Ecc200SymbolRows(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[0]; }
+ECC200_INLINE int32_t Ecc200SymbolCols(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[1]; }
+ECC200_INLINE int32_t Ecc200DataCapacity(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[2]; }
 
 /* Encodes inputLength bytes at inputData (zero or less: empty data) into the symbol of row
  * sizeIndex of the size table: 0..23 the squares 10x10 to 144x144, 25..30 the rectangles
@@ -114,8 +126,25 @@ ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex, int32_t mo
                                                    const uint8_t* prefixCodewords,
                                                    int32_t prefixLength);
 
-/* Returns 1: lets a host check that the library is present. */
+/* Returns 1: lets a host check that the library is present.
+ * X11's <X11/Xlib.h> defines True as the macro 1. The export keeps its name, so the macro is
+ * set aside for the declaration and restored after it; a host that includes Xlib.h and wants
+ * the function does the same around its use (or takes it from the library by name). */
+#if defined(True)
+#  if defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER)
+#    pragma push_macro("True")
+#    undef True
 ECC200_EXPORT int32_t ECC200_CALL True(void);
+#    pragma pop_macro("True")
+#  else
+/* Without push_macro the macro is put back as X11 defines it. */
+#    undef True
+ECC200_EXPORT int32_t ECC200_CALL True(void);
+#    define True 1
+#  endif
+#else
+ECC200_EXPORT int32_t ECC200_CALL True(void);
+#endif
 
 #ifdef __cplusplus
 }

@@ -10,6 +10,7 @@
 #include <string.h>
 
 #include "request_list.h"
+#include "worked_example.h"
 
 typedef int32_t(ECC200_CALL* TrueFunction)(void);
 
@@ -21,24 +22,6 @@ static void Check(int ok, const char* what)
         fprintf(stderr, "FAILED: %s\n", what);
         failures++;
     }
-}
-
-/* The 10x10 symbol of "123456" in automatic mode: the worked example's codewords 142 164 186
- * (data) and 114 25 5 88 102 (error correction) laid into the 8x8 mapping matrix of ISO/IEC
- * 16022 by hand, framed by the finder and timing patterns. '#' dark. */
-static const char* const WorkedExample[10] = {
-    "#.#.#.#.#.", "##..#.##.#", "##.....#..", "##...###.#", "##....#...",
-    "#.....####", "###.##....", "####.##..#", "#..###.#..", "##########",
-};
-
-static int MatchesText(const uint8_t* image, const char* const* text, int32_t rows,
-                       int32_t cols)
-{
-    int32_t y, x;
-    for (y = 0; y < rows; y++)
-        for (x = 0; x < cols; x++)
-            if (image[y * cols + x] != (text[y][x] == '#' ? 1 : 0)) return 0;
-    return 1;
 }
 
 /* Concurrent calls: each thread encodes every request of ThreadCases in its own order, round
@@ -137,10 +120,10 @@ int main(int argc, char** argv)
 
     /* 3. The worked example, through the ordinal. */
     memset(image, 0xA5, sizeof image);
-    Check(encodeByOrdinal(0, Ecc200ModeAuto, (const uint8_t*)"123456", 6, image, 100, NULL, 0) ==
-              ResultOk,
+    Check(encodeByOrdinal(0, Ecc200ModeAuto, (const uint8_t*)WorkedExampleData, 6, image, 100,
+                          NULL, 0) == ResultOk,
           "size 0, automatic, \"123456\" returns 0");
-    Check(MatchesText(image, WorkedExample, 10, 10), "the worked example's 10x10 image");
+    Check(IsWorkedExampleImage(image), "the worked example's 10x10 image");
     Check(image[100] == 0xA5, "nothing written past 100 bytes");
 
     /* 4. A bad size index gives 1 and leaves the buffer as it was; so does data too long. */
