@@ -75,25 +75,13 @@ enum Ecc200Mode {
 #define ECC200_SIZE_INDEX_COUNT 31
 #define ECC200_MAX_IMAGE_BYTES 20736
 
-/* The lookups are static functions of the header, so a host gets them without a third
- * export: inline where the language has it (C99, C++), else as GCC's or MSVC's extension. */
-#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
-#  define ECC200_INLINE static inline
-#elif defined(__GNUC__)
-#  define ECC200_INLINE static __inline__
-#elif defined(_MSC_VER)
-#  define ECC200_INLINE static __inline
-#else
-#  define ECC200_INLINE static
-#endif
-
-ECC200_INLINE int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
+static inline int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
 {
     return sizeIndex >= 0 && sizeIndex < ECC200_SIZE_INDEX_COUNT && sizeIndex != 24;
 }
 
 /* rows, cols, data codewords; index = size index */
-ECC200_INLINE const int16_t* Ecc200SizeRow(int32_t sizeIndex)
+static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
 {
     static const int16_t sizes[ECC200_SIZE_INDEX_COUNT + 1][3] = {
         { 10,  10,    3}, { 12,  12,    5}, { 14,  14,    8}, { 16,  16,   12}, /*  0.. 3 */
@@ -108,9 +96,9 @@ ECC200_INLINE const int16_t* Ecc200SizeRow(int32_t sizeIndex)
     };
     return sizes[Ecc200IsSizeIndex(sizeIndex) ? sizeIndex : ECC200_SIZE_INDEX_COUNT];
 }
-ECC200_INLINE int32_t Ecc200SymbolRows(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[0]; }
-ECC200_INLINE int32_t Ecc200SymbolCols(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[1]; }
-ECC200_INLINE int32_t Ecc200DataCapacity(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[2]; }
+static inline int32_t Ecc200SymbolRows(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[0]; }
+static inline int32_t Ecc200SymbolCols(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[1]; }
+static inline int32_t Ecc200DataCapacity(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[2]; }
 
 /* Encodes inputLength bytes at inputData (zero or less: empty data) into the symbol of row
  * sizeIndex of the size table: 0..23 the squares 10x10 to 144x144, 25..30 the rectangles

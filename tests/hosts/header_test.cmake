@@ -1,8 +1,8 @@
 # SPDX-License-Identifier: MIT
-# The public header as every host compiles it: strict C89, C99 and C11 (no // comments, no
-# declarations after statements, no inline keyword in C89), C++11 and C++17, each with X11's
-# Xlib.h before and after it, with each compiler given (CC, CXX, and clang when present), and
-# the True macro fallback for compilers without push_macro.
+# The public header as every host compiles it: strict C99 and C11, written C89-clean (GCC's
+# -Wc90-c99-compat refuses // comments and declarations after statements), C++11 and C++17,
+# each with X11's Xlib.h before and after it, with each compiler given (CC, CXX, and clang
+# when present), and the True macro fallback for compilers without push_macro.
 foreach(var SOURCE CC CXX)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "pass -D${var}=...")
@@ -11,6 +11,7 @@ endforeach()
 set(here ${SOURCE}/tests/hosts)
 set(warnings -pedantic -Wall -Wextra -Werror)
 set(cwarnings ${warnings} -Wdeclaration-after-statement -Wstrict-prototypes -Wmissing-prototypes)
+set(gccwarnings -Wc90-c99-compat)
 set(checked 0)
 
 function(compile compiler)
@@ -35,12 +36,18 @@ if(clangxx)
   list(APPEND cxxs ${clangxx})
 endif()
 foreach(cc IN LISTS ccs)
-  foreach(std c89 c99 c11)
+  set(extra "")
+  execute_process(COMMAND ${cc} --version OUTPUT_VARIABLE version)
+  if(NOT version MATCHES "clang")
+    set(extra ${gccwarnings})
+  endif()
+  foreach(std c99 c11)
     foreach(order "" -DECC200_X11_AFTER)
-      compile(${cc} -std=${std} ${cwarnings} ${order} ${here}/header_x11.c)
+      compile(${cc} -std=${std} ${cwarnings} ${extra} ${order} ${here}/header_x11.c)
     endforeach()
   endforeach()
-  compile(${cc} -std=c99 ${cwarnings} -U__GNUC__ -U__clang__ ${here}/header_true_fallback.c)
+  compile(${cc} -std=c99 ${cwarnings} ${extra} -U__GNUC__ -U__clang__
+          ${here}/header_true_fallback.c)
 endforeach()
 foreach(cxx IN LISTS cxxs)
   foreach(std c++11 c++17)

@@ -1,8 +1,8 @@
 /* SPDX-License-Identifier: MIT */
 /* A host that includes X11's Xlib.h, which defines True as the macro 1, before (or, with
  * ECC200_X11_AFTER, after) ecc200.h: the header still declares the True function, X11's macro
- * keeps its meaning, and the function is reached by setting the macro aside. Compiled as C89,
- * C99 and C++ by the header test; also built and run against the library. */
+ * keeps its meaning, and the function is reached by setting the macro aside. Compiled as C99,
+ * C11 and C++ by the header test; also built and run against the library. */
 #include <stdio.h>
 
 #ifndef ECC200_X11_AFTER
