@@ -22,3 +22,8 @@ find_program(ECC200_WINE wine)
 if(ECC200_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${ECC200_WINE})
 endif()
+
+# MinGW-w64 GCC 12 for x86-64 stops with an internal compiler error (SEH unwind data) on
+# -fstack-clash-protection, so the core's stack-clash probe check is answered "no" here:
+# Windows already grows a thread's stack only through page-by-page probes (__chkstk_ms).
+set(ECC200_HAVE_STACK_CLASH_PROTECTION OFF)
