@@ -75,7 +75,10 @@ class Symbol:
                 raise TypeError("%s must be an int, not %s" % (name, type(value).__name__))
             if value < least:
                 raise ValueError("%s must be at least %d" % (name, least))
-        from PIL import Image  # only this method needs Pillow
+        try:
+            from PIL import Image  # only this method needs Pillow
+        except ImportError as missing:
+            raise ImportError("Symbol.to_image needs Pillow (Debian: python3-pil)") from missing
 
         width, height = self.cols + 2 * margin, self.rows + 2 * margin
         if width * height * scale * scale > 2**28:

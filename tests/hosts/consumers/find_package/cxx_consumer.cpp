@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// An outside C++ program on the installed library: encodes a line of text in every square
-// size that holds it and has zxing-cpp read each symbol back to the same bytes.
+// An outside C++ program on the installed library: the header's size-index rule agrees with
+// the library, and a line of text encoded in every square size that holds it reads back
+// through zxing-cpp to the same bytes.
 #include <ecc200.h>
 
 #include <ZXing/ReadBarcode.h>
@@ -13,6 +14,17 @@ int main()
 {
     const std::string data = "find_package(ecc200) gives ecc200::ecc200";
     int failures = 0, read = 0;
+    // The header's rule of valid size indexes is the library's.
+    for (int32_t sizeIndex = -1; sizeIndex <= ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
+        uint8_t image[ECC200_MAX_IMAGE_BYTES];
+        const bool refused = EncodeDataMatrix(sizeIndex, Ecc200ModeAuto,
+                                              reinterpret_cast<const uint8_t*>("1"), 1, image,
+                                              ECC200_MAX_IMAGE_BYTES, nullptr, 0) == ResultBadSizeIndex;
+        if (refused == (Ecc200IsSizeIndex(sizeIndex) != 0)) {
+            std::fprintf(stderr, "size index %d: header and library disagree\n", sizeIndex);
+            ++failures;
+        }
+    }
     for (int32_t sizeIndex = 0; sizeIndex < 23; ++sizeIndex) {
         const int rows = Ecc200SymbolRows(sizeIndex), cols = Ecc200SymbolCols(sizeIndex);
         std::vector<uint8_t> image(static_cast<size_t>(rows * cols));
