@@ -3,7 +3,8 @@
 #   STEP=build   cross-build the DLL and the host program in TREE with TRIPLET's toolchain
 #   STEP=tables  the DLL's export table is exactly EncodeDataMatrix @1 and True @2, undecorated;
 #                it imports only system DLLs; the entry point is the library's own
-#   STEP=host    run the host program under WINE and compare its request list with REFERENCE
+#   STEP=host    run the host program under WINE and compare its request list with REFERENCE;
+#                run the program linked with the import library
 foreach(var SOURCE TREE TRIPLET STEP)
   if(NOT DEFINED ${var})
     message(FATAL_ERROR "pass -D${var}=...")
@@ -23,7 +24,8 @@ if(STEP STREQUAL "build")
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "building the ${TRIPLET} tree failed")
   endif()
-  foreach(file ${dll} ${TREE}/ecc200.lib ${TREE}/tests/windows/ecc200_windows_host.exe)
+  foreach(file ${dll} ${TREE}/ecc200.lib ${TREE}/tests/windows/ecc200_windows_host.exe
+               ${TREE}/tests/windows/ecc200_windows_linked.exe)
     if(NOT EXISTS ${file})
       message(FATAL_ERROR "the ${TRIPLET} build gave no ${file}")
     endif()
@@ -97,6 +99,12 @@ elseif(STEP STREQUAL "host")
     message(FATAL_ERROR "the DLL's images differ from the Linux library's:\n${difference}")
   endif()
   message(STATUS "${TRIPLET}: the DLL's request list matches the Linux library's")
+  # The program linked against the import library finds the DLL beside it.
+  execute_process(COMMAND ${WINE} ${TREE}/tests/windows/ecc200_windows_linked.exe
+                  WORKING_DIRECTORY ${TREE} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "the program linked with ecc200.lib failed under Wine (exit ${status})")
+  endif()
 else()
   message(FATAL_ERROR "unknown STEP ${STEP}")
 endif()
