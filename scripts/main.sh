@@ -5,7 +5,8 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ecc200_install_deps
 cmake -S . -B build/main -DCMAKE_BUILD_TYPE=Release -DECC200_BUILD_TESTS=OFF -DECC200_BUILD_FUZZ=OFF > /dev/null
-cmake --build build/main -j"$(nproc)" --target ecc200_tool > /dev/null
+# The library and the tool, so that `cmake --install build/main` has all it installs.
+cmake --build build/main -j"$(nproc)" > /dev/null
 tool=build/main/tools/ecc200/ecc200
 if [ $# -gt 0 ]; then
   exec "$tool" "$@"
