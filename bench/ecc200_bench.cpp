@@ -23,6 +23,8 @@
 #include "ecc/ecc.h"
 #include "ecc200.h"
 #include "interface/encode_request.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
 #include "peers.h"
 #include "symbol/symbol.h"
 #include "textbook_rs.h"
@@ -30,9 +32,8 @@
 
 namespace {
 
-const char* const ModeNames[] = {"auto", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base256"};
 constexpr int32_t SquareCount = 24;
-constexpr int32_t Square144 = 23;
+constexpr int32_t Square144 = SizeIndex144x144;
 constexpr int32_t ThreadsMany = 16;
 
 std::string SizeName(int32_t sizeIndex)
@@ -229,15 +230,8 @@ void BenchTextbookRs144(benchmark::State& state)
 // A 144x144 symbol state with a full stream of arbitrary codewords, as the stages see it.
 void MakeState144(EncodeRequest& request, SymbolState& state, uint8_t* image)
 {
-    std::memset(&request, 0, sizeof(request));
     static const uint8_t None = 0;
-    request.sizeIndex = Square144;
-    request.symbolCount = 1;
-    request.symbolPosition = 1;
-    request.fileId1 = 1;
-    request.fileId2 = 1;
-    request.inputData = &None;
-    request.image = image;
+    request = StandAloneRequest(Square144, Ecc200ModeAuto, &None, 0, image);
     InitSymbolState(request, state);
     uint32_t seed = 0x7F4A7C15u;
     for (int32_t i = 0; i < CodewordBufferBytes; ++i) state.codewords[i] = static_cast<uint8_t>(NextRandom(seed));
@@ -295,7 +289,7 @@ std::vector<SweepRow> Sweep;
 
 std::string SweepName(int32_t sizeIndex, int32_t mode)
 {
-    return std::string("sweep/") + ModeNames[mode] + "/" + SizeName(sizeIndex);
+    return "sweep/" + ModeName(mode) + "/" + SizeName(sizeIndex);
 }
 
 void BenchSweep(benchmark::State& state, const SweepRow* row, int32_t mode)
@@ -355,7 +349,7 @@ void PlanWorkloads()
         std::string autoNote = p.ecc200Auto.note.empty() ? CheckEcc200(w, 0, autoReader) : p.ecc200Auto.note;
         std::string fixedNote = CheckEcc200(w, w.fixedMode, fixedReader);
         p.ecc200Auto = {autoNote.empty() ? w.id + "/ecc200/auto" : "", autoNote, autoReader};
-        p.ecc200Fixed = {fixedNote.empty() ? w.id + "/ecc200/" + ModeNames[w.fixedMode] : "", fixedNote,
+        p.ecc200Fixed = {fixedNote.empty() ? w.id + "/ecc200/" + ModeName(w.fixedMode) : "", fixedNote,
                          fixedReader};
 
         p.encoders.push_back(MakeZint(w.bytes, w.sizeIndex, false));
@@ -468,8 +462,8 @@ void PrintTables()
         return t;
     };
     for (WorkloadPlan& p : Plans) {
-        std::string fixed = cellText(p.ecc200Fixed, p.w.id + " ecc200 " + ModeNames[p.w.fixedMode]) + " " +
-                            ModeNames[p.w.fixedMode];
+        std::string fixed = cellText(p.ecc200Fixed, p.w.id + " ecc200 " + ModeName(p.w.fixedMode)) + " " +
+                            ModeName(p.w.fixedMode);
         std::printf("%-3s %-8s %11s %17s", p.w.id.c_str(), SizeName(p.w.sizeIndex).c_str(),
                     cellText(p.ecc200Auto, p.w.id + " ecc200 auto").c_str(), fixed.c_str());
         for (const char* c : Columns) std::printf(" %13s", cellText(p.peers[c], p.w.id + " " + c).c_str());
@@ -499,7 +493,7 @@ void PrintTables()
     for (const std::string& n : cellNotes) std::printf("%s\n", n.c_str());
     for (WorkloadPlan& p : Plans) {
         std::printf("%s: %s; %zu bytes; fixed mode %s; read back before timing by:", p.w.id.c_str(),
-                    p.w.what.c_str(), p.w.bytes.size(), ModeNames[p.w.fixedMode]);
+                    p.w.what.c_str(), p.w.bytes.size(), ModeName(p.w.fixedMode).c_str());
         std::printf(" ecc200 %s/%s", p.ecc200Auto.reader.c_str(), p.ecc200Fixed.reader.c_str());
         for (const char* c : Columns)
             if (!p.peers[c].reader.empty()) std::printf(", %s %s", c, p.peers[c].reader.c_str());
@@ -521,7 +515,7 @@ void PrintTables()
         if (p.w.sizeIndex != Square144) continue;
         double a = Nanos(p.ecc200Auto.bench), f = Nanos(p.ecc200Fixed.bench);
         std::printf("  %s  auto %10s us = %6s textbook RS   %-7s %10s us = %6s textbook RS\n", p.w.id.c_str(),
-                    Micro(p.ecc200Auto.bench).c_str(), Ratio(a, textbook).c_str(), ModeNames[p.w.fixedMode],
+                    Micro(p.ecc200Auto.bench).c_str(), Ratio(a, textbook).c_str(), ModeName(p.w.fixedMode).c_str(),
                     Micro(p.ecc200Fixed.bench).c_str(), Ratio(f, textbook).c_str());
     }
 

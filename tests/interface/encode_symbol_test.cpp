@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "ecc/gf_oracle.h"
+#include "oracle/gf256_serial.h"
 #include "interface/encode_request.h"
 #include "symbol/stage_fixture.h"
 
@@ -17,22 +17,11 @@ const uint8_t SomePrefix[] = {7};
 
 EncodeRequest ValidRequest(uint8_t* image)
 {
-    EncodeRequest request{};
-    request.sizeIndex = 0;
-    request.symbolCount = 1;
-    request.symbolPosition = 1;
-    request.fileId1 = 1;
-    request.fileId2 = 1;
-    request.mode = 0;
-    request.inputLength = 6;
-    request.inputData = SomeData;
+    EncodeRequest request = StandAloneRequest(0, Ecc200ModeAuto, SomeData, 6, image);
+    // Out fields set apart from what any call writes.
     request.resultCols = -1;
     request.resultRows = -1;
-    request.image = image;
     request.errorDetail = -1;
-    request.gsAsFnc1 = 0;
-    request.prefixLength = 0;
-    request.prefixCodewords = nullptr;
     return request;
 }
 

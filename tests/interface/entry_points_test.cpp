@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "construction/mapping_8x8.h"
-#include "ecc/gf_oracle.h"
+#include "oracle/gf256_serial.h"
 #include "ecc200.h"
 #include "symbol/stage_fixture.h"
 

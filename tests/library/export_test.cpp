@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
+#include "oracle/readers.h"
+#include "oracle/printing.h"
 #include "ecc200.h"
-#include "iso_sizes.h"
+#include "oracle/iso_sizes.h"
 
 namespace {
 
