@@ -15,10 +15,10 @@
 //      so that what it reads as is known, then the data
 #include "fuzz_support.h"
 
-#include "oracle/printing.h"
-#include "oracle/readers.h"
 #include "encodation/encodation.h"
 #include "interface/encode_request.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 #include "symbol/symbol.h"
 
 #include <algorithm>

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "oracle/gf256_serial.h"
 #include "interface/encode_request.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {

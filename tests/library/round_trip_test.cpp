@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "oracle/readers.h"
-#include "oracle/printing.h"
 #include "ecc200.h"
 #include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 

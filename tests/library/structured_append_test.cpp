@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "oracle/readers.h"
-#include "oracle/printing.h"
 #include "interface/encode_request.h"
 #include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 

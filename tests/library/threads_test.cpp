@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "oracle/readers.h"
 #include "ecc200.h"
 #include "oracle/iso_sizes.h"
+#include "oracle/readers.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 // sizeIndex, rows, cols, regionRows, regionCols, dataCodewords, eccCodewords, blocks,
 // numeric, alphanumeric, byte
+// clang-format off
 const IsoSize IsoSizes[IsoSizeCount] = {
     { 0,  10,  10,  8,  8,    3,   5,  1,    6,    3,    1},
     { 1,  12,  12, 10, 10,    5,   7,  1,   10,    6,    3},
@@ -36,6 +37,7 @@ const IsoSize IsoSizes[IsoSizeCount] = {
     {29,  16,  36, 14, 16,   32,  24,  1,   64,   46,   30},
     {30,  16,  48, 14, 22,   49,  28,  1,   98,   72,   47},
 };
+// clang-format on
 
 const IsoSize* FindIsoSize(int32_t sizeIndex)
 {
