@@ -567,7 +567,8 @@ int RunProfile(const char* request)
 {
     char id[8] = {0};
     int mode = 0, count = 0;
-    if (std::sscanf(request, "%7[^:]:%d:%d", id, &mode, &count) != 3 || mode < 0 || mode > 6 || count < 1) {
+    if (std::sscanf(request, "%7[^:]:%d:%d", id, &mode, &count) != 3 || mode < Ecc200ModeAuto || mode > Ecc200ModeBase256 ||
+        count < 1) {
         std::fprintf(stderr, "--profile=ID:MODE:COUNT, e.g. --profile=W3:0:20\n");
         return 2;
     }

@@ -134,10 +134,10 @@ std::vector<GoldenRequest> MakeCorpus()
         const int32_t edifactChars = ((dc - 1) / 3) * 4;
         const int32_t base256Bytes = dc >= 257 ? dc - 3 : dc - 2;
         const int32_t mixed = dc < 40 ? dc : 40;
-        for (int32_t mode = 0; mode <= 6; ++mode) {
+        for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
             // The empty C40, Text and X12 symbols (a latch at once followed by the unlatch) are
             // mis-read by libdmtx, the only reader of 144x144 here; the other sizes cover them.
-            if (!(s == Square144 && mode >= 2 && mode <= 4)) AddStandAlone(out, s, mode, "digits", 0, 0);
+            if (!(s == Square144 && mode >= Ecc200ModeC40 && mode <= Ecc200ModeX12)) AddStandAlone(out, s, mode, "digits", 0, 0);
             AddStandAlone(out, s, mode, "mixed", mixed, 1);
         }
         // Automatic mode: text, runs that make it switch, and each scheme's own data.
@@ -154,7 +154,7 @@ std::vector<GoldenRequest> MakeCorpus()
         // Fixed modes at and around their capacity: the end rules and the data-too-long rule.
         for (int32_t d = -1; d <= 1; ++d) AddStandAlone(out, s, 1, "digits", 2 * dc + d, 12 + d);
         AddStandAlone(out, s, 1, "english", dc, 14);
-        for (int32_t mode = 2; mode <= 4; ++mode)
+        for (int32_t mode = Ecc200ModeC40; mode <= Ecc200ModeX12; ++mode)
             for (int32_t d = -1; d <= 2; ++d) AddStandAlone(out, s, mode, NativeKind[mode], tripletChars + d, 16 + d);
         for (int32_t d = -1; d <= 2; ++d) AddStandAlone(out, s, 5, "edifact", edifactChars + d, 20 + d);
         for (int32_t d = -1; d <= 1; ++d) AddStandAlone(out, s, 6, "bytes", base256Bytes + d, 24 + d);
@@ -166,7 +166,7 @@ std::vector<GoldenRequest> MakeCorpus()
     const int32_t PrefixSizes[] = {0, 3, 9, 14, 23, 26, 30};
     for (int32_t s : PrefixSizes) {
         const int32_t dc = FindIsoSize(s)->dataCodewords;
-        for (int32_t mode = 0; mode <= 6; ++mode) {
+        for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
             GoldenRequest r;
             r.group = "prefix";
             r.api = "export";
@@ -196,11 +196,11 @@ std::vector<GoldenRequest> MakeCorpus()
     const int32_t Fnc1Sizes[] = {1, 4, 9, 12, 23, 27, 29};
     for (int32_t s : Fnc1Sizes) {
         const int32_t dc = FindIsoSize(s)->dataCodewords;
-        for (int32_t mode = 0; mode <= 6; ++mode)
+        for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode)
             for (const char* kind : {"gs1", "gs1lead"}) {
-                if ((mode == 0 || mode >= 4) && std::strcmp(kind, "gs1lead") == 0) continue;
+                if ((mode == Ecc200ModeAuto || mode >= Ecc200ModeX12) && std::strcmp(kind, "gs1lead") == 0) continue;
                 // libdmtx, the reader of 144x144, garbles FNC1 in C40 and Text.
-                if (s == Square144 && (mode == 2 || mode == 3)) continue;
+                if (s == Square144 && (mode == Ecc200ModeC40 || mode == Ecc200ModeText)) continue;
                 GoldenRequest r;
                 r.group = "fnc1";
                 r.api = "symbol";
@@ -208,7 +208,7 @@ std::vector<GoldenRequest> MakeCorpus()
                 r.mode = mode;
                 r.gsAsFnc1 = 1;
                 r.inputKind = kind;
-                r.inputLength = mode == 1 ? dc : dc / 2 + 1;
+                r.inputLength = mode == Ecc200ModeAscii ? dc : dc / 2 + 1;
                 r.seed = Seed(s, mode, 40);
                 out.push_back(r);
             }
@@ -316,7 +316,7 @@ int main(int argc, char** argv)
         if (r.gsAsFnc1 && read.reader == "libdmtx") {
             // libdmtx drops every FNC1 it reads.
             want.erase(std::remove(want.begin(), want.end(), 29), want.end());
-        } else if (r.gsAsFnc1 && r.mode == 1 && !want.empty() && want[0] == 29) {
+        } else if (r.gsAsFnc1 && r.mode == Ecc200ModeAscii && !want.empty() && want[0] == 29) {
             // FNC1 as the first codeword marks GS1 data; the reader reports it and drops it.
             // (In C40 and Text the latch comes first, so there it is an ordinary GS.)
             want.erase(want.begin());

@@ -106,7 +106,7 @@ TEST(ValidateRequest, RulesApplyInOrder)
 TEST(ValidateRequest, AnFnc1SequenceAcceptsEveryMode)
 {
     uint8_t image[4] = {};
-    for (int32_t mode = 0; mode <= 6; ++mode) {
+    for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
         SCOPED_TRACE(mode);
         EncodeRequest request = ValidRequest(image);
         request.gsAsFnc1 = 1;
@@ -249,7 +249,7 @@ TEST(EncodeSymbol, Fnc1SequenceIn10x10NeverWritesPastTheCapacity)
     const uint8_t* codewords = ThreadCodewords();
     for (int32_t position = 1; position <= 3; ++position) {
         SCOPED_TRACE(position);
-        StageFixture f(0, 1, BytesOf("123456"), 1, 3, position);
+        StageFixture f(0, Ecc200ModeAscii, BytesOf("123456"), 1, 3, position);
         EXPECT_EQ(EncodeSymbol(f.request), ResultEncodeFailed);
         EXPECT_EQ(f.request.errorDetail, DetailSequenceSymbolTooSmall);
         // Behind the 3 data codewords lie the 5 ecc codewords, which a refused request never
@@ -270,7 +270,7 @@ TEST(EncodeSymbol, Fnc1SequenceSymbolsCarryTheirShare)
     const uint8_t* codewords = ThreadCodewords();
     for (const ShareCase& c : cases) {
         SCOPED_TRACE(c.why);
-        StageFixture f(1, 1, BytesOf("1234"), 1, c.count, c.position);
+        StageFixture f(1, Ecc200ModeAscii, BytesOf("1234"), 1, c.count, c.position);
         ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
         EXPECT_EQ(Bytes(codewords, codewords + 5), c.stream);
         EXPECT_EQ(Bytes(codewords + 5, codewords + 12), EccSerial(c.stream, 7));

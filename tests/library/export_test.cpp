@@ -210,7 +210,7 @@ TEST(Export, ImageBytesCopiesThePrefixOfTheImage)
 // Negative inputLength means empty data, like 0.
 TEST(Export, NegativeInputLengthIsEmptyData)
 {
-    for (int32_t mode = 0; mode <= 6; ++mode) {
+    for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         std::vector<uint8_t> empty(100, Sentinel);
         std::vector<uint8_t> negative(100, Sentinel);
