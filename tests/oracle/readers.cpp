@@ -31,14 +31,12 @@ void Fail(DecodeInfo* info, const std::string& why)
     if (info != nullptr) info->error = why;
 }
 
-bool ReadWithDmtx(const uint8_t* modules, int rows, int cols, int fnc1, std::string* bytes,
-                  DecodeInfo* info)
+// libdmtx over grey pixels; fnc1 is the byte it writes for FNC1, or DmtxUndefined.
+bool DmtxRead(const uint8_t* grey, int width, int height, int fnc1, std::string* bytes,
+              DecodeInfo* info)
 {
     Clear(info, "libdmtx");
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> pixels =
-        RenderSymbol(modules, rows, cols, QuietZoneModules, PixelsPerModule, &width, &height);
+    std::vector<uint8_t> pixels(grey, grey + static_cast<size_t>(width) * height);   // it wants them writable
     DmtxImage* image = dmtxImageCreate(pixels.data(), width, height, DmtxPack8bppK);
     if (image == nullptr) {
         Fail(info, "dmtxImageCreate failed");
@@ -71,6 +69,16 @@ bool ReadWithDmtx(const uint8_t* modules, int rows, int cols, int fnc1, std::str
     return found;
 }
 
+bool ReadWithDmtx(const uint8_t* modules, int rows, int cols, int fnc1, std::string* bytes,
+                  DecodeInfo* info)
+{
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> pixels =
+        RenderSymbol(modules, rows, cols, QuietZoneModules, PixelsPerModule, &width, &height);
+    return DmtxRead(pixels.data(), width, height, fnc1, bytes, info);
+}
+
 }  // namespace
 
 std::vector<uint8_t> RenderSymbol(const uint8_t* modules, int rows, int cols, int quietZone,
@@ -93,42 +101,67 @@ std::vector<uint8_t> RenderSymbol(const uint8_t* modules, int rows, int cols, in
     return pixels;
 }
 
-bool DecodeWithZxing(const uint8_t* modules, int rows, int cols, std::string* bytes,
-                     DecodeInfo* info)
+bool ReadPixelsWithZxing(const uint8_t* pixels, int width, int height, std::string* bytes,
+                         DecodeInfo* info)
 {
     Clear(info, "zxing-cpp");
-    int width = 0;
-    int height = 0;
-    const std::vector<uint8_t> pixels =
-        RenderSymbol(modules, rows, cols, QuietZoneModules, PixelsPerModule, &width, &height);
-    const ZXing::ImageView view(pixels.data(), width, height, ZXing::ImageFormat::Lum);
+    const ZXing::ImageView view(pixels, width, height, ZXing::ImageFormat::Lum);
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
     hints.setTryHarder(true);
+    hints.setTryRotate(true);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid()) {
         Fail(info, result.error() ? ZXing::ToString(result.error()) : "no symbol found");
         return false;
     }
-    if (info != nullptr) {
-        info->orientation = result.orientation();
-        info->mirrored = result.isMirrored();
-    }
-    if (result.isMirrored() || result.orientation() != 0) {
-        Fail(info, "read only as a mirrored or rotated symbol (orientation " +
-                       std::to_string(result.orientation()) + ")");
-        return false;
-    }
     const ZXing::ByteArray& content = result.bytes();
     bytes->assign(content.begin(), content.end());
     if (info != nullptr) {
+        info->text = result.text();
+        const ZXing::ByteArray eci = result.bytesECI();
+        info->bytesEci.assign(eci.begin(), eci.end());
+        info->hasEci = result.hasECI();
         info->gs1 = result.contentType() == ZXing::ContentType::GS1;
         info->readerInit = result.readerInit();
         info->symbologyIdentifier = result.symbologyIdentifier();
         info->sequenceIndex = result.sequenceIndex();
         info->sequenceCount = result.sequenceSize();
         info->sequenceId = result.sequenceId();
+        info->orientation = result.orientation();
+        info->mirrored = result.isMirrored();
     }
+    return true;
+}
+
+bool ReadPixelsWithDmtx(const uint8_t* pixels, int width, int height, std::string* bytes,
+                        DecodeInfo* info)
+{
+    return DmtxRead(pixels, width, height, DmtxUndefined, bytes, info);
+}
+
+bool DecodeWithZxing(const uint8_t* modules, int rows, int cols, std::string* bytes,
+                     DecodeInfo* info)
+{
+    int width = 0;
+    int height = 0;
+    const std::vector<uint8_t> pixels =
+        RenderSymbol(modules, rows, cols, QuietZoneModules, PixelsPerModule, &width, &height);
+    DecodeInfo read;
+    std::string content;
+    if (!ReadPixelsWithZxing(pixels.data(), width, height, &content, &read)) {
+        if (info != nullptr) *info = read;
+        return false;
+    }
+    if (read.mirrored || read.orientation != 0) {
+        // A symbol that reads only turned or mirrored has its modules in the wrong places.
+        Fail(&read, "read only as a mirrored or rotated symbol (orientation " +
+                        std::to_string(read.orientation) + ")");
+        if (info != nullptr) *info = read;
+        return false;
+    }
+    *bytes = content;
+    if (info != nullptr) *info = read;
     return true;
 }
 

@@ -16,6 +16,9 @@
 struct DecodeInfo {
     std::string reader;                  // "zxing-cpp", "libdmtx", or the check that failed
     std::string error;                   // why it failed, else empty
+    std::string text;                    // zxing: the content as UTF-8, ECI applied
+    std::string bytesEci;                // zxing: the content under the ECI protocol (\NNNNNN)
+    bool hasEci = false;                 // zxing: an ECI designator was read
     std::vector<uint8_t> dataCodewords;  // DecodeSymbol: read back from the modules
     bool gs1 = false;                    // zxing: FNC1 in first position (GS1 content)
     bool readerInit = false;             // zxing: Reader Programming in first position
@@ -32,6 +35,14 @@ struct DecodeInfo {
 std::vector<uint8_t> RenderSymbol(const uint8_t* modules, int rows, int cols, int quietZone,
                                   int pixelsPerModule, int* width, int* height);
 
+// A grey image (pixels row-major, 0 black, 255 white, quiet zone included) read as it is, for
+// images drawn by a host such as the tool. zxing-cpp reports a turned or mirrored read in
+// info->orientation and info->mirrored and still succeeds.
+bool ReadPixelsWithZxing(const uint8_t* pixels, int width, int height, std::string* bytes,
+                         DecodeInfo* info);
+bool ReadPixelsWithDmtx(const uint8_t* pixels, int width, int height, std::string* bytes,
+                        DecodeInfo* info);
+
 // CheckSymbolStructure, then the reader its size calls for. On true, *bytes holds the
 // decoded content byte for byte: zxing-cpp reports an FNC1 in the first data codeword as
 // info->gs1 (]d2) and one in the second as ]d3, without a byte for either; any other FNC1
@@ -40,8 +51,9 @@ std::vector<uint8_t> RenderSymbol(const uint8_t* modules, int rows, int cols, in
 bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes,
                   DecodeInfo* info);
 
-// The two readers by name, without the structure check, for symbols of other encoders and
-// tests that want one.
+// The two readers by name on a module image, rendered with a quiet zone, without the
+// structure check, for symbols of other encoders and tests that want one. A read that zxing-cpp
+// only makes turned or mirrored fails.
 bool DecodeWithZxing(const uint8_t* modules, int rows, int cols, std::string* bytes,
                      DecodeInfo* info);
 bool DecodeWithDmtx(const uint8_t* modules, int rows, int cols, std::string* bytes,
