@@ -150,7 +150,7 @@ TEST(EncodeSymbol, EncodingStagesReportThirtyWithADetail)
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.why);
-        std::vector<uint8_t> image(144 * 144, Sentinel);
+        std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES, Sentinel);
         EncodeRequest request = ValidRequest(image.data());
         request.sizeIndex = c.sizeIndex;
         request.symbolCount = c.symbolCount;
@@ -163,7 +163,7 @@ TEST(EncodeSymbol, EncodingStagesReportThirtyWithADetail)
         EXPECT_EQ(request.errorDetail, c.detail);
         EXPECT_EQ(request.resultCols, -7);
         EXPECT_EQ(request.resultRows, -9);
-        EXPECT_EQ(image, std::vector<uint8_t>(144 * 144, Sentinel));
+        EXPECT_EQ(image, std::vector<uint8_t>(ECC200_MAX_IMAGE_BYTES, Sentinel));
     }
 }
 
@@ -173,7 +173,7 @@ TEST(EncodeSymbol, SuccessReportsTheSymbolSize)
 {
     for (const IsoSize& size : IsoSizes) {
         SCOPED_TRACE(testing::PrintToString(size));
-        std::vector<uint8_t> image(144 * 144 + 1, Sentinel);
+        std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES + 1, Sentinel);
         EncodeRequest failing = ValidRequest(image.data());
         failing.sizeIndex = size.sizeIndex;
         const std::string tooLong(2 * size.dataCodewords + 1, '7');
@@ -201,7 +201,7 @@ TEST(EncodeSymbol, SuccessReportsTheSymbolSize)
 // whatever the mode asked (the sequence is encoded in ASCII).
 TEST(EncodeSymbol, Fnc1AcceptsItsModes)
 {
-    std::vector<uint8_t> image(144 * 144);
+    std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     for (int32_t mode : {Ecc200ModeAscii, Ecc200ModeC40, Ecc200ModeText}) {
         SCOPED_TRACE("stand-alone, mode " + ModeName(mode));
         EncodeRequest request = ValidRequest(image.data());

@@ -17,7 +17,7 @@
 namespace {
 
 constexpr uint8_t Sentinel = 0xA5;
-constexpr int32_t LargestImage = 144 * 144;
+constexpr int32_t LargestImage = ECC200_MAX_IMAGE_BYTES;
 
 const uint8_t* Bytes(const std::string& s)
 {

@@ -45,7 +45,7 @@ std::string Describe(const Sequence& s, size_t length)
 // The last symbol decides whether the data fits the sequence: it must take the rest.
 bool SequenceFits(const Sequence& s, const std::string& data)
 {
-    std::vector<uint8_t> image(144 * 144);
+    std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     EncodeRequest request = Request(s.sizeIndex, s.count, s.count, s.fileId1, s.fileId2,
                                     s.gsAsFnc1, 0, data, image.data());
     const int32_t result = EncodeSymbol(request);
@@ -73,7 +73,7 @@ void ExpectSequenceRoundTrip(const Sequence& s, const std::string& data,
     const IsoSize* size = FindIsoSize(s.sizeIndex);
     for (int32_t position = 1; position <= s.count; ++position) {
         SCOPED_TRACE("symbol " + std::to_string(position));
-        std::vector<uint8_t> image(144 * 144, 0xA5);
+        std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES, 0xA5);
         EncodeRequest request = Request(s.sizeIndex, s.count, position, s.fileId1, s.fileId2,
                                         s.gsAsFnc1, position % 7, data, image.data());
         ASSERT_EQ(EncodeSymbol(request), ResultOk) << "detail " << request.errorDetail;
