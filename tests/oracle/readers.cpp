@@ -104,7 +104,7 @@ std::vector<uint8_t> RenderSymbol(const uint8_t* modules, int rows, int cols, in
 bool ReadPixelsWithZxing(const uint8_t* pixels, int width, int height, std::string* bytes,
                          DecodeInfo* info)
 {
-    Clear(info, "zxing-cpp");
+    Clear(info, "zxing");
     const ZXing::ImageView view(pixels, width, height, ZXing::ImageFormat::Lum);
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::DataMatrix);

@@ -14,7 +14,7 @@
 // What the checks and the reader said beside the data. Fields a reader does not report keep
 // their defaults.
 struct DecodeInfo {
-    std::string reader;                  // "zxing-cpp", "libdmtx", or the check that failed
+    std::string reader;                  // "zxing", "libdmtx", or the check that failed
     std::string error;                   // why it failed, else empty
     std::string text;                    // zxing: the content as UTF-8, ECI applied
     std::string bytesEci;                // zxing: the content under the ECI protocol (\NNNNNN)
