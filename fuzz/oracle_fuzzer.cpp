@@ -148,7 +148,8 @@ bool HasEmptyScheme(const std::vector<uint8_t>& codewords)
 {
     for (size_t i = 0; i + 1 < codewords.size(); ++i) {
         const uint8_t c = codewords[i];
-        if ((c == LatchC40 || c == LatchX12 || c == LatchText) && codewords[i + 1] == UnlatchCodeword)
+        const bool latch = c == LatchC40 || c == LatchX12 || c == LatchText;
+        if (latch && codewords[i + 1] == UnlatchCodeword)
             return true;
     }
     return false;
@@ -173,7 +174,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.fileId1 = 1 + TakeByte(in) % 254;
     request.fileId2 = 1 + TakeByte(in) % 254;
     // A stand-alone symbol with GS as FNC1 has to be in ASCII, C40 or Text.
-    if (request.gsAsFnc1 == 1 && !sequence && (request.mode == Ecc200ModeAuto || request.mode >= Ecc200ModeX12))
+    if (request.gsAsFnc1 == 1 && !sequence &&
+        (request.mode == Ecc200ModeAuto || request.mode >= Ecc200ModeX12))
         request.mode = Ecc200ModeAscii + request.mode % 3;
 
     uint8_t prefix[8];

@@ -237,7 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(Untouched(image.data(), rows * cols, total), "written past rows x cols");
         FUZZ_CHECK(BorderIsRight(image.data(), rows, cols), "the image has no finder pattern");
         if (sequence)
-            FUZZ_CHECK(request.mode == (request.gsAsFnc1 == 1 ? Ecc200ModeAscii : Ecc200ModeBase256),
+            FUZZ_CHECK(request.mode ==
+                           (request.gsAsFnc1 == 1 ? Ecc200ModeAscii : Ecc200ModeBase256),
                        "a sequence symbol kept mode %d", request.mode);
         else
             FUZZ_CHECK(request.mode == before.mode, "a stand-alone symbol changed its mode");

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int32_t PrimePolynomial = 301;   // x^8 + x^5 + x^3 + x^2 + 1
+constexpr int32_t PrimePolynomial = 301;  // x^8 + x^5 + x^3 + x^2 + 1
 
 }  // namespace
 
@@ -61,7 +61,8 @@ int32_t FirstNonZeroSyndrome(const std::vector<uint8_t>& block, int32_t n)
     for (int32_t j = 1; j <= n; ++j) {
         const uint8_t root = GfPowerSerial(j);
         uint8_t value = 0;
-        for (uint8_t codeword : block) value = static_cast<uint8_t>(GfMultiplySerial(value, root) ^ codeword);
+        for (uint8_t codeword : block)
+            value = static_cast<uint8_t>(GfMultiplySerial(value, root) ^ codeword);
         if (value != 0) return j;
     }
     return 0;

@@ -24,7 +24,7 @@ struct IsoSize {
 };
 
 constexpr int32_t IsoSizeCount = 30;
-constexpr int32_t SizeIndex144x144 = 23;   // the largest symbol, the one of ten blocks
+constexpr int32_t SizeIndex144x144 = 23;  // the largest symbol, the one of ten blocks
 extern const IsoSize IsoSizes[IsoSizeCount];
 
 // The row of a size index, or null when the index names no symbol size.

@@ -84,9 +84,13 @@ TEST(OracleKit, StructureCheckCatchesWhatReadersForgive)
         ASSERT_TRUE(CheckSymbolStructure(image.data(), size.rows, size.cols, &read, &why)) << why;
         EXPECT_EQ(read, data);
 
-        struct Fault { const char* why; int32_t row, col; };
+        struct Fault {
+            const char* why;
+            int32_t row, col;
+        };
         const Fault faults[] = {
-            {"one data module flipped: a syndrome", 1 + size.regionRows / 2, 1 + size.regionCols / 2},
+            {"one data module flipped: a syndrome", 1 + size.regionRows / 2,
+             1 + size.regionCols / 2},
             {"a timing module of the top row", 0, 1},
             {"a finder module of the bottom row", size.rows - 1, size.cols / 2},
         };
@@ -100,7 +104,8 @@ TEST(OracleKit, StructureCheckCatchesWhatReadersForgive)
             Bytes turned(image.size());
             for (int32_t y = 0; y < size.rows; ++y)
                 for (int32_t x = 0; x < size.cols; ++x)
-                    turned[static_cast<size_t>(x * size.cols + size.rows - 1 - y)] = image[y * size.cols + x];
+                    turned[static_cast<size_t>(x * size.cols + size.rows - 1 - y)] =
+                        image[y * size.cols + x];
             EXPECT_FALSE(CheckSymbolStructure(turned.data(), size.rows, size.cols, nullptr, &why))
                 << "a rotated symbol";
         }

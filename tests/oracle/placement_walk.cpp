@@ -111,9 +111,9 @@ int32_t FrameModule(const IsoSize& size, int32_t y, int32_t x)
 {
     const int32_t ty = y % (size.regionRows + 2);
     const int32_t tx = x % (size.regionCols + 2);
-    if (ty == size.regionRows + 1 || tx == 0) return 1;   // solid bottom row and left column
-    if (ty == 0) return tx % 2 == 0 ? 1 : 0;              // alternating top row
-    if (tx == size.regionCols + 1) return ty % 2;         // alternating right column
+    if (ty == size.regionRows + 1 || tx == 0) return 1;  // solid bottom row and left column
+    if (ty == 0) return tx % 2 == 0 ? 1 : 0;             // alternating top row
+    if (tx == size.regionCols + 1) return ty % 2;        // alternating right column
     return -1;
 }
 
@@ -176,14 +176,16 @@ std::vector<uint8_t> DrawSymbol(const IsoSize& size, const std::vector<uint8_t>&
     for (int32_t y = 0; y < size.rows; ++y)
         for (int32_t x = 0; x < size.cols; ++x) {
             const int32_t fixed = FrameModule(size, y, x);
-            if (fixed >= 0) image[static_cast<size_t>(y) * size.cols + x] = static_cast<uint8_t>(fixed);
+            if (fixed >= 0)
+                image[static_cast<size_t>(y) * size.cols + x] = static_cast<uint8_t>(fixed);
         }
     for (int32_t r = 0; r < rows; ++r)
         for (int32_t c = 0; c < cols; ++c) {
             const int32_t owner = walk.owner[r * cols + c];
             // The leftover 2x2 corner is dark on its main diagonal.
-            const int32_t module = owner >= 0 ? (stream[static_cast<size_t>(owner / 8)] >> (owner % 8)) & 1
-                                              : (r - c == rows - cols ? 1 : 0);
+            const int32_t module = owner >= 0
+                                       ? (stream[static_cast<size_t>(owner / 8)] >> (owner % 8)) & 1
+                                       : (r - c == rows - cols ? 1 : 0);
             image[static_cast<size_t>(ImageOffset(size, r, c))] = static_cast<uint8_t>(module);
         }
     return image;
@@ -236,11 +238,12 @@ bool CheckSymbolStructure(const uint8_t* modules, int32_t rows, int32_t cols,
         std::vector<uint8_t> block;
         for (int32_t i = b; i < size->dataCodewords; i += size->blocks) block.push_back(stream[i]);
         for (int32_t k = 0; k < eccPerBlock; ++k)
-            block.push_back(stream[static_cast<size_t>(size->dataCodewords + b + k * size->blocks)]);
+            block.push_back(
+                stream[static_cast<size_t>(size->dataCodewords + b + k * size->blocks)]);
         const int32_t syndrome = FirstNonZeroSyndrome(block, eccPerBlock);
         if (syndrome != 0) {
-            *why = "Reed-Solomon block " + std::to_string(b) + " of " + std::to_string(size->blocks) +
-                   " has syndrome S" + std::to_string(syndrome) +
+            *why = "Reed-Solomon block " + std::to_string(b) + " of " +
+                   std::to_string(size->blocks) + " has syndrome S" + std::to_string(syndrome) +
                    " not zero: an error correction codeword or a module is wrong";
             return false;
         }

@@ -20,8 +20,8 @@ struct PlacementWalk {
     int32_t rows = 0;
     int32_t cols = 0;
     std::vector<int32_t> owner;
-    int32_t codewords = 0;   // codewords placed
-    std::string error;       // empty unless a bit found no free module
+    int32_t codewords = 0;  // codewords placed
+    std::string error;      // empty unless a bit found no free module
 };
 PlacementWalk WalkPlacement(int32_t rows, int32_t cols);
 

@@ -4,8 +4,8 @@
 #ifndef ECC200_TESTS_ORACLE_PRINTING_H
 #define ECC200_TESTS_ORACLE_PRINTING_H
 
-#include <stdint.h>
 #include <stddef.h>
+#include <stdint.h>
 
 #include <string>
 #include <vector>

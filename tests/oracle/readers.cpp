@@ -36,7 +36,8 @@ bool DmtxRead(const uint8_t* grey, int width, int height, int fnc1, std::string*
               DecodeInfo* info)
 {
     Clear(info, "libdmtx");
-    std::vector<uint8_t> pixels(grey, grey + static_cast<size_t>(width) * height);   // it wants them writable
+    std::vector<uint8_t> pixels(grey, grey + static_cast<size_t>(width) *
+                                                 height);  // it wants them writable
     DmtxImage* image = dmtxImageCreate(pixels.data(), width, height, DmtxPack8bppK);
     if (image == nullptr) {
         Fail(info, "dmtxImageCreate failed");
@@ -186,12 +187,12 @@ bool DecodeWithEitherReader(const uint8_t* modules, int rows, int cols, std::str
         return true;
     }
     const bool read = DecodeWithDmtx(modules, rows, cols, bytes, info);
-    if (!read && info != nullptr) info->error = "zxing-cpp: " + zxing.error + "; libdmtx: " + info->error;
+    if (!read && info != nullptr)
+        info->error = "zxing-cpp: " + zxing.error + "; libdmtx: " + info->error;
     return read;
 }
 
-bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes,
-                  DecodeInfo* info)
+bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes, DecodeInfo* info)
 {
     std::vector<uint8_t> dataCodewords;
     std::string why;

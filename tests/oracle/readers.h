@@ -48,8 +48,7 @@ bool ReadPixelsWithDmtx(const uint8_t* pixels, int width, int height, std::strin
 // info->gs1 (]d2) and one in the second as ]d3, without a byte for either; any other FNC1
 // reads as GS, byte 29. zxing-cpp reads rotated and mirrored symbols too; such a read
 // fails. info may be null.
-bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes,
-                  DecodeInfo* info);
+bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes, DecodeInfo* info);
 
 // The two readers by name on a module image, rendered with a quiet zone, without the
 // structure check, for symbols of other encoders and tests that want one. A read that zxing-cpp

@@ -18,7 +18,8 @@
 // Lets failures print the mode by name instead of as raw bytes.
 inline void PrintTo(EncodationMode mode, std::ostream* os)
 {
-    *os << (mode == EncodationMode::End ? std::string("End") : ModeName(static_cast<int32_t>(mode)));
+    *os << (mode == EncodationMode::End ? std::string("End")
+                                        : ModeName(static_cast<int32_t>(mode)));
 }
 
 using Bytes = std::vector<uint8_t>;
