@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The oracle kit against the standard itself, so that what the library is checked against is
-// not just another copy of the library: the worked 10x10 example, the 8x8 placement figure,
-// the relations of the size table, and the structure check catching what readers forgive.
+// The oracle kit against the standard itself and a real reader, without the library, so that
+// what the library is checked against is not just another copy of it: the worked 10x10
+// example, the 8x8 placement figure, the relations of the size table, symbols the kit draws on
+// its own read back by zxing-cpp and libdmtx, and the structure check catching what readers
+// forgive.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,6 +13,8 @@
 #include "oracle/gf256_serial.h"
 #include "oracle/iso_sizes.h"
 #include "oracle/placement_walk.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 
@@ -69,6 +73,38 @@ TEST(OracleKit, SizeTableKeepsItsRelations)
     }
     EXPECT_EQ(FindIsoSize(24), nullptr) << "row 24 of the library's table is no size";
     EXPECT_EQ(FindIsoSize(SizeIndex144x144)->rows, 144);
+}
+
+TEST(OracleKit, ReadersReadWhatTheKitDraws)
+{
+    // Every data codeword an ASCII digit pair (130 + the pair's value), so that the data fills
+    // the symbol with no pad. Readers correct errors, so a slip of the kit's own would hide;
+    // each block therefore carries as many wrong data codewords as it can correct (half its
+    // error correction codewords), and one more error made by the kit's walk, error correction
+    // or framing would leave the symbol unreadable.
+    for (const IsoSize& size : IsoSizes) {
+        SCOPED_TRACE(testing::PrintToString(size));
+        Bytes data;
+        std::string digits;
+        for (int32_t i = 0; i < size.dataCodewords; ++i) {
+            const int32_t pair = (i * 37 + size.sizeIndex) % 100;
+            data.push_back(static_cast<uint8_t>(130 + pair));
+            digits += static_cast<char>('0' + pair / 10);
+            digits += static_cast<char>('0' + pair % 10);
+        }
+        Bytes stream = SymbolStreamSerial(size, data);
+        const int32_t correctable = size.eccCodewords / size.blocks / 2;
+        for (int32_t b = 0; b < size.blocks; ++b)
+            for (int32_t k = 0; k < correctable; ++k) stream[b + k * size.blocks] ^= 0x5A;
+        const Bytes image = DrawSymbol(size, stream);
+        std::string read;
+        DecodeInfo info;
+        const bool ok = size.sizeIndex == SizeIndex144x144
+                            ? DecodeWithDmtx(image.data(), size.rows, size.cols, &read, &info)
+                            : DecodeWithZxing(image.data(), size.rows, size.cols, &read, &info);
+        ASSERT_TRUE(ok) << info.reader << ": " << info.error;
+        EXPECT_EQ(ShowBytes(read, 4000), ShowBytes(digits, 4000));
+    }
 }
 
 TEST(OracleKit, StructureCheckCatchesWhatReadersForgive)
