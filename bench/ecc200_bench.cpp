@@ -270,6 +270,19 @@ void BenchPlaceModules144(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations());
 }
 
+void BenchPlaceModulesByRule144(benchmark::State& bench)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    EncodeRequest request;
+    SymbolState state;
+    MakeState144(request, state, image.data());
+    for (auto _ : bench) {
+        PlaceModulesByRule(state);
+        benchmark::ClobberMemory();
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+
 void BenchBuildImage144(benchmark::State& bench)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
@@ -410,6 +423,7 @@ void RegisterAll()
     benchmark::RegisterBenchmark("stage/TextbookRS/144x144", BenchTextbookRs144);
     benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144);
     benchmark::RegisterBenchmark("stage/PlaceModules/144x144", BenchPlaceModules144);
+    benchmark::RegisterBenchmark("stage/PlaceModulesByRule/144x144", BenchPlaceModulesByRule144);
     benchmark::RegisterBenchmark("stage/BuildImage/144x144", BenchBuildImage144);
     for (SweepRow& row : Sweep)
         for (int32_t mode = 0; mode < 2; ++mode)
@@ -512,7 +526,7 @@ void PrintTables()
     std::printf("\n== 144x144 stages alone (us per symbol) ==\n");
     const char* const Stages[] = {"stage/ReedSolomonEncode/144x144", "stage/TextbookRS/144x144",
                                   "stage/ComputeEcc/144x144", "stage/PlaceModules/144x144",
-                                  "stage/BuildImage/144x144"};
+                                  "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"};
     for (const char* s : Stages) std::printf("%-34s %10s\n", s, Micro(s).c_str());
     double textbook = Nanos("stage/TextbookRS/144x144");
     std::printf("whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
