@@ -4,6 +4,7 @@
 //
 //   ecc200_bench [benchmark flags]     e.g. --benchmark_filter=W3 --benchmark_repetitions=9
 //   ecc200_bench --profile=W3:0:20     only encode W3 in mode 0 twenty times (for callgrind)
+//   ecc200_bench --first-call          first calls in fresh processes against later calls
 //
 // Every peer's symbol is read back once with a real decoder and compared with the input before
 // it is timed; a peer that cannot make the asked size, or whose symbol does not read back,
@@ -22,6 +23,7 @@
 #include "construction/construction.h"
 #include "ecc/ecc.h"
 #include "ecc200.h"
+#include "first_call.h"
 #include "interface/encode_request.h"
 #include "peers.h"
 #include "symbol/symbol.h"
@@ -621,6 +623,8 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--profile=", 10) == 0) return RunProfile(argv[i] + 10);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--first-call", 12) == 0) return RunFirstCall(argc, argv);
     if (!SelfCheckTextbook()) {
         std::fprintf(stderr, "textbook Reed-Solomon disagrees with the known answer or the library\n");
         return 1;
