@@ -4,6 +4,7 @@
 //
 //   ecc200_bench [benchmark flags]     e.g. --benchmark_filter=W3 --benchmark_repetitions=9
 //   ecc200_bench --profile=W3:0:20     only encode W3 in mode 0 twenty times (for callgrind)
+//   ecc200_bench --first-call          first calls in fresh processes against later calls
 //
 // Every peer's symbol is read back once with a real decoder and compared with the input before
 // it is timed; a peer that cannot make the asked size, or whose symbol does not read back,
@@ -22,6 +23,7 @@
 #include "construction/construction.h"
 #include "ecc/ecc.h"
 #include "ecc200.h"
+#include "first_call.h"
 #include "interface/encode_request.h"
 #include "oracle/iso_sizes.h"
 #include "oracle/printing.h"
@@ -264,6 +266,19 @@ void BenchPlaceModules144(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations());
 }
 
+void BenchPlaceModulesByRule144(benchmark::State& bench)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    EncodeRequest request;
+    SymbolState state;
+    MakeState144(request, state, image.data());
+    for (auto _ : bench) {
+        PlaceModulesByRule(state);
+        benchmark::ClobberMemory();
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+
 void BenchBuildImage144(benchmark::State& bench)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
@@ -404,6 +419,7 @@ void RegisterAll()
     benchmark::RegisterBenchmark("stage/TextbookRS/144x144", BenchTextbookRs144);
     benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144);
     benchmark::RegisterBenchmark("stage/PlaceModules/144x144", BenchPlaceModules144);
+    benchmark::RegisterBenchmark("stage/PlaceModulesByRule/144x144", BenchPlaceModulesByRule144);
     benchmark::RegisterBenchmark("stage/BuildImage/144x144", BenchBuildImage144);
     for (SweepRow& row : Sweep)
         for (int32_t mode = 0; mode < 2; ++mode)
@@ -506,7 +522,7 @@ void PrintTables()
     std::printf("\n== 144x144 stages alone (us per symbol) ==\n");
     const char* const Stages[] = {"stage/ReedSolomonEncode/144x144", "stage/TextbookRS/144x144",
                                   "stage/ComputeEcc/144x144", "stage/PlaceModules/144x144",
-                                  "stage/BuildImage/144x144"};
+                                  "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"};
     for (const char* s : Stages) std::printf("%-34s %10s\n", s, Micro(s).c_str());
     double textbook = Nanos("stage/TextbookRS/144x144");
     std::printf("whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
@@ -602,6 +618,8 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--profile=", 10) == 0) return RunProfile(argv[i] + 10);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--first-call", 12) == 0) return RunFirstCall(argc, argv);
     if (!SelfCheckTextbook()) {
         std::fprintf(stderr, "textbook Reed-Solomon disagrees with the known answer or the library\n");
         return 1;

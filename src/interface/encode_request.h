@@ -75,7 +75,8 @@ int32_t ValidateRequest(const EncodeRequest& request);
 
 // Runs the whole pipeline. On 0 the image is complete at request.image and resultCols and
 // resultRows hold the symbol size; otherwise a code below 30 from validation, or 30 with the
-// reason in errorDetail. Uses the calling thread's work buffers, which it clears first.
+// reason in errorDetail. The symbol state and its work buffers live in this call's frame
+// (about 2.7 KB); nothing outlives the call, so calls are reentrant and need no lock.
 int32_t EncodeSymbol(EncodeRequest& request);
 
 #endif

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: MIT
 // Test fixture shared by the stage tests: a request as the pipeline would see it after
-// validation, and the symbol state that InitSymbolState builds from it on this thread.
+// validation, and the symbol state (with its work buffers) that InitSymbolState builds from it.
 #ifndef ECC200_TESTS_SYMBOL_STAGE_FIXTURE_H
 #define ECC200_TESTS_SYMBOL_STAGE_FIXTURE_H
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "construction/construction.h"
 #include "encodation/encodation.h"
 #include "interface/encode_request.h"
 #include "oracle/printing.h"
@@ -63,12 +65,17 @@ struct StageFixture {
     Bytes Stream() const { return Bytes(state.codewords, state.codewords + state.codewordCount); }
 };
 
-// The calling thread's codeword buffer. InitSymbolState clears it, so take it before the call
-// whose stream is to be read.
-inline const uint8_t* ThreadCodewords()
+// The image that a symbol of sizeIndex holding this whole codeword stream (data, then error
+// correction) must have: the stream laid out by the placement rule, which the construction
+// tests hold to ISO/IEC 16022, and framed. Lets a test that knows the stream check a
+// pipeline's image, since the stream itself dies with the call.
+inline Bytes ImageOfStream(int32_t sizeIndex, const Bytes& stream)
 {
-    StageFixture probe(0, 0, {});
-    return probe.state.codewords;
+    StageFixture f(sizeIndex, 0, {});
+    std::copy(stream.begin(), stream.end(), f.state.codewords);
+    PlaceModulesByRule(f.state);
+    BuildImage(f.state);
+    return Bytes(f.image.begin(), f.image.begin() + f.state.rows * f.state.cols);
 }
 
 // Every size index a caller may choose.

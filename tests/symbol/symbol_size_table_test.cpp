@@ -3,6 +3,7 @@
 // as ISO/IEC 16022 lists them, and every other column through the relations that bind a row.
 #include <gtest/gtest.h>
 
+#include "construction/construction.h"
 #include "oracle/iso_sizes.h"
 #include "symbol/symbol.h"
 
@@ -102,8 +103,8 @@ TEST(SymbolSizeTable, EveryRowFitsTheWorkBuffers)
         EXPECT_LE(s.dataCodewords + s.eccCodewords, CodewordBufferBytes);
         EXPECT_LE(s.blockData + s.blockEcc + 1, BlockWorkBytes);
         EXPECT_LE(s.blockEcc + 1, GeneratorCoefficients);
-        EXPECT_LE(s.matrixRows * s.matrixCols, MatrixBufferBytes);
-        EXPECT_LE((s.regionRows + 2) * (s.regionCols + 2), RegionTileBytes);
+        EXPECT_LE(s.matrixRows, MaxMatrixSide) << "placement maps at most this many rows";
+        EXPECT_LE(s.matrixCols, MaxMatrixSide);
         EXPECT_LE(s.rows * s.cols, ImageBufferBytes);
     }
 }
