@@ -566,14 +566,17 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
-    int32_t stretchTried = pos;   // no stretch starts before this: one was tried and failed
+    int32_t stretchTried = pos;   // no stretch is tried before this
     uint8_t runClass = 0xFF;
     while (pos < length) {
         if (pos >= stretchTried && IsStretchByte(data[pos])) {
-            if (PassStretch(n, data, pos, length, stretchTried, memo)) {
+            int32_t end = pos;
+            if (PassStretch(n, data, pos, length, end, memo)) {
                 runClass = 0xFF;
                 continue;
             }
+            // The counts may allow it further on: try again a short stretch later.
+            stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
         }
         // Byte by byte, noting where the current run of one cost class began.
         const uint8_t costClass = Classes.classOf[data[pos]];
