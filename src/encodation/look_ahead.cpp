@@ -337,6 +337,43 @@ static constexpr FourByteAnswers MakeFourByteAnswers()
 }
 static constexpr FourByteAnswers FourBytes = MakeFourByteAnswers();
 
+// With fewer than four bytes left no test runs: the answer is the end rule's on the counts
+// of those bytes, known in advance for every start mode and up to three cost classes.
+// Index: 0 for no byte, then 1 + class (one byte), 11 + 10 * first + second (two), and
+// 111 + 100 * first + 10 * second + third (three).
+constexpr int32_t ShortTailCombinations = 1 + 10 + 100 + 1000;
+struct ShortTailAnswers {
+    int8_t answer[6][ShortTailCombinations];
+};
+
+static constexpr ShortTailAnswers MakeShortTailAnswers()
+{
+    ShortTailAnswers table{};
+    for (int32_t mode = 0; mode < 6; mode++) {
+        const Counts start = StartCounts(static_cast<EncodationMode>(mode + 1));
+        table.answer[mode][0] = static_cast<int8_t>(AnswerAtEnd(start));
+        for (int32_t c0 = 0; c0 < CostClassCount; c0++) {
+            Counts n0 = start;
+            CountByte(n0, Classes.sample[c0]);
+            table.answer[mode][1 + c0] = static_cast<int8_t>(AnswerAtEnd(n0));
+            for (int32_t c1 = 0; c1 < CostClassCount; c1++) {
+                Counts n1 = n0;
+                CountByte(n1, Classes.sample[c1]);
+                table.answer[mode][11 + 10 * c0 + c1] = static_cast<int8_t>(AnswerAtEnd(n1));
+                for (int32_t c2 = 0; c2 < CostClassCount; c2++) {
+                    Counts n2 = n1;
+                    CountByte(n2, Classes.sample[c2]);
+                    table.answer[mode][111 + 100 * c0 + 10 * c1 + c2] =
+                        static_cast<int8_t>(AnswerAtEnd(n2));
+                }
+            }
+        }
+    }
+    return table;
+}
+static constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
+static_assert(CostClassCount == 10, "the short tail index counts in tens");
+
 // D. The C40 test's read-ahead at K = X12, through the memo: a scan from any position in
 // [tieFrom, tieEnd] meets the same deciding byte, and one that reaches tieFrom joins it.
 static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t length, LookAheadMemo& memo)
@@ -639,17 +676,20 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
 void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
+    const int32_t modeRow = static_cast<int32_t>(currentMode) - 1;
     const uint8_t* data = state.inputData;
     const int32_t pos = state.inputPos;
     const int32_t left = state.inputLength - pos;
-    // With fewer than four bytes left no test runs: the end rule on what they add.
     if (left < 4) {
-        Counts n = StartCounts(currentMode);
-        for (int32_t i = 0; i < left; i++) CountByte(n, data[pos + i]);
-        currentMode = ModeOfCount[AnswerAtEnd(n)];
+        int32_t tail = 0;
+        if (left == 1) tail = 1 + Classes.classOf[data[pos]];
+        if (left == 2) tail = 11 + 10 * Classes.classOf[data[pos]] + Classes.classOf[data[pos + 1]];
+        if (left == 3)
+            tail = 111 + 100 * Classes.classOf[data[pos]] + 10 * Classes.classOf[data[pos + 1]] +
+                   Classes.classOf[data[pos + 2]];
+        currentMode = ModeOfCount[ShortTails.answer[modeRow][left > 0 ? tail : 0]];
         return;
     }
-    const int32_t modeRow = static_cast<int32_t>(currentMode) - 1;
     const int32_t combination =
         ((Classes.classOf[data[pos]] * CostClassCount + Classes.classOf[data[pos + 1]]) *
              CostClassCount + Classes.classOf[data[pos + 2]]) * CostClassCount +
