@@ -37,6 +37,7 @@ namespace {
 constexpr int32_t SquareCount = 24;
 constexpr int32_t Square144 = SizeIndex144x144;
 constexpr int32_t ThreadsMany = 16;
+const int ThreadSteps[] = {2, 4, 8};   // the thread table of W2 and W3, beside 1 and 16
 
 std::string SizeName(int32_t sizeIndex)
 {
@@ -321,6 +322,62 @@ void BenchSweep(benchmark::State& state, const SweepRow* row, int32_t mode)
     state.SetItemsProcessed(state.iterations());
 }
 
+// ---- inputs that send the look-ahead far ---------------------------------------------------
+
+// The tied-then-digits family: a third capitals and spaces in turn ("A A A..."), which keep
+// the C40 and X12 counts tied so that no test answers there, then twice as many digits, at
+// whose end ASCII leads; every question in the stretch reads on to that point. Beside it as
+// much plain capitals (C40 within a few bytes, once the first question has read them all).
+struct AdversarialRow {
+    size_t length;
+    Workload family;
+    Workload capitals;
+    int32_t familyResult = -1;
+    int32_t capitalsResult = -1;
+};
+std::vector<AdversarialRow> Adversarial;
+Workload FittingFamily;   // 779 + 1558 bytes: fills 144x144 exactly
+
+std::vector<uint8_t> TiedThenDigits(size_t stretch, size_t length)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < stretch && out.size() < length; ++i) out.push_back(i % 2 ? ' ' : 'A');
+    for (size_t i = 0; out.size() < length; ++i) out.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
+    return out;
+}
+
+std::string AdversarialName(const char* kind, size_t length)
+{
+    return std::string("adversarial/") + kind + "/" + std::to_string(length);
+}
+
+int32_t ResultOf(const Workload& w)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    return EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), image.data(),
+                            ImageBytesOf(w.sizeIndex), nullptr, 0);
+}
+
+void PlanAdversarial()
+{
+    for (size_t length = 1024; length <= 1024 * 1024; length *= 4) {
+        AdversarialRow row;
+        row.length = length;
+        row.family = {"tied", "", TiedThenDigits(length / 3, length), -1, 1};
+        std::vector<uint8_t> capitals(length);
+        for (size_t i = 0; i < length; ++i) capitals[i] = static_cast<uint8_t>('A' + i * 7 % 26);
+        row.capitals = {"capitals", "", capitals, -1, 2};
+        for (Workload* w : {&row.family, &row.capitals}) {
+            w->sizeIndex = SmallestSquare(*w, 0);
+            if (w->sizeIndex < 0) w->sizeIndex = Square144;
+        }
+        row.familyResult = ResultOf(row.family);
+        row.capitalsResult = ResultOf(row.capitals);
+        Adversarial.push_back(row);
+    }
+    FittingFamily = {"fitting", "", TiedThenDigits(779, 779 + 1558), Square144, 1};
+}
+
 // ---- set-up ---------------------------------------------------------------------------------
 
 bool SelfCheckTextbook()
@@ -425,12 +482,21 @@ void RegisterAll()
         for (int32_t mode = 0; mode < 2; ++mode)
             if (row.note[mode].empty())
                 benchmark::RegisterBenchmark(SweepName(row.sizeIndex, mode).c_str(), BenchSweep, &row, mode);
-    for (WorkloadPlan& p : Plans)
-        if (!p.ecc200Auto.bench.empty())
-            benchmark::RegisterBenchmark(("threads/" + p.w.id).c_str(), BenchEcc200, &p.w, 0)
-                ->Threads(1)
-                ->Threads(ThreadsMany)
-                ->UseRealTime();
+    for (AdversarialRow& row : Adversarial) {
+        benchmark::RegisterBenchmark(AdversarialName("tied", row.length).c_str(), BenchEcc200, &row.family, 0);
+        benchmark::RegisterBenchmark(AdversarialName("capitals", row.length).c_str(), BenchEcc200,
+                                     &row.capitals, 0);
+    }
+    benchmark::RegisterBenchmark("adversarial/fitting/2337", BenchEcc200, &FittingFamily, 0);
+    for (WorkloadPlan& p : Plans) {
+        if (p.ecc200Auto.bench.empty()) continue;
+        benchmark::internal::Benchmark* b =
+            benchmark::RegisterBenchmark(("threads/" + p.w.id).c_str(), BenchEcc200, &p.w, 0);
+        b->Threads(1);
+        if (p.w.id == "W2" || p.w.id == "W3")
+            for (int threads : ThreadSteps) b->Threads(threads);
+        b->Threads(ThreadsMany)->UseRealTime();
+    }
 }
 
 // ---- the table ------------------------------------------------------------------------------
@@ -554,6 +620,47 @@ void PrintTables()
                     cells[1].c_str(), cells[2].c_str(), cells[3].c_str());
     }
 
+    std::printf("\n== inputs that send the look-ahead far: automatic mode, smallest fitting square or "
+                "144x144 (us per call, result) ==\n");
+    std::printf("%-9s %-8s %12s %8s   %-8s %12s %8s %10s\n", "bytes", "size", "tied+digits", "result", "size",
+                "capitals", "result", "ratio");
+    for (AdversarialRow& row : Adversarial) {
+        const double tied = Nanos(AdversarialName("tied", row.length));
+        const double capitals = Nanos(AdversarialName("capitals", row.length));
+        std::printf("%-9zu %-8s %12.2f %8d   %-8s %12.2f %8d %10s\n", row.length,
+                    SizeName(row.family.sizeIndex).c_str(), tied / 1000.0, row.familyResult,
+                    SizeName(row.capitals.sizeIndex).c_str(), capitals / 1000.0, row.capitalsResult,
+                    Ratio(tied, capitals).c_str());
+    }
+    const double fitting = Nanos("adversarial/fitting/2337");
+    double digits = NAN;
+    for (WorkloadPlan& p : Plans)
+        if (p.w.id == "W3") digits = Nanos(p.ecc200Auto.bench);
+    std::printf("tied+digits: capitals and spaces in turn for a third, then digits; ratio: tied+digits / "
+                "capitals\n779 + 1558 bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, "
+                "auto)\n",
+                ResultOf(FittingFamily), fitting / 1000.0, Ratio(fitting, digits).c_str());
+
+    std::printf("\n== thread table, mode 0: throughput (symbols/s) and its ratio to 1 thread; nproc = %u ==\n",
+                std::thread::hardware_concurrency());
+    std::printf("%-3s %14s", "id", "1 thread");
+    for (int threads : ThreadSteps) std::printf(" %14d %6s", threads, "ratio");
+    std::printf("\n");
+    for (WorkloadPlan& p : Plans) {
+        const Measured* one = Find("threads/" + p.w.id, 1);
+        if (one == nullptr || (p.w.id != "W2" && p.w.id != "W3")) continue;
+        std::printf("%-3s %14.0f", p.w.id.c_str(), one->itemsPerSecond);
+        for (int threads : ThreadSteps) {
+            const Measured* m = Find("threads/" + p.w.id, threads);
+            if (m == nullptr) {
+                std::printf(" %14s %6s", "-", "-");
+                continue;
+            }
+            std::printf(" %14.0f %5.2fx", m->itemsPerSecond, m->itemsPerSecond / one->itemsPerSecond);
+        }
+        std::printf("\n");
+    }
+
     std::printf("\n== throughput, mode 0: %d threads against 1 (symbols/s; nproc = %u) ==\n", ThreadsMany,
                 std::thread::hardware_concurrency());
     std::printf("%-3s %14s %14s %8s\n", "id", "1 thread", "16 threads", "gain");
@@ -639,6 +746,7 @@ int main(int argc, char** argv)
 
     PlanWorkloads();
     PlanSweep();
+    PlanAdversarial();
     RegisterAll();
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
