@@ -196,7 +196,15 @@ void MakeBlocks144(Blocks144& b)
     }
 }
 
-void BenchReedSolomon144(benchmark::State& state)
+const char* const RsPathNames[RsPathCount] = {"portable", "AVX2", "GFNI+AVX-512"};
+
+std::string RsStageName(RsPath path)
+{
+    return std::string("stage/RS ") + RsPathNames[static_cast<int32_t>(path)] + "/144x144";
+}
+
+// The rule as written, with the tables it is passed.
+void BenchReedSolomonRule144(benchmark::State& state)
 {
     Blocks144 b;
     MakeBlocks144(b);
@@ -204,6 +212,28 @@ void BenchReedSolomon144(benchmark::State& state)
     for (auto _ : state) {
         for (int32_t i = 0; i < 10; ++i)
             ReedSolomonEncode(b.dataCount[i], 62, b.block[i], logTable, expTable, generator);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BenchReedSolomonPath144(benchmark::State& state, RsPath path)
+{
+    Blocks144 b;
+    MakeBlocks144(b);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 10; ++i) ReedSolomonEncodeOnPath(path, b.dataCount[i], 62, b.block[i]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BenchReedSolomonDispatched144(benchmark::State& state)
+{
+    Blocks144 b;
+    MakeBlocks144(b);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 10; ++i) ReedSolomonEncodeBlock(b.dataCount[i], 62, b.block[i]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -244,14 +274,17 @@ void MakeState144(EncodeRequest& request, SymbolState& state, uint8_t* image)
     state.codewordCount = state.dataCodewords;
 }
 
-void BenchComputeEcc144(benchmark::State& bench)
+void BenchComputeEcc144(benchmark::State& bench, bool portable)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
     EncodeRequest request;
     SymbolState state;
     MakeState144(request, state, image.data());
     for (auto _ : bench) {
-        ComputeEcc(state);
+        if (portable)
+            ComputeEccOnPath(state, RsPath::Portable);
+        else
+            ComputeEcc(state);
         benchmark::ClobberMemory();
     }
     bench.SetItemsProcessed(bench.iterations());
@@ -333,6 +366,11 @@ bool SelfCheckTextbook()
         TextbookRsEncode(field, b.block[i], b.dataCount[i], 62, own);
         ReedSolomonEncode(b.dataCount[i], 62, b.block[i], logTable, expTable, generator);
         if (std::memcmp(own, b.block[i] + b.dataCount[i], 62) != 0) return false;
+        for (int32_t p = 0; p < RsPathCount; ++p) {
+            if (!RsPathAvailable(static_cast<RsPath>(p))) continue;
+            ReedSolomonEncodeOnPath(static_cast<RsPath>(p), b.dataCount[i], 62, b.block[i]);
+            if (std::memcmp(own, b.block[i] + b.dataCount[i], 62) != 0) return false;
+        }
     }
     return true;
 }
@@ -406,9 +444,15 @@ void RegisterAll()
             if (!c.bench.empty()) benchmark::RegisterBenchmark(c.bench.c_str(), BenchPeer, &p.encoders[i]);
         }
     }
-    benchmark::RegisterBenchmark("stage/ReedSolomonEncode/144x144", BenchReedSolomon144);
+    benchmark::RegisterBenchmark("stage/RS rule/144x144", BenchReedSolomonRule144);
+    for (int32_t p = 0; p < RsPathCount; ++p)
+        if (RsPathAvailable(static_cast<RsPath>(p)))
+            benchmark::RegisterBenchmark(RsStageName(static_cast<RsPath>(p)).c_str(), BenchReedSolomonPath144,
+                                         static_cast<RsPath>(p));
+    benchmark::RegisterBenchmark("stage/RS dispatched/144x144", BenchReedSolomonDispatched144);
     benchmark::RegisterBenchmark("stage/TextbookRS/144x144", BenchTextbookRs144);
-    benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144);
+    benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144, false);
+    benchmark::RegisterBenchmark("stage/ComputeEcc portable/144x144", BenchComputeEcc144, true);
     benchmark::RegisterBenchmark("stage/PlaceModules/144x144", BenchPlaceModules144);
     benchmark::RegisterBenchmark("stage/BuildImage/144x144", BenchBuildImage144);
     for (SweepRow& row : Sweep)
@@ -510,10 +554,20 @@ void PrintTables()
     std::printf("libdmtx fixed: the libdmtx scheme of ecc200's fixed mode for that workload\n");
 
     std::printf("\n== 144x144 stages alone (us per symbol) ==\n");
-    const char* const Stages[] = {"stage/ReedSolomonEncode/144x144", "stage/TextbookRS/144x144",
-                                  "stage/ComputeEcc/144x144", "stage/PlaceModules/144x144",
-                                  "stage/BuildImage/144x144"};
-    for (const char* s : Stages) std::printf("%-34s %10s\n", s, Micro(s).c_str());
+    std::printf("Reed-Solomon of all 10 blocks (8 x 156 + 2 x 155 data, 62 ecc each), per path (best "
+                "here: %s):\n", RsPathNames[static_cast<int32_t>(BestRsPath())]);
+    std::vector<std::string> stages = {"stage/RS rule/144x144"};
+    for (int32_t p = 0; p < RsPathCount; ++p) {
+        if (RsPathAvailable(static_cast<RsPath>(p)))
+            stages.push_back(RsStageName(static_cast<RsPath>(p)));
+        else
+            std::printf("%-34s %10s\n", RsStageName(static_cast<RsPath>(p)).c_str(), "not on this CPU");
+    }
+    for (const char* s : {"stage/RS dispatched/144x144", "stage/TextbookRS/144x144", "stage/ComputeEcc/144x144",
+                          "stage/ComputeEcc portable/144x144", "stage/PlaceModules/144x144",
+                          "stage/BuildImage/144x144"})
+        stages.push_back(s);
+    for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
     double textbook = Nanos("stage/TextbookRS/144x144");
     std::printf("whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
                 Micro("stage/TextbookRS/144x144").c_str());
