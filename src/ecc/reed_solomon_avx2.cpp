@@ -10,29 +10,51 @@
 
 #if defined(ECC200_RS_X86)
 #include <immintrin.h>
-#include <string.h>
 
 #define ECC200_AVX2 __attribute__((target("avx2")))
 
-// Vectors is the number of 32-byte registers a row takes (1 to 3).
+// t * r for the 32 bytes r, t given by its two product tables (broadcast to both halves).
+ECC200_AVX2 static inline __m256i Times(__m256i low, __m256i high, __m256i r)
+{
+    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
+    return _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(r, lowNibble)),
+                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(r, 4), lowNibble)));
+}
+
+ECC200_AVX2 static inline __m256i ProductTable(int32_t t, int32_t half)
+{
+    return _mm256_broadcastsi128_si256(
+        _mm_load_si128(reinterpret_cast<const __m128i*>(rsBlockTables.products[t][half])));
+}
+
+// Part v of row k; Vectors is the number of 32-byte registers a row takes (1 to 3).
+template <int Vectors>
+ECC200_AVX2 static inline __m256i Row(const uint8_t* rows, int32_t k, int v)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (k * Vectors + v) * 32));
+}
+
 template <int Vectors>
 ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t* block)
 {
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
-    const __m256i lowNibble = _mm256_set1_epi8(0x0F);
 
+    // The first step takes the dataCount % 16 leading codewords, as if zeros stood in front:
+    // with the register still 0, codeword i meets row 16 - first + i.
     __m256i reg[Vectors];
     for (int v = 0; v < Vectors; v++) reg[v] = _mm256_setzero_si256();
     const int32_t first = dataCount % RsChunk;
-    alignas(16) uint8_t padded[RsChunk] = {};
-    memcpy(padded + RsChunk - first, block, static_cast<size_t>(first));
+    for (int32_t i = 0; i < first; i++) {
+        const __m256i low = ProductTable(block[i], 0), high = ProductTable(block[i], 1);
+        for (int v = 0; v < Vectors; v++) reg[v] = _mm256_xor_si256(reg[v], Times(low, high, Row<Vectors>(rows, RsChunk - first + i, v)));
+    }
+    // Then whole steps.
     alignas(16) uint8_t t[RsChunk];
-    for (int32_t pos = first == 0 ? 0 : first - RsChunk; pos < dataCount; pos += RsChunk) {
-        const uint8_t* chunk = pos < 0 ? padded : block + pos;
+    for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
         const __m128i top = _mm256_castsi256_si128(reg[0]);
         _mm_store_si128(reinterpret_cast<__m128i*>(t),
-                        _mm_xor_si128(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(chunk))));
+                        _mm_xor_si128(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos))));
         __m256i sum[Vectors][2];
         for (int v = 0; v < Vectors; v++) {
             const __m256i above = v + 1 < Vectors ? reg[v + 1] : _mm256_setzero_si256();
@@ -40,22 +62,15 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
             sum[v][1] = _mm256_setzero_si256();
         }
         for (int k = 0; k < RsChunk; k++) {
-            const uint8_t(*products)[16] = rsBlockTables.products[t[k]];
-            const __m256i low = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products[0])));
-            const __m256i high = _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(products[1])));
-            for (int v = 0; v < Vectors; v++) {
-                const __m256i r = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (k * Vectors + v) * 32));
-                const __m256i p = _mm256_xor_si256(
-                    _mm256_shuffle_epi8(low, _mm256_and_si256(r, lowNibble)),
-                    _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(r, 4), lowNibble)));
-                sum[v][k & 1] = _mm256_xor_si256(sum[v][k & 1], p);
-            }
+            const __m256i low = ProductTable(t[k], 0), high = ProductTable(t[k], 1);
+            for (int v = 0; v < Vectors; v++)
+                sum[v][k & 1] = _mm256_xor_si256(sum[v][k & 1], Times(low, high, Row<Vectors>(rows, k, v)));
         }
         for (int v = 0; v < Vectors; v++) reg[v] = _mm256_xor_si256(sum[v][0], sum[v][1]);
     }
     alignas(32) uint8_t remainder[32 * Vectors];
     for (int v = 0; v < Vectors; v++) _mm256_store_si256(reinterpret_cast<__m256i*>(remainder + 32 * v), reg[v]);
-    memcpy(block + dataCount, remainder, static_cast<size_t>(eccCount));
+    for (int32_t j = 0; j < eccCount; j++) block[dataCount + j] = remainder[j];
     block[dataCount + eccCount] = 0;
 }
 

@@ -10,19 +10,36 @@
 #include "ecc/ecc.h"
 #include "ecc/rs_block_tables.h"
 
+// Row bytes j..j+7 as one number, byte j lowest, on any byte order.
+static inline uint64_t LittleEndian64(const uint8_t* p)
+{
+    uint64_t word = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    memcpy(&word, p, sizeof(word));
+#else
+    for (int32_t i = 7; i >= 0; i--) word = (word << 8) | p[i];
+#endif
+    return word;
+}
+
+// The register in 64-bit words, register byte j in bits 8 (j % 8) of word j / 8, so that it
+// stays in machine registers: moving it up one power is a shift of each word by one byte
+// with the next word's lowest byte coming in on top.
 template <int32_t RowBytes>
 static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, uint8_t* block)
 {
-    // The register and one byte above it that stays 0 (rows are 0 beyond eccCount, so the
-    // register is too).
-    uint8_t reg[RowBytes + 1] = {};
+    constexpr int32_t Words = RowBytes / 8;
+    uint64_t reg[Words] = {};
     for (int32_t i = 0; i < dataCount; i++) {
-        const int32_t f = block[i] ^ reg[0];
+        const int32_t f = block[i] ^ static_cast<int32_t>(reg[0] & 0xFF);
         const uint8_t* low = rows + (f & 15) * RowBytes;
         const uint8_t* high = rows + (16 + (f >> 4)) * RowBytes;
-        for (int32_t j = 0; j < RowBytes; j++) reg[j] = static_cast<uint8_t>(reg[j + 1] ^ low[j] ^ high[j]);
+        for (int32_t w = 0; w < Words; w++) {
+            const uint64_t above = w + 1 < Words ? reg[w + 1] << 56 : 0;
+            reg[w] = ((reg[w] >> 8) | above) ^ LittleEndian64(low + 8 * w) ^ LittleEndian64(high + 8 * w);
+        }
     }
-    memcpy(block + dataCount, reg, static_cast<size_t>(eccCount));
+    for (int32_t j = 0; j < eccCount; j++) block[dataCount + j] = static_cast<uint8_t>(reg[j / 8] >> (8 * (j % 8)));
     block[dataCount + eccCount] = 0;
 }
 

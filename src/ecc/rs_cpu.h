@@ -8,17 +8,21 @@
 #include "ecc/ecc.h"
 #include "ecc/rs_block_tables.h"
 
+// These run inside the load-time resolver too (reed_solomon_dispatch.cpp), before sanitizer
+// runtimes exist, so they are always inlined, never instrumented, and call nothing.
+#define ECC200_RS_CPU_QUERY static inline __attribute__((always_inline, no_sanitize("address", "undefined", "thread")))
+
 #if defined(ECC200_RS_X86)
-#include <cpuid.h>
 
 // XCR0, or 0 when the OS has not enabled XSAVE (then no AVX state is saved at all, and
 // XGETBV would fault). GCC's runtime knows OSXSAVE from its CPU model; clang's does not name
 // it, so there CPUID is asked (clang builds are the fuzz builds, on ELF, where this runs once).
-static inline unsigned long long RsEnabledRegisterState()
+ECC200_RS_CPU_QUERY unsigned long long RsEnabledRegisterState()
 {
 #if defined(__clang__)
-    unsigned int a = 0, b = 0, c = 0, d = 0;
-    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_OSXSAVE) == 0) return 0;
+    unsigned int a = 1, b = 0, c = 0, d = 0;
+    __asm__("cpuid" : "+a"(a), "=b"(b), "=c"(c), "=d"(d));   // leaf 1; ECX bit 27 is OSXSAVE
+    if ((c & (1u << 27)) == 0) return 0;
 #else
     if (!__builtin_cpu_supports("osxsave")) return 0;
 #endif
@@ -31,7 +35,7 @@ static inline unsigned long long RsEnabledRegisterState()
 constexpr unsigned long long RsYmmState = 0x06;
 constexpr unsigned long long RsZmmState = 0xE6;
 
-static inline bool RsCpuRuns(RsPath path)
+ECC200_RS_CPU_QUERY bool RsCpuRuns(RsPath path)
 {
     switch (path) {
     case RsPath::Portable: return true;
@@ -39,15 +43,16 @@ static inline bool RsCpuRuns(RsPath path)
         return __builtin_cpu_supports("avx2") && (RsEnabledRegisterState() & RsYmmState) == RsYmmState;
     case RsPath::GfniAvx512:
         return __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx512f") &&
-               __builtin_cpu_supports("avx512bw") && (RsEnabledRegisterState() & RsZmmState) == RsZmmState;
+               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
+               (RsEnabledRegisterState() & RsZmmState) == RsZmmState;
     }
     return false;
 }
 #else
-static inline bool RsCpuRuns(RsPath path) { return path == RsPath::Portable; }
+ECC200_RS_CPU_QUERY bool RsCpuRuns(RsPath path) { return path == RsPath::Portable; }
 #endif
 
-static inline RsPath RsBestPathOfCpu()
+ECC200_RS_CPU_QUERY RsPath RsBestPathOfCpu()
 {
     if (RsCpuRuns(RsPath::GfniAvx512)) return RsPath::GfniAvx512;
     if (RsCpuRuns(RsPath::Avx2)) return RsPath::Avx2;
