@@ -9,6 +9,7 @@
 // it is timed; a peer that cannot make the asked size, or whose symbol does not read back,
 // gets a note in the table instead of a number.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -161,6 +162,53 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
     for (auto _ : state) {
         int32_t result = EncodeDataMatrix(w->sizeIndex, mode, w->bytes.data(), length, image.data(), bytes,
                                           nullptr, 0);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// ---- whole symbols with every Reed-Solomon block on the portable path ------------------------
+
+// EncodeDataMatrix of the build of the library whose blocks all take the portable path
+// (ecc200_rs_portable), loaded beside the dispatched core linked in here.
+using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t, const uint8_t*,
+                                   int32_t);
+EncodeFunction PortableEncode = nullptr;
+
+void LoadPortableBuild()
+{
+    void* handle = dlopen(ECC200_RS_PORTABLE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    void* address = handle == nullptr ? nullptr : dlsym(handle, "EncodeDataMatrix");
+    if (address == nullptr) {
+        Notes.push_back(std::string("portable build not loaded: ") + dlerror());
+        return;
+    }
+    std::memcpy(&PortableEncode, &address, sizeof(address));
+}
+
+std::string PortableName(const Workload& w) { return w.id + "/ecc200/auto portable RS"; }
+
+// Same result and image as the dispatched core, or why not.
+std::string CheckPortable(const Workload& w)
+{
+    std::vector<uint8_t> own(ImageBufferBytes), portable(ImageBufferBytes);
+    const int32_t length = static_cast<int32_t>(w.bytes.size());
+    int32_t a = EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), length, own.data(), ImageBytesOf(w.sizeIndex),
+                                 nullptr, 0);
+    int32_t b = PortableEncode(w.sizeIndex, 0, w.bytes.data(), length, portable.data(), ImageBytesOf(w.sizeIndex),
+                               nullptr, 0);
+    if (a != ResultOk || a != b || own != portable) return "differs from the dispatched path";
+    return "";
+}
+
+void BenchEcc200Portable(benchmark::State& state, const Workload* w)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    const int32_t bytes = ImageBytesOf(w->sizeIndex);
+    const int32_t length = static_cast<int32_t>(w->bytes.size());
+    for (auto _ : state) {
+        int32_t result = PortableEncode(w->sizeIndex, 0, w->bytes.data(), length, image.data(), bytes, nullptr, 0);
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
@@ -444,6 +492,9 @@ void RegisterAll()
             if (!c.bench.empty()) benchmark::RegisterBenchmark(c.bench.c_str(), BenchPeer, &p.encoders[i]);
         }
     }
+    for (WorkloadPlan& p : Plans)
+        if (PortableEncode != nullptr && !p.ecc200Auto.bench.empty() && CheckPortable(p.w).empty())
+            benchmark::RegisterBenchmark(PortableName(p.w).c_str(), BenchEcc200Portable, &p.w);
     benchmark::RegisterBenchmark("stage/RS rule/144x144", BenchReedSolomonRule144);
     for (int32_t p = 0; p < RsPathCount; ++p)
         if (RsPathAvailable(static_cast<RsPath>(p)))
@@ -568,6 +619,22 @@ void PrintTables()
                           "stage/BuildImage/144x144"})
         stages.push_back(s);
     for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
+    std::printf("\nwhole symbols, mode 0, with every Reed-Solomon block on the portable path (us; ratio = "
+                "fastest peer time / ecc200 time):\n");
+    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable RS", "fastest peer", "ratio",
+                "portable");
+    for (WorkloadPlan& p : Plans) {
+        double fastest = NAN;
+        for (const auto& peer : p.peers) {
+            double t = Nanos(peer.second.bench);
+            if (!std::isnan(t) && (std::isnan(fastest) || t < fastest)) fastest = t;
+        }
+        const std::string portable = PortableName(p.w);
+        std::string note = PortableEncode == nullptr ? "not loaded" : CheckPortable(p.w);
+        std::printf("%-3s %12s %12s %12.2f %10s %10s %s\n", p.w.id.c_str(), Micro(p.ecc200Auto.bench).c_str(),
+                    Micro(portable).c_str(), fastest / 1000.0, Ratio(fastest, Nanos(p.ecc200Auto.bench)).c_str(),
+                    Ratio(fastest, Nanos(portable)).c_str(), note.c_str());
+    }
     double textbook = Nanos("stage/TextbookRS/144x144");
     std::printf("whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
                 Micro("stage/TextbookRS/144x144").c_str());
@@ -678,6 +745,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
+    LoadPortableBuild();
     PlanWorkloads();
     PlanSweep();
     RegisterAll();
