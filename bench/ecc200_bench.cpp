@@ -10,6 +10,7 @@
 // it is timed; a peer that cannot make the asked size, or whose symbol does not read back,
 // gets a note in the table instead of a number.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -171,6 +172,53 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
     state.SetItemsProcessed(state.iterations());
 }
 
+// ---- whole symbols with every Reed-Solomon block on the portable path ------------------------
+
+// EncodeDataMatrix of the build of the library whose blocks all take the portable path
+// (ecc200_rs_portable), loaded beside the dispatched core linked in here.
+using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t, const uint8_t*,
+                                   int32_t);
+EncodeFunction PortableEncode = nullptr;
+
+void LoadPortableBuild()
+{
+    void* handle = dlopen(ECC200_RS_PORTABLE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    void* address = handle == nullptr ? nullptr : dlsym(handle, "EncodeDataMatrix");
+    if (address == nullptr) {
+        Notes.push_back(std::string("portable build not loaded: ") + dlerror());
+        return;
+    }
+    std::memcpy(&PortableEncode, &address, sizeof(address));
+}
+
+std::string PortableName(const Workload& w) { return w.id + "/ecc200/auto portable RS"; }
+
+// Same result and image as the dispatched core, or why not.
+std::string CheckPortable(const Workload& w)
+{
+    std::vector<uint8_t> own(ImageBufferBytes), portable(ImageBufferBytes);
+    const int32_t length = static_cast<int32_t>(w.bytes.size());
+    int32_t a = EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), length, own.data(), ImageBytesOf(w.sizeIndex),
+                                 nullptr, 0);
+    int32_t b = PortableEncode(w.sizeIndex, 0, w.bytes.data(), length, portable.data(), ImageBytesOf(w.sizeIndex),
+                               nullptr, 0);
+    if (a != ResultOk || a != b || own != portable) return "differs from the dispatched path";
+    return "";
+}
+
+void BenchEcc200Portable(benchmark::State& state, const Workload* w)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    const int32_t bytes = ImageBytesOf(w->sizeIndex);
+    const int32_t length = static_cast<int32_t>(w->bytes.size());
+    for (auto _ : state) {
+        int32_t result = PortableEncode(w->sizeIndex, 0, w->bytes.data(), length, image.data(), bytes, nullptr, 0);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BenchPeer(benchmark::State& state, PeerEncoder* peer)
 {
     for (auto _ : state) {
@@ -200,7 +248,15 @@ void MakeBlocks144(Blocks144& b)
     }
 }
 
-void BenchReedSolomon144(benchmark::State& state)
+const char* const RsPathNames[RsPathCount] = {"portable", "AVX2", "GFNI+AVX-512"};
+
+std::string RsStageName(RsPath path)
+{
+    return std::string("stage/RS ") + RsPathNames[static_cast<int32_t>(path)] + "/144x144";
+}
+
+// The rule as written, with the tables it is passed.
+void BenchReedSolomonRule144(benchmark::State& state)
 {
     Blocks144 b;
     MakeBlocks144(b);
@@ -208,6 +264,28 @@ void BenchReedSolomon144(benchmark::State& state)
     for (auto _ : state) {
         for (int32_t i = 0; i < 10; ++i)
             ReedSolomonEncode(b.dataCount[i], 62, b.block[i], logTable, expTable, generator);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BenchReedSolomonPath144(benchmark::State& state, RsPath path)
+{
+    Blocks144 b;
+    MakeBlocks144(b);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 10; ++i) ReedSolomonEncodeOnPath(path, b.dataCount[i], 62, b.block[i]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BenchReedSolomonDispatched144(benchmark::State& state)
+{
+    Blocks144 b;
+    MakeBlocks144(b);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 10; ++i) ReedSolomonEncodeBlock(b.dataCount[i], 62, b.block[i]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -241,14 +319,17 @@ void MakeState144(EncodeRequest& request, SymbolState& state, uint8_t* image)
     state.codewordCount = state.dataCodewords;
 }
 
-void BenchComputeEcc144(benchmark::State& bench)
+void BenchComputeEcc144(benchmark::State& bench, bool portable)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
     EncodeRequest request;
     SymbolState state;
     MakeState144(request, state, image.data());
     for (auto _ : bench) {
-        ComputeEcc(state);
+        if (portable)
+            ComputeEccOnPath(state, RsPath::Portable);
+        else
+            ComputeEcc(state);
         benchmark::ClobberMemory();
     }
     bench.SetItemsProcessed(bench.iterations());
@@ -399,6 +480,11 @@ bool SelfCheckTextbook()
         TextbookRsEncode(field, b.block[i], b.dataCount[i], 62, own);
         ReedSolomonEncode(b.dataCount[i], 62, b.block[i], logTable, expTable, generator);
         if (std::memcmp(own, b.block[i] + b.dataCount[i], 62) != 0) return false;
+        for (int32_t p = 0; p < RsPathCount; ++p) {
+            if (!RsPathAvailable(static_cast<RsPath>(p))) continue;
+            ReedSolomonEncodeOnPath(static_cast<RsPath>(p), b.dataCount[i], 62, b.block[i]);
+            if (std::memcmp(own, b.block[i] + b.dataCount[i], 62) != 0) return false;
+        }
     }
     return true;
 }
@@ -472,9 +558,18 @@ void RegisterAll()
             if (!c.bench.empty()) benchmark::RegisterBenchmark(c.bench.c_str(), BenchPeer, &p.encoders[i]);
         }
     }
-    benchmark::RegisterBenchmark("stage/ReedSolomonEncode/144x144", BenchReedSolomon144);
+    for (WorkloadPlan& p : Plans)
+        if (PortableEncode != nullptr && !p.ecc200Auto.bench.empty() && CheckPortable(p.w).empty())
+            benchmark::RegisterBenchmark(PortableName(p.w).c_str(), BenchEcc200Portable, &p.w);
+    benchmark::RegisterBenchmark("stage/RS rule/144x144", BenchReedSolomonRule144);
+    for (int32_t p = 0; p < RsPathCount; ++p)
+        if (RsPathAvailable(static_cast<RsPath>(p)))
+            benchmark::RegisterBenchmark(RsStageName(static_cast<RsPath>(p)).c_str(), BenchReedSolomonPath144,
+                                         static_cast<RsPath>(p));
+    benchmark::RegisterBenchmark("stage/RS dispatched/144x144", BenchReedSolomonDispatched144);
     benchmark::RegisterBenchmark("stage/TextbookRS/144x144", BenchTextbookRs144);
-    benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144);
+    benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144, false);
+    benchmark::RegisterBenchmark("stage/ComputeEcc portable/144x144", BenchComputeEcc144, true);
     benchmark::RegisterBenchmark("stage/PlaceModules/144x144", BenchPlaceModules144);
     benchmark::RegisterBenchmark("stage/PlaceModulesByRule/144x144", BenchPlaceModulesByRule144);
     benchmark::RegisterBenchmark("stage/BuildImage/144x144", BenchBuildImage144);
@@ -586,10 +681,37 @@ void PrintTables()
     std::printf("libdmtx fixed: the libdmtx scheme of ecc200's fixed mode for that workload\n");
 
     std::printf("\n== 144x144 stages alone (us per symbol) ==\n");
-    const char* const Stages[] = {"stage/ReedSolomonEncode/144x144", "stage/TextbookRS/144x144",
-                                  "stage/ComputeEcc/144x144", "stage/PlaceModules/144x144",
-                                  "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"};
-    for (const char* s : Stages) std::printf("%-34s %10s\n", s, Micro(s).c_str());
+    std::printf("Reed-Solomon of all 10 blocks (8 x 156 + 2 x 155 data, 62 ecc each), per path (best "
+                "here: %s):\n", RsPathNames[static_cast<int32_t>(BestRsPath())]);
+    std::vector<std::string> stages = {"stage/RS rule/144x144"};
+    for (int32_t p = 0; p < RsPathCount; ++p) {
+        if (RsPathAvailable(static_cast<RsPath>(p)))
+            stages.push_back(RsStageName(static_cast<RsPath>(p)));
+        else
+            std::printf("%-34s %10s\n", RsStageName(static_cast<RsPath>(p)).c_str(), "not on this CPU");
+    }
+    for (const char* s : {"stage/RS dispatched/144x144", "stage/TextbookRS/144x144", "stage/ComputeEcc/144x144",
+                          "stage/ComputeEcc portable/144x144", "stage/PlaceModules/144x144",
+                          "stage/PlaceModulesByRule/144x144",
+                          "stage/BuildImage/144x144"})
+        stages.push_back(s);
+    for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
+    std::printf("\nwhole symbols, mode 0, with every Reed-Solomon block on the portable path (us; ratio = "
+                "fastest peer time / ecc200 time):\n");
+    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable RS", "fastest peer", "ratio",
+                "portable");
+    for (WorkloadPlan& p : Plans) {
+        double fastest = NAN;
+        for (const auto& peer : p.peers) {
+            double t = Nanos(peer.second.bench);
+            if (!std::isnan(t) && (std::isnan(fastest) || t < fastest)) fastest = t;
+        }
+        const std::string portable = PortableName(p.w);
+        std::string note = PortableEncode == nullptr ? "not loaded" : CheckPortable(p.w);
+        std::printf("%-3s %12s %12s %12.2f %10s %10s %s\n", p.w.id.c_str(), Micro(p.ecc200Auto.bench).c_str(),
+                    Micro(portable).c_str(), fastest / 1000.0, Ratio(fastest, Nanos(p.ecc200Auto.bench)).c_str(),
+                    Ratio(fastest, Nanos(portable)).c_str(), note.c_str());
+    }
     double textbook = Nanos("stage/TextbookRS/144x144");
     std::printf("whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
                 Micro("stage/TextbookRS/144x144").c_str());
@@ -744,6 +866,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
+    LoadPortableBuild();
     PlanWorkloads();
     PlanSweep();
     PlanAdversarial();
