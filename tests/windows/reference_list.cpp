@@ -6,7 +6,8 @@
 
 #include <string>
 
-#include "decode.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 #include "request_list.h"
 
 static int ReadsBack(const HostRequest* request, const uint8_t* image, int32_t rows,
