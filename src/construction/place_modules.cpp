@@ -2,8 +2,6 @@
 // Module placement: the codeword stream into the image by the ECC 200 placement rule.
 #include "construction/construction.h"
 
-#include <string.h>
-
 #include "symbol/symbol.h"
 
 // ---- The rule --------------------------------------------------------------------------------

@@ -106,7 +106,7 @@ std::vector<std::string> DataFor(int32_t sizeIndex)
 TEST(Stack, EveryCallStaysWithin32Kb)
 {
     SKIP_UNDER_SANITIZER();
-    size_t deepest = 0, deepestOwnImage = 0;
+    size_t deepest = 0, deepestOwnImage = 0, deepestDirect = 0;
     std::string deepestCall;
     int32_t succeeded = 0;
     auto body = [&]() {
@@ -131,13 +131,15 @@ TEST(Stack, EveryCallStaysWithin32Kb)
                                           std::to_string(imageBytes);
                         }
                         if (imageBytes != area) deepestOwnImage = std::max(deepestOwnImage, depth);
+                        if (imageBytes == area) deepestDirect = std::max(deepestDirect, depth);
                     }
                 }
             }
         }
     };
     ASSERT_TRUE(OnThread(1024 * 1024, body));
-    std::printf("deepest call: %zu bytes of stack (%s)\n", deepest, deepestCall.c_str());
+    std::printf("deepest call: %zu bytes of stack (%s); into a destination that takes the whole "
+                "symbol: %zu\n", deepest, deepestCall.c_str(), deepestDirect);
     ::testing::Test::RecordProperty("stack_bytes", std::to_string(deepest));
     EXPECT_LE(deepest, StackBound) << deepestCall;
     // The scan saw the calls: a copy through the export's own image needs all 20736 bytes,
@@ -151,19 +153,26 @@ TEST(Stack, A48KbThreadEncodesEverySize)
     SKIP_UNDER_SANITIZER();
     for (int32_t sizeIndex = 0; sizeIndex < ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
         if (!Ecc200IsSizeIndex(sizeIndex)) continue;
-        SCOPED_TRACE(sizeIndex);
         const int32_t area = Ecc200SymbolRows(sizeIndex) * Ecc200SymbolCols(sizeIndex);
-        const std::string text = DataFor(sizeIndex)[0];
-        // The deepest path: automatic mode, all but the last byte of the image.
-        const Call c{sizeIndex, 0, &text, area - 1};
-        std::vector<uint8_t> expected(area, 0xEE), got(area, 0xEE);
-        ASSERT_EQ(Encode(c, expected.data()), 0);
-        int32_t result = -1;
-        auto body = [&]() { result = Encode(c, got.data()); };
-        ASSERT_TRUE(OnThread(48 * 1024, body));
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(got[area - 1], 0xEE) << "wrote past imageBytes";
+        const std::vector<std::string> data = DataFor(sizeIndex);
+        for (int32_t mode = 0; mode <= 6; ++mode) {
+            SCOPED_TRACE(testing::Message() << "size " << sizeIndex << " mode " << mode);
+            // The deepest path: all but the last byte of the image, through the export's own.
+            const Call c{sizeIndex, mode, &data[mode == 6 ? 1 : 0], area - 1};
+            std::vector<uint8_t> expected(area, 0xEE), got(area, 0xEE);
+            // The same call on this thread's ordinary stack (text too long for a scheme at a
+            // small size is refused there too); automatic mode always makes the symbol.
+            const int32_t expectedResult = Encode(c, expected.data());
+            if (mode == 0) {
+                ASSERT_EQ(expectedResult, 0);
+            }
+            int32_t result = -1;
+            auto body = [&]() { result = Encode(c, got.data()); };
+            ASSERT_TRUE(OnThread(48 * 1024, body));
+            EXPECT_EQ(result, expectedResult);
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(got[area - 1], 0xEE) << "wrote past imageBytes";
+        }
     }
 }
 
