@@ -124,8 +124,25 @@ ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex, int32_t mo
                                                    const uint8_t* prefixCodewords,
                                                    int32_t prefixLength);
 
-/* Returns 1: lets a host check that the library is present. */
+/* Returns 1: lets a host check that the library is present.
+ * X11's <X11/Xlib.h> defines True as the macro 1. The export keeps its name, so the macro is
+ * set aside for the declaration and restored after it; a host that includes Xlib.h and wants
+ * the function does the same around its use (or takes it from the library by name). */
+#if defined(True)
+#  if defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER)
+#    pragma push_macro("True")
+#    undef True
 ECC200_EXPORT int32_t ECC200_CALL True(void);
+#    pragma pop_macro("True")
+#  else
+/* Without push_macro the macro is put back as X11 defines it. */
+#    undef True
+ECC200_EXPORT int32_t ECC200_CALL True(void);
+#    define True 1
+#  endif
+#else
+ECC200_EXPORT int32_t ECC200_CALL True(void);
+#endif
 
 #ifdef __cplusplus
 }

@@ -52,6 +52,23 @@ inline EncodeRequest StandAloneRequest(int32_t sizeIndex, int32_t mode, const ui
     return request;
 }
 
+// The request of symbol symbolPosition of a structured append sequence of symbolCount, the
+// whole input given to every symbol: the stand-alone request with the sequence fields set.
+// gsAsFnc1 picks the sequence's scheme (1 ASCII with FNC1, 0 Base 256), which replaces mode.
+inline EncodeRequest SequenceRequest(int32_t sizeIndex, int32_t mode, const uint8_t* inputData,
+                                     int32_t inputLength, uint8_t* image, int32_t symbolCount,
+                                     int32_t symbolPosition, int32_t fileId1, int32_t fileId2,
+                                     int32_t gsAsFnc1)
+{
+    EncodeRequest request = StandAloneRequest(sizeIndex, mode, inputData, inputLength, image);
+    request.symbolCount = symbolCount;
+    request.symbolPosition = symbolPosition;
+    request.fileId1 = fileId1;
+    request.fileId2 = fileId2;
+    request.gsAsFnc1 = gsAsFnc1;
+    return request;
+}
+
 // Checks the request field by field, in a fixed order, and returns the first failing rule's
 // code (1..17) or 0. Changes nothing.
 int32_t ValidateRequest(const EncodeRequest& request);

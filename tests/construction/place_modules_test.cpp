@@ -12,7 +12,7 @@
 #include "construction/construction.h"
 #include "construction/image_layout.h"
 #include "construction/mapping_8x8.h"
-#include "ecc/gf_oracle.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {

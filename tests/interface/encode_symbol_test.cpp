@@ -6,9 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "ecc/gf_oracle.h"
 #include "construction/mapping_8x8.h"
 #include "interface/encode_request.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {
@@ -18,22 +18,11 @@ const uint8_t SomePrefix[] = {7};
 
 EncodeRequest ValidRequest(uint8_t* image)
 {
-    EncodeRequest request{};
-    request.sizeIndex = 0;
-    request.symbolCount = 1;
-    request.symbolPosition = 1;
-    request.fileId1 = 1;
-    request.fileId2 = 1;
-    request.mode = 0;
-    request.inputLength = 6;
-    request.inputData = SomeData;
+    EncodeRequest request = StandAloneRequest(0, Ecc200ModeAuto, SomeData, 6, image);
+    // Out fields set apart from what any call writes.
     request.resultCols = -1;
     request.resultRows = -1;
-    request.image = image;
     request.errorDetail = -1;
-    request.gsAsFnc1 = 0;
-    request.prefixLength = 0;
-    request.prefixCodewords = nullptr;
     return request;
 }
 
@@ -118,7 +107,7 @@ TEST(ValidateRequest, RulesApplyInOrder)
 TEST(ValidateRequest, AnFnc1SequenceAcceptsEveryMode)
 {
     uint8_t image[4] = {};
-    for (int32_t mode = 0; mode <= 6; ++mode) {
+    for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
         SCOPED_TRACE(mode);
         EncodeRequest request = ValidRequest(image);
         request.gsAsFnc1 = 1;
@@ -259,13 +248,13 @@ TEST(EncodeSymbol, Fnc1SequenceIn10x10NeverWritesPastTheCapacity)
 {
     for (int32_t position = 1; position <= 3; ++position) {
         SCOPED_TRACE(position);
-        StageFixture whole(0, 1, BytesOf("123456"), 1, 3, position);
+        StageFixture whole(0, Ecc200ModeAscii, BytesOf("123456"), 1, 3, position);
         EXPECT_EQ(EncodeSymbol(whole.request), ResultEncodeFailed);
         EXPECT_EQ(whole.request.errorDetail, DetailSequenceSymbolTooSmall);
         // The encoding stages of the same request on a state that outlives them: behind the 3
         // data codewords lie the 5 ecc codewords, which a refused request never computes, so
         // all of them stay cleared.
-        StageFixture f(0, 1, BytesOf("123456"), 1, 3, position);
+        StageFixture f(0, Ecc200ModeAscii, BytesOf("123456"), 1, 3, position);
         int32_t result = ApplyStructuredAppend(f.request, f.state);
         if (result == ResultOk) result = EncodeData(f.request, f.state);
         EXPECT_EQ(result, ResultEncodeFailed);
@@ -284,7 +273,7 @@ TEST(EncodeSymbol, Fnc1SequenceSymbolsCarryTheirShare)
     };
     for (const ShareCase& c : cases) {
         SCOPED_TRACE(c.why);
-        StageFixture f(1, 1, BytesOf("1234"), 1, c.count, c.position);
+        StageFixture f(1, Ecc200ModeAscii, BytesOf("1234"), 1, c.count, c.position);
         ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
         EXPECT_EQ(Bytes(f.image.begin(), f.image.begin() + 144), ImageOfStream(1, Concat(c.stream, EccSerial(c.stream, 7))));
     }

@@ -8,6 +8,9 @@
 #   __do_global_dtors_aux_fini_array_entry
 #   _DYNAMIC, _GLOBAL_OFFSET_TABLE_    the linker's dynamic section and GOT
 #   __bss_start, _edata, _end          the linker's section boundary symbols
+#   __cpu_model, __cpu_features2       libgcc: the CPU description its constructor fills once,
+#                                      which __builtin_cpu_supports reads for the
+#                                      Reed-Solomon dispatch
 # Tables the library needs are constexpr or const data in .rodata, which this does not count.
 # Usage: cmake -DLIBRARY=libecc200.so [-DNM=nm] [-DREADELF=readelf] -P check_no_state.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -42,7 +45,8 @@ if(NOT status EQUAL 0 OR NOT symbols MATCHES " T EncodeDataMatrix\n")
   message(FATAL_ERROR "${NM} ${LIBRARY} lists no symbol table (stripped?):\n${symbols}")
 endif()
 set(allowed completed.0 __TMC_END__ __dso_handle __frame_dummy_init_array_entry
-    __do_global_dtors_aux_fini_array_entry _DYNAMIC _GLOBAL_OFFSET_TABLE_ __bss_start _edata _end)
+    __do_global_dtors_aux_fini_array_entry _DYNAMIC _GLOBAL_OFFSET_TABLE_ __bss_start _edata _end
+    __cpu_model __cpu_features2)
 # Lines read "address type name"; b/B are .bss, d/D .data (and other writable data).
 string(REGEX MATCHALL "[^\n]+" lines "${symbols}")
 set(found "")

@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "decode.h"
 #include "ecc200.h"
-#include "iso_sizes.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/readers.h"
 
 namespace {
 

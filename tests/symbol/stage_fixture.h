@@ -14,12 +14,14 @@
 #include "construction/construction.h"
 #include "encodation/encodation.h"
 #include "interface/encode_request.h"
+#include "oracle/printing.h"
 #include "symbol/symbol.h"
 
-// Lets failures print the mode by number instead of as raw bytes.
+// Lets failures print the mode by name instead of as raw bytes.
 inline void PrintTo(EncodationMode mode, std::ostream* os)
 {
-    *os << "EncodationMode(" << static_cast<int>(mode) << ")";
+    *os << (mode == EncodationMode::End ? std::string("End")
+                                        : ModeName(static_cast<int32_t>(mode)));
 }
 
 using Bytes = std::vector<uint8_t>;
@@ -48,19 +50,10 @@ struct StageFixture {
                  int32_t symbolCount = 1, int32_t symbolPosition = 1)
         : input(std::move(data)), image(ImageBufferBytes, 0)
     {
-        request.sizeIndex = sizeIndex;
-        request.symbolCount = symbolCount;
-        request.symbolPosition = symbolPosition;
-        request.fileId1 = 1;
-        request.fileId2 = 1;
-        request.mode = mode;
-        request.inputLength = static_cast<int32_t>(input.size());
-        request.inputData = input.empty() ? &emptyInput : input.data();
-        request.image = image.data();
-        request.errorDetail = -1;
-        request.gsAsFnc1 = gsAsFnc1;
-        request.prefixLength = 0;
-        request.prefixCodewords = nullptr;
+        request = SequenceRequest(sizeIndex, mode, input.empty() ? &emptyInput : input.data(),
+                                  static_cast<int32_t>(input.size()), image.data(), symbolCount,
+                                  symbolPosition, 1, 1, gsAsFnc1);
+        request.errorDetail = -1;   // InitSymbolState sets it to 0
         InitSymbolState(request, state);
     }
     StageFixture(const StageFixture&) = delete;
@@ -85,12 +78,12 @@ inline Bytes ImageOfStream(int32_t sizeIndex, const Bytes& stream)
     return Bytes(f.image.begin(), f.image.begin() + f.state.rows * f.state.cols);
 }
 
-// Every size index a caller may choose: 0..30 without 24.
+// Every size index a caller may choose.
 inline std::vector<int32_t> SelectableSizes()
 {
     std::vector<int32_t> sizes;
     for (int32_t i = 0; i < SymbolSizeCount; ++i) {
-        if (i != 24) sizes.push_back(i);
+        if (Ecc200IsSizeIndex(i)) sizes.push_back(i);
     }
     return sizes;
 }

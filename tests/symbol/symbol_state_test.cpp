@@ -53,7 +53,7 @@ TEST(InitSymbolState, TakesOverTheRequestAndStartsFresh)
 {
     for (const RequestCase& c : RequestCases) {
         SCOPED_TRACE(c.why);
-        StageFixture f(2, 1, c.input, c.gsAsFnc1);
+        StageFixture f(2, Ecc200ModeAscii, c.input, c.gsAsFnc1);
         f.request.inputLength = c.inputLength;
         f.request.errorDetail = DetailDataTooLong;
         f.state.inputPos = 9;
