@@ -25,11 +25,11 @@ static constexpr int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable,
     return expTable[(logTable[a] + logTable[b]) % 255];
 }
 
-// The rule, steps 1 to 4.
-static constexpr void EncodeByTheRule(int32_t dataCount, int32_t eccCount, uint8_t* block,
-                                      const int16_t* logTable, const int16_t* expTable, int16_t* generator)
+// The rule, step 1: g(x) in generator[0..n], coefficient of x^k at k. Start from 1 and
+// multiply by (x + a^i) for i = 1..n.
+static constexpr void BuildGenerator(int32_t eccCount, const int16_t* logTable, const int16_t* expTable,
+                                     int16_t* generator)
 {
-    // 1. g(x): start from 1 and multiply by (x + a^i) for i = 1..n.
     generator[0] = 1;
     for (int32_t i = 1; i <= eccCount; i++) {
         const int32_t root = expTable[i];
@@ -38,7 +38,12 @@ static constexpr void EncodeByTheRule(int32_t dataCount, int32_t eccCount, uint8
             generator[j] = static_cast<int16_t>(generator[j - 1] ^ Multiply(generator[j], root, logTable, expTable));
         generator[0] = static_cast<int16_t>(Multiply(generator[0], root, logTable, expTable));
     }
+}
 
+// The rule, steps 2 to 4: the division of d(x) * x^n by g(x).
+static constexpr void DivideByGenerator(int32_t dataCount, int32_t eccCount, uint8_t* block,
+                                        const int16_t* logTable, const int16_t* expTable, const int16_t* generator)
+{
     // 2. The remainder register is bytes D..D+n of the block, cleared; byte D + n stays 0
     // and is read as the right neighbour of the last register byte.
     uint8_t* reg = block + dataCount;
@@ -57,19 +62,20 @@ static constexpr void EncodeByTheRule(int32_t dataCount, int32_t eccCount, uint8
 void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block, const int16_t* logTable,
                        const int16_t* expTable, int16_t* generator)
 {
-    EncodeByTheRule(dataCount, eccCount, block, logTable, expTable, generator);
+    BuildGenerator(eccCount, logTable, expTable, generator);
+    DivideByGenerator(dataCount, eccCount, block, logTable, expTable, generator);
 }
 
 // ---- The tables of the accelerated paths, from the rule ----------------------------------------
 
 // The ecc of a block of dataCount codewords that are all 0 but the first, value, written to
 // row (eccCount bytes; the rest of the row stays 0).
-static constexpr void EccOfUnitBlock(int32_t eccCount, int32_t dataCount, int32_t value, uint8_t* row)
+static constexpr void EccOfUnitBlock(int32_t eccCount, const int16_t* generator, int32_t dataCount, int32_t value,
+                                     uint8_t* row)
 {
     uint8_t block[RsChunk + RsLargestEcc + 1] = {};
-    int16_t generator[GeneratorCoefficients] = {};
     block[0] = static_cast<uint8_t>(value);
-    EncodeByTheRule(dataCount, eccCount, block, logTable, expTable, generator);
+    DivideByGenerator(dataCount, eccCount, block, logTable, expTable, generator);
     for (int32_t j = 0; j < eccCount; j++) row[j] = block[dataCount + j];
 }
 
@@ -85,15 +91,17 @@ static constexpr RsBlockTables MakeRsBlockTables()
         tables.rowBytes[index] = rowBytes;
         tables.chunkOffset[index] = RsChunk * offset;
         tables.divisionOffset[index] = 32 * offset;
+        int16_t generator[GeneratorCoefficients] = {};
+        BuildGenerator(n, logTable, expTable, generator);
         // Row k: the block 1, 0 x (15 - k), i.e. x^(15 - k) * x^n divided by g.
         for (int32_t k = 0; k < RsChunk; k++)
-            EccOfUnitBlock(n, RsChunk - k, 1, tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
+            EccOfUnitBlock(n, generator, RsChunk - k, 1, tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
         // f * g: the ecc of the one-codeword block f. Linear in f, so the rows of the powers
         // of two give the others by XOR (row f = row (f - low) ^ row low, low = f's lowest bit).
         uint8_t* division = tables.divisionRows + tables.divisionOffset[index];
         for (int32_t bit = 0; bit < 8; bit++) {
             const int32_t row = bit < 4 ? (1 << bit) : 16 + (1 << (bit - 4));
-            EccOfUnitBlock(n, 1, 1 << bit, division + row * rowBytes);
+            EccOfUnitBlock(n, generator, 1, 1 << bit, division + row * rowBytes);
         }
         for (int32_t half = 0; half < 2; half++)
             for (int32_t f = 3; f < 16; f++) {
@@ -131,7 +139,8 @@ static constexpr bool WorkedValuesHold()
 {
     uint8_t block[3 + 5 + 1] = {142, 164, 186};
     int16_t generator[6] = {};
-    EncodeByTheRule(3, 5, block, logTable, expTable, generator);
+    BuildGenerator(5, logTable, expTable, generator);
+    DivideByGenerator(3, 5, block, logTable, expTable, generator);
     const uint8_t ecc[5] = {114, 25, 5, 88, 102};
     const uint8_t* g = RsTablesAtCompileTime.divisionRows + RsTablesAtCompileTime.divisionOffset[0] +
                        1 * RsTablesAtCompileTime.rowBytes[0];
