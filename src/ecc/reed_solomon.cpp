@@ -90,27 +90,29 @@ static constexpr RsBlockTables MakeRsBlockTables()
         tables.indexOfEcc[n] = static_cast<int8_t>(index);
         tables.rowBytes[index] = rowBytes;
         tables.chunkOffset[index] = RsChunk * offset;
-        tables.divisionOffset[index] = 32 * offset;
+        tables.divisionOffset[index] = 64 * offset;
         int16_t generator[GeneratorCoefficients] = {};
         BuildGenerator(n, logTable, expTable, generator);
         // Row k: the block 1, 0 x (15 - k), i.e. x^(15 - k) * x^n divided by g.
         for (int32_t k = 0; k < RsChunk; k++)
             EccOfUnitBlock(n, generator, RsChunk - k, 1, tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
-        // f * g: the ecc of the one-codeword block f. Linear in f, so the rows of the powers
-        // of two give the others by XOR (row f = row (f - low) ^ row low, low = f's lowest bit).
+        // f * (x^n mod g) and f * (x^(n+1) mod g): the ecc of the blocks f and f, 0. Linear in
+        // f, so the rows of the powers of two give the others by XOR (row f = row (f - low) ^
+        // row low, low = f's lowest bit).
         uint8_t* division = tables.divisionRows + tables.divisionOffset[index];
-        for (int32_t bit = 0; bit < 8; bit++) {
-            const int32_t row = bit < 4 ? (1 << bit) : 16 + (1 << (bit - 4));
-            EccOfUnitBlock(n, generator, 1, 1 << bit, division + row * rowBytes);
-        }
-        for (int32_t half = 0; half < 2; half++)
+        for (int32_t set = 0; set < 4; set++) {
+            const int32_t length = set < 2 ? 1 : 2;
+            const int32_t shift = set % 2 == 0 ? 0 : 4;
+            uint8_t* rows = division + 16 * set * rowBytes;
+            for (int32_t bit = 0; bit < 4; bit++)
+                EccOfUnitBlock(n, generator, length, (1 << bit) << shift, rows + (1 << bit) * rowBytes);
             for (int32_t f = 3; f < 16; f++) {
                 const int32_t low = f & -f;
                 if (low == f) continue;
-                uint8_t* row = division + (16 * half + f) * rowBytes;
                 for (int32_t j = 0; j < rowBytes; j++)
-                    row[j] = division[(16 * half + f - low) * rowBytes + j] ^ division[(16 * half + low) * rowBytes + j];
+                    rows[f * rowBytes + j] = rows[(f - low) * rowBytes + j] ^ rows[low * rowBytes + j];
             }
+        }
         offset += rowBytes;
     }
     for (int32_t t = 0; t < 256; t++) {

@@ -32,7 +32,7 @@ struct RsBlockTables {
     // Index into the arrays below for each eccCount 0..68; -1 where no size has it.
     int8_t indexOfEcc[RsLargestEcc + 1];
     int32_t rowBytes[RsBlockSizeCount];
-    // Offset of the first row of each block size in chunkRows (16 rows) and in divisionRows (32).
+    // Offset of the first row of each block size in chunkRows (16 rows) and in divisionRows (64).
     int32_t chunkOffset[RsBlockSizeCount];
     int32_t divisionOffset[RsBlockSizeCount];
     // Row k (0..15): x^(n + 15 - k) mod g(x), the ecc of the data block 1 followed by 15 - k
@@ -40,9 +40,11 @@ struct RsBlockTables {
     // multiple is divided at once leave XOR over k of t[k] * row k.
     alignas(64) uint8_t chunkRows[RsChunk * RsRowsTotal()];
     // Rows f (0..15) and 16 + f: the ecc of the one-codeword blocks f and f * 16, which is
-    // f * g(x) without its leading term in register order. One step of the long division adds
-    // row (v & 15) and row 16 + (v >> 4) for the feedback value v.
-    alignas(64) uint8_t divisionRows[2 * 16 * RsRowsTotal()];
+    // f * (x^n mod g), that is f * g(x) without its leading term, in register order. One step
+    // of the long division adds row (v & 15) and row 16 + (v >> 4) for the feedback value v.
+    // Rows 32 + f and 48 + f: the same for the two-codeword blocks f, 0 and f * 16, 0, that is
+    // f * (x^(n+1) mod g), for steps of two codewords.
+    alignas(64) uint8_t divisionRows[4 * 16 * RsRowsTotal()];
     // products[t][0][i] = t * i and products[t][1][i] = t * (i * 16), i 0..15: any product
     // with t from two 16-entry look-ups by the nibbles of the other factor.
     alignas(16) uint8_t products[256][2][16];
