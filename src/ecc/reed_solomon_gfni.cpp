@@ -84,18 +84,19 @@ ECC200_GFNI_AVX512 static void DivideInChunks(int32_t dataCount, int32_t index, 
         Vec row[RsChunk][Vectors];
         for (int k = 0; k < RsChunk; k++)
             for (int v = 0; v < Vectors; v++) Load(row[k][v], rowMask[v], rows + k * rowBytes + VecBytes * v);
-        alignas(16) uint8_t t[RsChunk];
         for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
-            _mm_store_si128(reinterpret_cast<__m128i*>(t),
-                            _mm_xor_si128(Top(reg[0]), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos))));
+            const __m128i tv = _mm_xor_si128(Top(reg[0]), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
+            const uint64_t t0 = static_cast<uint64_t>(_mm_cvtsi128_si64(tv));
+            const uint64_t t1 = static_cast<uint64_t>(_mm_extract_epi64(tv, 1));
             Vec sum[Vectors][4];
             for (int v = 0; v < Vectors; v++) {
                 sum[v][0] = Down16(reg[v], v + 1 < Vectors ? reg[v + 1] : zero);
                 sum[v][1] = sum[v][2] = sum[v][3] = zero;
             }
+#pragma GCC unroll 16
             for (int k = 0; k < RsChunk; k++) {
                 Vec times;
-                Broadcast(times, matrix[t[k]]);
+                Broadcast(times, matrix[((k < 8 ? t0 : t1) >> (8 * (k & 7))) & 0xFF]);
                 for (int v = 0; v < Vectors; v++) sum[v][k & 3] = Xor(sum[v][k & 3], Times(row[k][v], times));
             }
             for (int v = 0; v < Vectors; v++) reg[v] = Xor(Xor(sum[v][0], sum[v][1]), Xor(sum[v][2], sum[v][3]));
