@@ -86,8 +86,17 @@ ECC200_GFNI_AVX512 static void DivideInChunks(int32_t dataCount, int32_t index, 
             for (int v = 0; v < Vectors; v++) Load(row[k][v], rowMask[v], rows + k * rowBytes + VecBytes * v);
         for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
             const __m128i tv = _mm_xor_si128(Top(reg[0]), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
-            const uint64_t t0 = static_cast<uint64_t>(_mm_cvtsi128_si64(tv));
-            const uint64_t t1 = static_cast<uint64_t>(_mm_extract_epi64(tv, 1));
+            // The sixteen codewords in general registers, to index the matrices with.
+#if defined(__x86_64__)
+            const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
+                                      static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
+#else
+            const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
+                                      static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
+                                      static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
+                                      static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
+#endif
+            constexpr int WordBytes = sizeof(word[0]);
             Vec sum[Vectors][4];
             for (int v = 0; v < Vectors; v++) {
                 sum[v][0] = Down16(reg[v], v + 1 < Vectors ? reg[v + 1] : zero);
@@ -96,7 +105,7 @@ ECC200_GFNI_AVX512 static void DivideInChunks(int32_t dataCount, int32_t index, 
 #pragma GCC unroll 16
             for (int k = 0; k < RsChunk; k++) {
                 Vec times;
-                Broadcast(times, matrix[((k < 8 ? t0 : t1) >> (8 * (k & 7))) & 0xFF]);
+                Broadcast(times, matrix[(word[k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF]);
                 for (int v = 0; v < Vectors; v++) sum[v][k & 3] = Xor(sum[v][k & 3], Times(row[k][v], times));
             }
             for (int v = 0; v < Vectors; v++) reg[v] = Xor(Xor(sum[v][0], sum[v][1]), Xor(sum[v][2], sum[v][3]));
