@@ -27,7 +27,7 @@ ECC200_AVX2 static inline __m256i ProductTable(int32_t t, int32_t half)
         _mm_load_si128(reinterpret_cast<const __m128i*>(rsBlockTables.products[t][half])));
 }
 
-// Part v of row k; Vectors is the number of 32-byte registers a row takes (1 to 3).
+// Part v of row k; Vectors is the number of 32-byte registers a row takes (1, 2 or 4).
 template <int Vectors>
 ECC200_AVX2 static inline __m256i Row(const uint8_t* rows, int32_t k, int v)
 {
@@ -79,7 +79,7 @@ void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block)
     switch (rsBlockTables.rowBytes[index]) {
     case 32: DivideInChunks<1>(dataCount, index, block); return;
     case 64: DivideInChunks<2>(dataCount, index, block); return;
-    default: DivideInChunks<3>(dataCount, index, block); return;
+    default: DivideInChunks<4>(dataCount, index, block); return;   // 128
     }
 }
 #endif

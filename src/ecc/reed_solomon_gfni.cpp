@@ -38,9 +38,10 @@ ECC200_GFNI_AVX512 static inline __m256i Down16(__m256i low, __m256i high) { ret
 ECC200_GFNI_AVX512 static inline __m512i Down16(__m512i low, __m512i high) { return _mm512_alignr_epi32(high, low, 4); }
 ECC200_GFNI_AVX512 static inline __m128i Top(__m256i v) { return _mm256_castsi256_si128(v); }
 ECC200_GFNI_AVX512 static inline __m128i Top(__m512i v) { return _mm512_castsi512_si128(v); }
-// The bytes of mask from p, zeros elsewhere; stores only the bytes of mask.
-ECC200_GFNI_AVX512 static inline void Load(__m256i& v, __mmask64 mask, const uint8_t* p) { v = _mm256_maskz_loadu_epi8(static_cast<__mmask32>(mask), p); }
-ECC200_GFNI_AVX512 static inline void Load(__m512i& v, __mmask64 mask, const uint8_t* p) { v = _mm512_maskz_loadu_epi8(mask, p); }
+// A whole vector of row bytes (rows are aligned and padded to whole vectors).
+ECC200_GFNI_AVX512 static inline __m256i Load(const uint8_t* p, __m256i) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(p)); }
+ECC200_GFNI_AVX512 static inline __m512i Load(const uint8_t* p, __m512i) { return _mm512_load_si512(p); }
+// Stores only the bytes of mask.
 ECC200_GFNI_AVX512 static inline void Store(uint8_t* p, __mmask64 mask, __m256i v) { _mm256_mask_storeu_epi8(p, static_cast<__mmask32>(mask), v); }
 ECC200_GFNI_AVX512 static inline void Store(uint8_t* p, __mmask64 mask, __m512i v) { _mm512_mask_storeu_epi8(p, mask, v); }
 
@@ -56,12 +57,9 @@ ECC200_GFNI_AVX512 static void DivideInChunks(int32_t dataCount, int32_t index, 
     const uint64_t* matrix = rsBlockTables.productMatrix;
     const Vec zero = Zero(Vec{});
 
-    __mmask64 rowMask[Vectors];
     __mmask64 eccMask[Vectors];
     for (int v = 0; v < Vectors; v++) {
-        const int32_t rowPart = rowBytes - VecBytes * v >= 64 ? 64 : rowBytes - VecBytes * v;
         const int32_t eccPart = eccCount - VecBytes * v >= 64 ? 64 : eccCount - VecBytes * v;
-        rowMask[v] = rowPart == 64 ? ~__mmask64{0} : (__mmask64{1} << rowPart) - 1;
         eccMask[v] = eccPart == 64 ? ~__mmask64{0} : (__mmask64{1} << eccPart) - 1;
     }
     // The first step takes the dataCount % 16 leading codewords, as if zeros stood in front:
@@ -74,17 +72,16 @@ ECC200_GFNI_AVX512 static void DivideInChunks(int32_t dataCount, int32_t index, 
         Broadcast(times, matrix[block[i]]);
         const uint8_t* r = rows + (RsChunk - first + i) * rowBytes;
         for (int v = 0; v < Vectors; v++) {
-            Vec row;
-            Load(row, rowMask[v], r + VecBytes * v);
-            reg[v] = Xor(reg[v], Times(row, times));
+            reg[v] = Xor(reg[v], Times(Load(r + VecBytes * v, zero), times));
         }
     }
-    // Then whole steps, the sixteen rows held in registers.
+    // Then whole steps, the rows read from the tables (they stay in the first-level cache;
+    // holding sixteen 64-byte rows in registers would spill them to the stack).
     if (dataCount >= RsChunk) {
-        Vec row[RsChunk][Vectors];
-        for (int k = 0; k < RsChunk; k++)
-            for (int v = 0; v < Vectors; v++) Load(row[k][v], rowMask[v], rows + k * rowBytes + VecBytes * v);
         for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
+            // Keeps the compiler from hoisting the 32 row loads of two-register rows out of the
+            // loop into 2 KB of spill slots.
+            if (Vectors > 1) __asm__("" : "+r"(rows));
             const __m128i tv = _mm_xor_si128(Top(reg[0]), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
             // The sixteen codewords in general registers, to index the matrices with.
 #if defined(__x86_64__)
@@ -106,7 +103,9 @@ ECC200_GFNI_AVX512 static void DivideInChunks(int32_t dataCount, int32_t index, 
             for (int k = 0; k < RsChunk; k++) {
                 Vec times;
                 Broadcast(times, matrix[(word[k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF]);
-                for (int v = 0; v < Vectors; v++) sum[v][k & 3] = Xor(sum[v][k & 3], Times(row[k][v], times));
+                for (int v = 0; v < Vectors; v++) {
+                    sum[v][k & 3] = Xor(sum[v][k & 3], Times(Load(rows + k * rowBytes + VecBytes * v, zero), times));
+                }
             }
             for (int v = 0; v < Vectors; v++) reg[v] = Xor(Xor(sum[v][0], sum[v][1]), Xor(sum[v][2], sum[v][3]));
         }
@@ -120,7 +119,7 @@ void ReedSolomonGfniAvx512(int32_t dataCount, int32_t index, uint8_t* block)
     switch (rsBlockTables.rowBytes[index]) {
     case 32: DivideInChunks<__m256i, 1>(dataCount, index, block); return;
     case 64: DivideInChunks<__m512i, 1>(dataCount, index, block); return;
-    default: DivideInChunks<__m512i, 2>(dataCount, index, block); return;
+    default: DivideInChunks<__m512i, 2>(dataCount, index, block); return;   // 128
     }
 }
 #endif

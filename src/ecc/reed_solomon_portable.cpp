@@ -77,6 +77,6 @@ void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block)
     switch (rsBlockTables.rowBytes[index]) {
     case 32: Divide<32>(dataCount, eccCount, rows, block); return;
     case 64: Divide<64>(dataCount, eccCount, rows, block); return;
-    default: Divide<96>(dataCount, eccCount, rows, block); return;
+    default: Divide<128>(dataCount, eccCount, rows, block); return;
     }
 }

@@ -12,9 +12,9 @@ constexpr int32_t RsEccCounts[] = {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42,
 constexpr int32_t RsBlockSizeCount = sizeof(RsEccCounts) / sizeof(RsEccCounts[0]);
 constexpr int32_t RsLargestEcc = 68;
 
-// Bytes of one table row: the remainder register of eccCount bytes, zero padded to whole
-// 32-byte pieces so that vector loads of a row see zeros beyond it.
-constexpr int32_t RsRowBytes(int32_t eccCount) { return (eccCount + 31) / 32 * 32; }
+// Bytes of one table row: the remainder register of eccCount bytes, zero padded to 32 or a
+// multiple of 64 bytes, so that whole 32- or 64-byte vector loads of a row see zeros beyond it.
+constexpr int32_t RsRowBytes(int32_t eccCount) { return eccCount <= 32 ? 32 : (eccCount + 63) / 64 * 64; }
 constexpr int32_t RsLargestRow = RsRowBytes(RsLargestEcc);
 
 // Codewords the vector paths take in one step.
