@@ -29,7 +29,7 @@ void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
 // the ecc block size of a row of the size table (5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36,
 // 42, 48, 56, 62 or 68). dataCount 0..255. Cannot fail.
 enum class RsPath : int32_t {
-    Portable = 0,     // plain C++: the division register by table rows
+    Portable = 0,     // plain C++: the long division two codewords a step, products from table rows
     Avx2 = 1,         // AVX2 nibble shuffles (pshufb), sixteen codewords a step
     GfniAvx512 = 2,   // GFNI affine products on AVX-512 registers, sixteen codewords a step
 };

@@ -4,8 +4,8 @@
 // t[k] * row k. Here a product of t[k] with a row is two nibble look-ups (PSHUFB): the table
 // of t[k] times 0..15 indexed by the row bytes' low nibbles, XOR the table of t[k] times
 // 0, 16, ..., 240 indexed by their high nibbles.
-// Measured (Release, 144x144, all 10 blocks, bench stage table, this machine): the byte-a-step
-// SSE2 division before ~8.6 us -> this path ~2.5 us.
+// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
+// AMD EPYC): portable path 4.7 us -> this path 3.2 us.
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)

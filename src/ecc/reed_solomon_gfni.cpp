@@ -7,8 +7,9 @@
 // "times t[k]" in the field of 301. The sixteen rows live in registers for the whole block.
 // Leading zero codewords do not change the remainder, so a block whose length is no multiple
 // of sixteen starts with a short step, as if zeros stood in front.
-// Measured (Release, 144x144, all 10 blocks, bench stage table, this machine): the byte-a-step
-// SSE2 division before ~8.6 us -> this path ~0.9 us.
+// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
+// AMD EPYC with GFNI and AVX-512): AVX2 path 3.2 us -> this path 0.8 us (the byte-a-step SSE2
+// division that was here before: 8.6 us).
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)

@@ -4,8 +4,8 @@
 // compile-time rows of the block size instead of being worked out coefficient by coefficient:
 // the row of its low nibble XOR the row of its high nibble. Plain C++, the register held in
 // 64-bit words.
-// Measured (Release, 144x144, all 10 blocks, bench stage table, this machine): the rule
-// ~200 us -> one codeword a step 7.8 us -> two a step 5.3 us.
+// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
+// AMD EPYC): the rule ~200 us -> one codeword a step 7.8 us -> two a step 4.7 us.
 #include <string.h>
 
 #include "ecc/ecc.h"
