@@ -5,7 +5,7 @@
 // of t[k] times 0..15 indexed by the row bytes' low nibbles, XOR the table of t[k] times
 // 0, 16, ..., 240 indexed by their high nibbles.
 // Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
-// AMD EPYC): portable path 4.7 us -> this path 3.2 us.
+// AMD EPYC): portable path 4.7 us -> this path 2.7 us.
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
@@ -50,21 +50,40 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
         for (int v = 0; v < Vectors; v++) reg[v] = _mm256_xor_si256(reg[v], Times(low, high, Row<Vectors>(rows, RsChunk - first + i, v)));
     }
     // Then whole steps.
-    alignas(16) uint8_t t[RsChunk];
     for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
-        const __m128i top = _mm256_castsi256_si128(reg[0]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(t),
-                        _mm_xor_si128(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos))));
+        // Keeps the compiler from hoisting the row loads out of the loop into kilobytes of
+        // spill slots: sixteen registers cannot hold them.
+        __asm__("" : "+r"(rows));
+        const __m128i tv =
+            _mm_xor_si128(_mm256_castsi256_si128(reg[0]), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
+        // The sixteen codewords in general registers, to index the product tables with.
+#if defined(__x86_64__)
+        const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
+                                  static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
+#else
+        const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
+#endif
+        constexpr int WordBytes = sizeof(word[0]);
         __m256i sum[Vectors][2];
         for (int v = 0; v < Vectors; v++) {
             const __m256i above = v + 1 < Vectors ? reg[v + 1] : _mm256_setzero_si256();
             sum[v][0] = _mm256_permute2x128_si256(reg[v], above, 0x21);
             sum[v][1] = _mm256_setzero_si256();
         }
-        for (int k = 0; k < RsChunk; k++) {
-            const __m256i low = ProductTable(t[k], 0), high = ProductTable(t[k], 1);
-            for (int v = 0; v < Vectors; v++)
-                sum[v][k & 1] = _mm256_xor_si256(sum[v][k & 1], Times(low, high, Row<Vectors>(rows, k, v)));
+        // A word at a time, each unrolled, so that every byte's shift is a constant.
+        for (int w = 0; w < RsChunk / WordBytes; w++) {
+            const auto bytes = word[w];
+#pragma GCC unroll 8
+            for (int b = 0; b < WordBytes; b++) {
+                const int32_t k = w * WordBytes + b;
+                const int32_t t = static_cast<int32_t>((bytes >> (8 * b)) & 0xFF);
+                const __m256i low = ProductTable(t, 0), high = ProductTable(t, 1);
+                for (int v = 0; v < Vectors; v++)
+                    sum[v][b & 1] = _mm256_xor_si256(sum[v][b & 1], Times(low, high, Row<Vectors>(rows, k, v)));
+            }
         }
         for (int v = 0; v < Vectors; v++) reg[v] = _mm256_xor_si256(sum[v][0], sum[v][1]);
     }

@@ -8,7 +8,7 @@
 // Leading zero codewords do not change the remainder, so a block whose length is no multiple
 // of sixteen starts with a short step, as if zeros stood in front.
 // Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
-// AMD EPYC with GFNI and AVX-512): AVX2 path 3.2 us -> this path 0.8 us (the byte-a-step SSE2
+// AMD EPYC with GFNI and AVX-512): AVX2 path 2.7 us -> this path 0.8 us (the byte-a-step SSE2
 // division that was here before: 8.6 us).
 #include "ecc/rs_block_tables.h"
 
