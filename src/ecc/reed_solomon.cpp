@@ -83,14 +83,15 @@ static constexpr RsBlockTables MakeRsBlockTables()
 {
     RsBlockTables tables{};
     for (int32_t n = 0; n <= RsLargestEcc; n++) tables.indexOfEcc[n] = -1;
-    int32_t offset = 0;
+    int32_t offset = 0, divisionOffset = 0;
     for (int32_t index = 0; index < RsBlockSizeCount; index++) {
         const int32_t n = RsEccCounts[index];
         const int32_t rowBytes = RsRowBytes(n);
         tables.indexOfEcc[n] = static_cast<int8_t>(index);
         tables.rowBytes[index] = rowBytes;
         tables.chunkOffset[index] = RsChunk * offset;
-        tables.divisionOffset[index] = 64 * offset;
+        tables.divisionOffset[index] = 64 * divisionOffset;
+        tables.divisionRowBytes[index] = RsDivisionRowBytes(n);
         int16_t generator[GeneratorCoefficients] = {};
         BuildGenerator(n, logTable, expTable, generator);
         // Row k: the block 1, 0 x (15 - k), i.e. x^(15 - k) * x^n divided by g.
@@ -100,20 +101,22 @@ static constexpr RsBlockTables MakeRsBlockTables()
         // f, so the rows of the powers of two give the others by XOR (row f = row (f - low) ^
         // row low, low = f's lowest bit).
         uint8_t* division = tables.divisionRows + tables.divisionOffset[index];
+        const int32_t divisionBytes = RsDivisionRowBytes(n);
         for (int32_t set = 0; set < 4; set++) {
             const int32_t length = set < 2 ? 1 : 2;
             const int32_t shift = set % 2 == 0 ? 0 : 4;
-            uint8_t* rows = division + 16 * set * rowBytes;
+            uint8_t* rows = division + 16 * set * divisionBytes;
             for (int32_t bit = 0; bit < 4; bit++)
-                EccOfUnitBlock(n, generator, length, (1 << bit) << shift, rows + (1 << bit) * rowBytes);
+                EccOfUnitBlock(n, generator, length, (1 << bit) << shift, rows + (1 << bit) * divisionBytes);
             for (int32_t f = 3; f < 16; f++) {
                 const int32_t low = f & -f;
                 if (low == f) continue;
-                for (int32_t j = 0; j < rowBytes; j++)
-                    rows[f * rowBytes + j] = rows[(f - low) * rowBytes + j] ^ rows[low * rowBytes + j];
+                for (int32_t j = 0; j < divisionBytes; j++)
+                    rows[f * divisionBytes + j] = rows[(f - low) * divisionBytes + j] ^ rows[low * divisionBytes + j];
             }
         }
         offset += rowBytes;
+        divisionOffset += divisionBytes;
     }
     for (int32_t t = 0; t < 256; t++) {
         for (int32_t i = 0; i < 16; i++) {
@@ -145,7 +148,7 @@ static constexpr bool WorkedValuesHold()
     DivideByGenerator(3, 5, block, logTable, expTable, generator);
     const uint8_t ecc[5] = {114, 25, 5, 88, 102};
     const uint8_t* g = RsTablesAtCompileTime.divisionRows + RsTablesAtCompileTime.divisionOffset[0] +
-                       1 * RsTablesAtCompileTime.rowBytes[0];
+                       1 * RsTablesAtCompileTime.divisionRowBytes[0];
     const uint8_t gBelow[5] = {62, 111, 15, 48, 228};
     for (int32_t j = 0; j < 5; j++)
         if (block[3 + j] != ecc[j] || g[j] != gBelow[j]) return false;

@@ -74,9 +74,15 @@ void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block)
 {
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.divisionRows + rsBlockTables.divisionOffset[index];
-    switch (rsBlockTables.rowBytes[index]) {
+    switch (rsBlockTables.divisionRowBytes[index]) {
+    case 8: Divide<8>(dataCount, eccCount, rows, block); return;
+    case 16: Divide<16>(dataCount, eccCount, rows, block); return;
+    case 24: Divide<24>(dataCount, eccCount, rows, block); return;
     case 32: Divide<32>(dataCount, eccCount, rows, block); return;
+    case 40: Divide<40>(dataCount, eccCount, rows, block); return;
+    case 48: Divide<48>(dataCount, eccCount, rows, block); return;
+    case 56: Divide<56>(dataCount, eccCount, rows, block); return;
     case 64: Divide<64>(dataCount, eccCount, rows, block); return;
-    default: Divide<128>(dataCount, eccCount, rows, block); return;
+    default: Divide<72>(dataCount, eccCount, rows, block); return;
     }
 }
