@@ -19,7 +19,8 @@
 
 // Product of two field elements. A zero factor is tested before any table look-up, so
 // logTable[0] is never read; the sum of two logarithms is 1..510, so the index is 0..254.
-static constexpr int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable, const int16_t* expTable)
+static constexpr int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable,
+                                  const int16_t* expTable)
 {
     if (a == 0 || b == 0) return 0;
     return expTable[(logTable[a] + logTable[b]) % 255];
@@ -27,22 +28,24 @@ static constexpr int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable,
 
 // The rule, step 1: g(x) in generator[0..n], coefficient of x^k at k. Start from 1 and
 // multiply by (x + a^i) for i = 1..n.
-static constexpr void BuildGenerator(int32_t eccCount, const int16_t* logTable, const int16_t* expTable,
-                                     int16_t* generator)
+static constexpr void BuildGenerator(int32_t eccCount, const int16_t* logTable,
+                                     const int16_t* expTable, int16_t* generator)
 {
     generator[0] = 1;
     for (int32_t i = 1; i <= eccCount; i++) {
         const int32_t root = expTable[i];
         generator[i] = generator[i - 1];
         for (int32_t j = i - 1; j >= 1; j--)
-            generator[j] = static_cast<int16_t>(generator[j - 1] ^ Multiply(generator[j], root, logTable, expTable));
+            generator[j] = static_cast<int16_t>(generator[j - 1] ^
+                                                Multiply(generator[j], root, logTable, expTable));
         generator[0] = static_cast<int16_t>(Multiply(generator[0], root, logTable, expTable));
     }
 }
 
 // The rule, steps 2 to 4: the division of d(x) * x^n by g(x).
 static constexpr void DivideByGenerator(int32_t dataCount, int32_t eccCount, uint8_t* block,
-                                        const int16_t* logTable, const int16_t* expTable, const int16_t* generator)
+                                        const int16_t* logTable, const int16_t* expTable,
+                                        const int16_t* generator)
 {
     // 2. The remainder register is bytes D..D+n of the block, cleared; byte D + n stays 0
     // and is read as the right neighbour of the last register byte.
@@ -54,7 +57,8 @@ static constexpr void DivideByGenerator(int32_t dataCount, int32_t eccCount, uin
     for (int32_t i = 0; i < dataCount; i++) {
         const int32_t f = block[i] ^ reg[0];
         for (int32_t j = 0; j < eccCount; j++)
-            reg[j] = static_cast<uint8_t>(reg[j + 1] ^ Multiply(f, generator[eccCount - 1 - j], logTable, expTable));
+            reg[j] = static_cast<uint8_t>(
+                reg[j + 1] ^ Multiply(f, generator[eccCount - 1 - j], logTable, expTable));
     }
     // 4. reg[0..n) is the remainder, highest power first: the ecc codewords in symbol order.
 }
@@ -70,8 +74,8 @@ void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block, cons
 
 // The ecc of a block of dataCount codewords that are all 0 but the first, value, written to
 // row (eccCount bytes; the rest of the row stays 0).
-static constexpr void EccOfUnitBlock(int32_t eccCount, const int16_t* generator, int32_t dataCount, int32_t value,
-                                     uint8_t* row)
+static constexpr void EccOfUnitBlock(int32_t eccCount, const int16_t* generator, int32_t dataCount,
+                                     int32_t value, uint8_t* row)
 {
     uint8_t block[RsChunk + RsLargestEcc + 1] = {};
     block[0] = static_cast<uint8_t>(value);
@@ -96,7 +100,8 @@ static constexpr RsBlockTables MakeRsBlockTables()
         BuildGenerator(n, logTable, expTable, generator);
         // Row k: the block 1, 0 x (15 - k), i.e. x^(15 - k) * x^n divided by g.
         for (int32_t k = 0; k < RsChunk; k++)
-            EccOfUnitBlock(n, generator, RsChunk - k, 1, tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
+            EccOfUnitBlock(n, generator, RsChunk - k, 1,
+                           tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
         // f * (x^n mod g) and f * (x^(n+1) mod g): the ecc of the blocks f and f, 0. Linear in
         // f, so the rows of the powers of two give the others by XOR (row f = row (f - low) ^
         // row low, low = f's lowest bit).
@@ -107,12 +112,14 @@ static constexpr RsBlockTables MakeRsBlockTables()
             const int32_t shift = set % 2 == 0 ? 0 : 4;
             uint8_t* rows = division + 16 * set * divisionBytes;
             for (int32_t bit = 0; bit < 4; bit++)
-                EccOfUnitBlock(n, generator, length, (1 << bit) << shift, rows + (1 << bit) * divisionBytes);
+                EccOfUnitBlock(n, generator, length, (1 << bit) << shift,
+                               rows + (1 << bit) * divisionBytes);
             for (int32_t f = 3; f < 16; f++) {
                 const int32_t low = f & -f;
                 if (low == f) continue;
                 for (int32_t j = 0; j < divisionBytes; j++)
-                    rows[f * divisionBytes + j] = rows[(f - low) * divisionBytes + j] ^ rows[low * divisionBytes + j];
+                    rows[f * divisionBytes + j] =
+                        rows[(f - low) * divisionBytes + j] ^ rows[low * divisionBytes + j];
             }
         }
         offset += rowBytes;
@@ -121,7 +128,8 @@ static constexpr RsBlockTables MakeRsBlockTables()
     for (int32_t t = 0; t < 256; t++) {
         for (int32_t i = 0; i < 16; i++) {
             tables.products[t][0][i] = static_cast<uint8_t>(Multiply(t, i, logTable, expTable));
-            tables.products[t][1][i] = static_cast<uint8_t>(Multiply(t, i << 4, logTable, expTable));
+            tables.products[t][1][i] =
+                static_cast<uint8_t>(Multiply(t, i << 4, logTable, expTable));
         }
         uint64_t matrix = 0;
         for (int32_t b = 0; b < 8; b++) {
@@ -147,7 +155,8 @@ static constexpr bool WorkedValuesHold()
     BuildGenerator(5, logTable, expTable, generator);
     DivideByGenerator(3, 5, block, logTable, expTable, generator);
     const uint8_t ecc[5] = {114, 25, 5, 88, 102};
-    const uint8_t* g = RsTablesAtCompileTime.divisionRows + RsTablesAtCompileTime.divisionOffset[0] +
+    const uint8_t* g = RsTablesAtCompileTime.divisionRows +
+                       RsTablesAtCompileTime.divisionOffset[0] +
                        1 * RsTablesAtCompileTime.divisionRowBytes[0];
     const uint8_t gBelow[5] = {62, 111, 15, 48, 228};
     for (int32_t j = 0; j < 5; j++)

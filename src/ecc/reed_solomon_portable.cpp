@@ -36,12 +36,16 @@ struct Register {
     {
         for (int32_t w = 0; w < Words; w++) {
             const uint64_t above = w + 1 < Words ? word[w + 1] << (64 - 8 * bytes) : 0;
-            uint64_t next = ((word[w] >> (8 * bytes)) | above) ^ LittleEndian64(a + 8 * w) ^ LittleEndian64(b + 8 * w);
+            uint64_t next = ((word[w] >> (8 * bytes)) | above) ^ LittleEndian64(a + 8 * w) ^
+                            LittleEndian64(b + 8 * w);
             if (c != nullptr) next ^= LittleEndian64(c + 8 * w) ^ LittleEndian64(d + 8 * w);
             word[w] = next;
         }
     }
-    int32_t Byte(int32_t j) const { return static_cast<int32_t>((word[j / 8] >> (8 * (j % 8))) & 0xFF); }
+    int32_t Byte(int32_t j) const
+    {
+        return static_cast<int32_t>((word[j / 8] >> (8 * (j % 8))) & 0xFF);
+    }
 };
 
 // Two codewords a step: with t0 and t1 the codewords XOR the register's two highest
@@ -57,7 +61,8 @@ static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, uin
     int32_t i = 0;
     if (dataCount % 2 == 1) {
         const int32_t f = block[0];
-        reg.Step(1, power0 + (f & 15) * RowBytes, power0 + (16 + (f >> 4)) * RowBytes, nullptr, nullptr);
+        reg.Step(1, power0 + (f & 15) * RowBytes, power0 + (16 + (f >> 4)) * RowBytes, nullptr,
+                 nullptr);
         i = 1;
     }
     for (; i < dataCount; i += 2) {

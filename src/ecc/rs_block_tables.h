@@ -14,7 +14,10 @@ constexpr int32_t RsLargestEcc = 68;
 
 // Bytes of one table row: the remainder register of eccCount bytes, zero padded to 32 or a
 // multiple of 64 bytes, so that whole 32- or 64-byte vector loads of a row see zeros beyond it.
-constexpr int32_t RsRowBytes(int32_t eccCount) { return eccCount <= 32 ? 32 : (eccCount + 63) / 64 * 64; }
+constexpr int32_t RsRowBytes(int32_t eccCount)
+{
+    return eccCount <= 32 ? 32 : (eccCount + 63) / 64 * 64;
+}
 // The portable path's rows: whole 64-bit words.
 constexpr int32_t RsDivisionRowBytes(int32_t eccCount) { return (eccCount + 7) / 8 * 8; }
 
@@ -38,8 +41,8 @@ constexpr int32_t RsDivisionRowsTotal()
 struct RsBlockTables {
     // Index into the arrays below for each eccCount 0..68; -1 where no size has it.
     int8_t indexOfEcc[RsLargestEcc + 1];
-    int32_t rowBytes[RsBlockSizeCount];           // of chunkRows
-    int32_t divisionRowBytes[RsBlockSizeCount];   // of divisionRows
+    int32_t rowBytes[RsBlockSizeCount];          // of chunkRows
+    int32_t divisionRowBytes[RsBlockSizeCount];  // of divisionRows
     // Offset of the first row of each block size in chunkRows (16 rows) and in divisionRows (64).
     int32_t chunkOffset[RsBlockSizeCount];
     int32_t divisionOffset[RsBlockSizeCount];
@@ -67,7 +70,7 @@ extern const RsBlockTables rsBlockTables;
 // eccCount ecc codewords and one cleared byte behind them; index = indexOfEcc[eccCount].
 void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block);
 #if defined(__x86_64__) || defined(__i386__)
-#define ECC200_RS_X86 1
+#  define ECC200_RS_X86 1
 void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block);
 void ReedSolomonGfniAvx512(int32_t dataCount, int32_t index, uint8_t* block);
 #endif
