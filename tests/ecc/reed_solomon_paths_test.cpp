@@ -4,6 +4,9 @@
 // interleaved codeword streams of every size.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,28 @@ TEST(ReedSolomonPaths, PortableRunsEverywhereAndTheBestIsAvailable)
     for (int32_t p = static_cast<int32_t>(BestRsPath()) + 1; p < RsPathCount; ++p)
         EXPECT_FALSE(RsPathAvailable(static_cast<RsPath>(p))) << PathName(static_cast<RsPath>(p));
 }
+
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+TEST(ReedSolomonPaths, AvailabilityAgreesWithTheKernelsCpuFlags)
+{
+    // Linux lists in /proc/cpuinfo the features the CPU has and the kernel has enabled (it
+    // drops the AVX and AVX-512 flags when it does not save their registers): an oracle for
+    // the library's own CPUID and XGETBV questions.
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::set<std::string> flags;
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("flags", 0) != 0) continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        for (std::string w; words >> w;) flags.insert(w);
+        break;
+    }
+    if (flags.empty()) GTEST_SKIP() << "no flags line in /proc/cpuinfo";
+    auto has = [&flags](const char* f) { return flags.count(f) == 1; };
+    EXPECT_EQ(RsPathAvailable(RsPath::Avx2), has("avx2"));
+    EXPECT_EQ(RsPathAvailable(RsPath::GfniAvx512),
+              has("gfni") && has("avx512f") && has("avx512bw") && has("avx512vl"));
+}
+#endif
 
 TEST(ReedSolomonPaths, EveryPathMatchesTheRuleOnEveryBlockShape)
 {
