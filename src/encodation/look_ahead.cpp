@@ -542,6 +542,26 @@ static int32_t ScanStretch(const uint8_t* data, int32_t from, int32_t limit, int
     return i;
 }
 
+// How many of the (up to) ShortStretch bytes from pos on begin a stretch: a cheap look before
+// trying one, so that the short stretches of ordinary text cost next to nothing.
+static inline int32_t StretchLead(const uint8_t* data, int32_t pos, int32_t length)
+{
+#if defined(__SSE2__)
+    static_assert(ShortStretch == 16, "one vector holds the shortest stretch tried");
+    if (length - pos >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+        const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+        const __m128i ok = _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+        const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(ok));
+        return bits == 0xFFFF ? 16 : __builtin_ctz(~bits);
+    }
+#endif
+    int32_t i = pos;
+    while (i < length && i - pos < ShortStretch && IsStretchByte(data[i])) i++;
+    return i - pos;
+}
+
 // The end of the stretch from pos on and its spaces, through the memo.
 static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int32_t& spaces,
                           LookAheadMemo& memo)
@@ -607,13 +627,17 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     uint8_t runClass = 0xFF;
     while (pos < length) {
         if (pos >= stretchTried && IsStretchByte(data[pos])) {
-            int32_t end = pos;
-            if (PassStretch(n, data, pos, length, end, memo)) {
+            const int32_t lead = StretchLead(data, pos, length);
+            int32_t end = pos + lead;
+            if (lead < ShortStretch) {
+                stretchTried = end;
+            } else if (PassStretch(n, data, pos, length, end, memo)) {
                 runClass = 0xFF;
                 continue;
+            } else {
+                // The counts may allow it further on: try again a short stretch later.
+                stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
             }
-            // The counts may allow it further on: try again a short stretch later.
-            stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
         }
         // Byte by byte, noting where the current run of one cost class began.
         const uint8_t costClass = Classes.classOf[data[pos]];
