@@ -38,10 +38,13 @@
 // would overflow before a test answers.
 //
 // THE ACCELERATIONS in LookAhead, each held to the rule by the differential tests of
-// tests/encodation/look_ahead_test.cpp and measured on the bench (ecc200_bench, medians; the
-// rule alone against the rule plus that acceleration):
+// tests/encodation/look_ahead_test.cpp. Gains are bench medians (ecc200_bench, automatic mode,
+// one machine, noisy to a few per cent) of LookAhead against LookAhead without that one:
 //  A. The answer at the fourth byte from a compile-time table over the cost classes of four
-//     bytes (bytes of one class add the same to every count). Most questions end there.
+//     bytes (bytes of one class add the same to every count); most questions end there. And
+//     with fewer than four bytes left, the end rule's answer from a table of up to three
+//     classes. The fourth-byte table: W1 284 -> 210 ns, W3 50 -> 31 us, W4 71 -> 55 us, W6 23
+//     -> 17.5 us, W7 46 -> 32 us; the tail table: W1 206 -> 174 ns.
 //  B. Runs of one cost class in one step: within a run every count grows linearly, so the
 //     first byte where a test can hold is found by solving the tests' inequalities.
 //  C. Stretches of capitals and spaces in one step: there C40 and X12 grow alike and no other
@@ -49,9 +52,13 @@
 //     anywhere in it.
 //  D. The memo (LookAheadMemo, in the caller's frame): where the last long run and stretch
 //     end and where a tie scan stopped, so later questions on the same input do not read
-//     those bytes again. With B and C this keeps asking once per byte linear in the input:
-//     779 capitals and spaces then 1558 digits at 144x144 take 2215 us by the rule, 1 MB of
-//     such input (result 100) 3.2 s.
+//     those bytes again. Its tie part alone: 10 MB of tied C40 and X12 counts (the long
+//     input test) 0.013 s, without it more than 250 s.
+// B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
+// question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
+// at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4985 us; LookAhead
+// 96 us, without B 3923 us, without C 2261 us, without D 730 us. 1 MB of it (result 100):
+// LookAhead 0.49 ms, without C 4.0 s, without D 535 ms.
 #include "encodation/encodation.h"
 
 #include <stdint.h>
