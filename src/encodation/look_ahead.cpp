@@ -223,7 +223,7 @@ static constexpr ByteCosts MakeByteCosts()
 }
 static constexpr ByteCosts Costs = MakeByteCosts();
 
-static constexpr void CountByte(Counts& n, uint8_t c)
+static constexpr inline __attribute__((always_inline)) void CountByte(Counts& n, uint8_t c)
 {
     const ByteCost& cost = Costs.byte[c];
     if (cost.add[CountAscii] == 0) n.ascii += 150;
@@ -239,7 +239,8 @@ static constexpr void CountByte(Counts& n, uint8_t c)
 // at least (Ascii, Base 256) or more than (the others) 300 below every other count. Only the
 // single lowest count can, so in their order they reduce to one question about the lowest
 // count and the gap to the next: the answer, or -1 when none of the five holds.
-static constexpr int LeadingCount(const Counts& n)
+// Inlined into the byte loop, where it runs once per byte.
+static constexpr inline __attribute__((always_inline)) int LeadingCount(const Counts& n)
 {
     Cost lowest = n.ascii, next = INT64_MAX;
     int who = CountAscii;
