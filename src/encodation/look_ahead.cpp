@@ -719,7 +719,7 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadM
         if (left == 3)
             tail = 111 + 100 * Classes.classOf[data[pos]] + 10 * Classes.classOf[data[pos + 1]] +
                    Classes.classOf[data[pos + 2]];
-        currentMode = ModeOfCount[ShortTails.answer[modeRow][left > 0 ? tail : 0]];
+        currentMode = ModeOfCount[ShortTails.answer[modeRow][tail]];
         return;
     }
     const int32_t combination =
