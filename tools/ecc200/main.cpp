@@ -22,27 +22,6 @@ int32_t Fail(int32_t code, const std::string& message)
     return code;
 }
 
-// The output format: -f, else the extension of -o, else the terminal.
-int32_t ChooseFormat(const Options& options, OutputFormat& format, std::string& error)
-{
-    format = options.format;
-    if (format != OutputFormat::None) return ExitOk;
-    if (options.outputPath.empty()) {
-        format = OutputFormat::Terminal;
-        return ExitOk;
-    }
-    if (options.outputPath == "-") {
-        error = "-o - needs a format: add -f png, svg, pbm or txt";
-        return ExitUsage;
-    }
-    format = FormatFromPath(options.outputPath);
-    if (format == OutputFormat::None) {
-        error = "cannot tell the format of " + options.outputPath + " from its extension; add -f png, svg, pbm or txt";
-        return ExitUsage;
-    }
-    return ExitOk;
-}
-
 int32_t ReadData(const Options& options, std::vector<uint8_t>& data, std::string& error)
 {
     if (options.haveDataArgument) {
@@ -111,7 +90,7 @@ int main(int argc, char** argv)
     int32_t result = ParseArguments(argc, argv, options, error);
     if (result != ExitOk) return Fail(result, error);
     if (options.help) {
-        fputs(HelpText(), stdout);
+        fputs(HelpText().c_str(), stdout);
         return ExitOk;
     }
     if (options.version) {
@@ -122,9 +101,7 @@ int main(int argc, char** argv)
         fputs(SizeTableText().c_str(), stdout);
         return ExitOk;
     }
-    OutputFormat format = OutputFormat::None;
-    result = ChooseFormat(options, format, error);
-    if (result != ExitOk) return Fail(result, error);
+    const OutputFormat format = options.format;
     if (!options.batchFile.empty()) return RunBatch(options, format);
 
     std::vector<uint8_t> data;

@@ -84,6 +84,7 @@ OutputFormat FormatFromName(const std::string& name)
     if (lower == "png") return OutputFormat::Png;
     if (lower == "svg") return OutputFormat::Svg;
     if (lower == "pbm") return OutputFormat::Pbm;
+    if (lower == "eps") return OutputFormat::Eps;
     if (lower == "txt" || lower == "text") return OutputFormat::Text;
     return OutputFormat::None;
 }

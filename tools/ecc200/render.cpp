@@ -32,6 +32,7 @@ int32_t RenderSymbol(const SymbolImage& symbol, OutputFormat format, const Optio
         if (!RenderPng(bitmap, settings, file, error)) return ExitFile;
         return ExitOk;
     case OutputFormat::Svg: file = RenderSvg(bitmap, settings); return ExitOk;
+    case OutputFormat::Eps: file = RenderEps(bitmap, settings); return ExitOk;
     case OutputFormat::Pbm: file = RenderPbm(bitmap, settings); return ExitOk;
     case OutputFormat::Text: file = RenderText(bitmap); return ExitOk;
     case OutputFormat::Terminal: file = RenderTerminal(bitmap, false); return ExitOk;

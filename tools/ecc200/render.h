@@ -25,8 +25,8 @@ Bitmap FrameSymbol(const SymbolImage& symbol, int32_t margin, bool invert);
 struct RenderSettings {
     int32_t scale = 10;  // pixels per module
     int32_t dpi = 0;     // 0: no resolution written
-    Colour foreground = {0, 0, 0};
-    Colour background = {255, 255, 255};
+    Colour foreground = {0, 0, 0, false};
+    Colour background = {255, 255, 255, false};
 };
 
 // PNG through libpng: 1-bit grey for black on white, 8-bit grey for two greys, else a
@@ -35,6 +35,8 @@ bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, std::string
                std::string& error);
 // SVG: one path over a background rectangle, crisp edges, viewBox in modules.
 std::string RenderSvg(const Bitmap& bitmap, const RenderSettings& settings);
+// EPS: filled rectangles of the dark runs, scale points per module.
+std::string RenderEps(const Bitmap& bitmap, const RenderSettings& settings);
 // Binary PBM (P4), scaled; 1 is black.
 std::string RenderPbm(const Bitmap& bitmap, const RenderSettings& settings);
 // One line per module row, 1 dark and 0 light.
