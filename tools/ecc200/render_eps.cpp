@@ -16,7 +16,7 @@ std::string PostScriptColour(const Colour& colour)
 
 }  // namespace
 
-std::string RenderEps(const Bitmap& bitmap, const RenderSettings& settings)
+void RenderEps(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
 {
     // One module is `scale` points. PostScript's y axis points up, so module row y is drawn
     // at height - 1 - y; the scale is applied once by the page transform.
@@ -33,6 +33,7 @@ std::string RenderEps(const Bitmap& bitmap, const RenderSettings& settings)
     }
     eps += PostScriptColour(settings.foreground);
     eps += "/r { 1 rectfill } bind def\n";
+    SinkWrite(sink, eps);
     for (int32_t y = 0; y < bitmap.height; ++y) {
         int32_t x = 0;
         std::string line;
@@ -48,9 +49,8 @@ std::string RenderEps(const Bitmap& bitmap, const RenderSettings& settings)
         }
         if (!line.empty()) {
             line.back() = '\n';
-            eps += line;
+            SinkWrite(sink, line);
         }
     }
-    eps += "grestore\nshowpage\n%%EOF\n";
-    return eps;
+    SinkWrite(sink, "grestore\nshowpage\n%%EOF\n");
 }
