@@ -4,6 +4,7 @@
 #include "batch.h"
 
 #include <pthread.h>
+#include <sys/mman.h>
 #include <stdio.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <chrono>
 
 #include "input.h"
 #include "output.h"
@@ -28,6 +30,7 @@ constexpr size_t ChunkLines = 4096;
 // Threads get a small stack: an encode needs a few tens of KB of it, and a smaller stack lets
 // more threads start under a memory limit.
 constexpr size_t WorkerStackBytes = 512 * 1024;
+constexpr size_t ThreadHeadroomBytes = 32 * 1024 * 1024;
 
 struct BatchItem {
     int64_t lineNumber = 0;
@@ -118,15 +121,20 @@ void RunChunk(BatchRun& run, std::vector<BatchItem>& items, int32_t threads)
     run.items = &items;
     run.next.store(0);
     std::vector<pthread_t> workers;
+    workers.reserve(static_cast<size_t>(threads));
+    // Memory held back while threads start, so that a limit that stops them (ulimit -v) still
+    // leaves room for the work itself.
+    void* reserve = mmap(nullptr, ThreadHeadroomBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, WorkerStackBytes);
-    for (int32_t i = 1; i < threads && static_cast<size_t>(i) < items.size(); ++i) {
+    for (int32_t i = 1; i < threads && static_cast<size_t>(i) < items.size() && reserve != MAP_FAILED; ++i) {
         pthread_t worker;
         if (pthread_create(&worker, &attributes, Work, &run) != 0) break;
         workers.push_back(worker);
     }
     pthread_attr_destroy(&attributes);
+    if (reserve != MAP_FAILED) munmap(reserve, ThreadHeadroomBytes);
     Work(&run);
     for (pthread_t worker : workers) pthread_join(worker, nullptr);
 }
@@ -181,20 +189,29 @@ int32_t RunBatch(const Options& options)
 
     bool showProgress = StandardErrorIsTerminal();
     std::atomic<size_t> finishedBefore{0};  // items of the chunks already reported
-    std::mutex progressMutex;
-    std::condition_variable progressWake;
-    bool finished = false;
-    std::thread progress;
-    if (showProgress) {
-        progress = std::thread([&] {
-            std::unique_lock<std::mutex> lock(progressMutex);
-            while (!finished) {
-                DrawProgress(finishedBefore.load() + run.done.load(), totalLines);
-                progressWake.wait_for(lock, std::chrono::milliseconds(100));
-            }
-        });
-    }
-
+    // The bar is redrawn by a thread of its own; without one (it could not start) there is none.
+    struct Progress {
+        std::mutex lock;
+        std::condition_variable wake;
+        bool finished = false;
+        std::atomic<size_t>* before;
+        BatchRun* run;
+        int64_t total;
+    } bar;
+    bar.before = &finishedBefore;
+    bar.run = &run;
+    bar.total = totalLines;
+    pthread_t progress;
+    auto drawing = [](void* argument) -> void* {
+        Progress& bar = *static_cast<Progress*>(argument);
+        std::unique_lock<std::mutex> lock(bar.lock);
+        while (!bar.finished) {
+            DrawProgress(bar.before->load() + bar.run->done.load(), bar.total);
+            bar.wake.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        return nullptr;
+    };
+    if (showProgress) showProgress = pthread_create(&progress, nullptr, drawing, &bar) == 0;
     size_t items = 0;
     size_t failed = 0;
     int32_t exitCode = ExitOk;
@@ -245,11 +262,11 @@ int32_t RunBatch(const Options& options)
     CloseLineReader(reader);
     if (showProgress) {
         {
-            std::lock_guard<std::mutex> lock(progressMutex);
-            finished = true;
+            std::lock_guard<std::mutex> lock(bar.lock);
+            bar.finished = true;
         }
-        progressWake.notify_all();
-        progress.join();
+        bar.wake.notify_all();
+        pthread_join(progress, nullptr);
         DrawProgress(finishedBefore.load(), totalLines);
         fputs("\r\x1b[K", stderr);
     }

@@ -257,14 +257,9 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
         target.descriptor = STDOUT_FILENO;
         return ExitOk;
     }
-    int result = FollowLinks(path, target.finalPath);
-    if (result == 0 && makeFolders) result = MakeFolders(FolderOf(target.finalPath));
-    if (result != 0) {
-        error = CannotWrite(path, result);
-        return ExitFile;
-    }
+    // What the path leads to, as the kernel follows it (also through /proc's links to pipes).
     struct stat info;
-    bool exists = stat(target.finalPath.c_str(), &info) == 0;
+    bool exists = stat(path.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) {
         error = CannotWrite(path, errno);
         return ExitFile;
@@ -275,12 +270,19 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
     }
     if (exists && !S_ISREG(info.st_mode)) {
         // A device, FIFO or socket: written in place, never replaced.
-        target.descriptor = open(target.finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        target.descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
         if (target.descriptor < 0) {
             error = CannotWrite(path, errno);
             return ExitFile;
         }
         return ExitOk;
+    }
+    // A regular file or a new name: the file the links end at is the one replaced.
+    int result = FollowLinks(path, target.finalPath);
+    if (result == 0 && makeFolders) result = MakeFolders(FolderOf(target.finalPath));
+    if (result != 0) {
+        error = CannotWrite(path, result);
+        return ExitFile;
     }
     // A regular file or a new name: a temporary beside it, whose name starts with a dot so
     // that a half-written file never looks like an output.
