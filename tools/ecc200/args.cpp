@@ -386,6 +386,7 @@ const char* FormatWord(OutputFormat format)
 int32_t CheckCombinations(Options& options, std::string& error)
 {
     bool anyPrefix = options.eci >= 0 || options.readerInit || options.macro != MacroUse::None;
+    NumberPattern pattern;
     bool gs1Mode = options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
                    options.mode == Ecc200ModeC40 || options.mode == Ecc200ModeText;
     if (options.haveDataArgument && !options.inputFile.empty()) {
@@ -415,9 +416,8 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--shape only applies to the automatic size; drop it or -s";
     } else if (!options.batchFile.empty() && options.outputPath.empty()) {
         error = "--batch needs -o PATTERN with a number in it, e.g. -o labels/%04d.png";
-    } else if (!options.batchFile.empty() && !IsNumberPattern(options.outputPath)) {
-        error = "-o " + options.outputPath +
-                ": a batch needs one number in the name, e.g. labels/%04d.png (%% for a percent sign)";
+    } else if (!options.batchFile.empty() && !ParseNumberPattern(options.outputPath, 10, pattern, error)) {
+        // error says what is wrong with the pattern
     } else if (options.threads != 0 && options.batchFile.empty()) {
         error = "-j only applies to --batch";
     } else {

@@ -194,13 +194,6 @@ bool ParseNumberPattern(const std::string& pattern, int32_t maxNumberDigits, Num
     return true;
 }
 
-bool IsNumberPattern(const std::string& pattern)
-{
-    NumberPattern parsed;
-    std::string ignored;
-    return ParseNumberPattern(pattern, 1, parsed, ignored);
-}
-
 std::string NumberedName(const NumberPattern& pattern, int64_t number, int32_t defaultWidth)
 {
     std::string digits = std::to_string(number);

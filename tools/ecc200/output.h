@@ -27,8 +27,6 @@ struct NumberPattern {
     bool numberInFolder = false;  // a slash follows the number: lines get folders of their own
 };
 
-// True when the name holds exactly one number conversion; %% is a percent sign.
-bool IsNumberPattern(const std::string& pattern);
 // Parses the pattern; false with the reason (another conversion, two numbers, a name part
 // longer than a file system allows with numbers up to maxNumber digits).
 bool ParseNumberPattern(const std::string& pattern, int32_t maxNumberDigits, NumberPattern& parsed,
