@@ -93,7 +93,21 @@ TEST(ToolErrors, HelpAndVersion)
     EXPECT_NE(help.out.find("ecc200 \"Hello, world\""), std::string::npos);
     EXPECT_NE(help.out.find("--batch"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
-    ToolRun version = RunTool({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.compare(0, 7, "ecc200 "), 0) << version.out;
+    // Within 80 columns (characters, not UTF-8 bytes), with --version and -- in it.
+    size_t start = 0;
+    while (start < help.out.size()) {
+        size_t end = help.out.find('\n', start);
+        std::string line = help.out.substr(start, end - start);
+        size_t columns = 0;
+        for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_LE(columns, 79u) << line;
+        start = end + 1;
+    }
+    EXPECT_NE(help.out.find("  -V, --version"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  --  "), std::string::npos) << "-- is documented";
+    for (const char* option : {"--version", "-V"}) {
+        ToolRun version = RunTool({option});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out.compare(0, 7, "ecc200 "), 0) << version.out;
+    }
 }

@@ -32,6 +32,7 @@ TEST(ToolOutput, EveryFormatDecodes)
         {"SVG rendered by rsvg-convert at its own width", {}, "a.svg", "SVG12345", 14, 14, 2, 10},
         {"SVG of a rectangle, scale sets its pixel size", {"-s", "12x36", "--scale", "6"}, "b.svg", "wide", 12, 36, 2, 6},
         {"PBM", {}, "a.pbm", "PBM12345", 14, 14, 2, 10},
+        {"--sync changes nothing but durability", {"--sync"}, "s.pbm", "synced", 12, 12, 2, 10},
         {"PBM with scale 2 and the narrowest quiet zone", {"--scale", "2", "--margin", "1"}, "b.pbm", "12", 10, 10, 1, 2},
         {"text rows of 0 and 1", {}, "a.txt", "TXT12345", 14, 14, 2, 4},
         {"-f picks the format whatever the extension", {"-f", "pbm"}, "f.dat", "forced", 12, 12, 2, 10},

@@ -110,3 +110,27 @@ TEST(ToolText, BadTextAndEscapesAreUsageErrors)
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     ExpectContent(ReadToolFile(dir.File("empty.png")), "");
 }
+
+TEST(ToolText, LibdmtxReadsTheNewInputsToo)
+{
+    // libdmtx gives the bytes of the symbol, with no character set applied.
+    TempDir dir;
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"-o", "latin.png", "caf\xC3\xA9"}, "caf\xE9"},
+        {{"-o", "gs1.eps", "--gs1", "[01]09501101530003[10]AB"}, "010950110153000310AB"},
+        {{"-o", "esc.svg", "--esc", "\\E\\R\\d200"}, "\x04\x1e\xc8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first[1]);
+        std::vector<std::string> args = c.first;
+        args[1] = dir.File(args[1]);
+        ToolRun run = RunTool(args);
+        ASSERT_EQ(run.exitCode, 0) << Describe(run);
+        Reading reading = ReadToolFile(args[1], true);
+        ASSERT_TRUE(reading.ok) << reading.why;
+        // libdmtx writes FNC1 in first position as a GS byte or leaves it out; the rest is exact.
+        std::string bytes = reading.bytes;
+        if (!bytes.empty() && bytes[0] == '\x1d') bytes.erase(0, 1);
+        EXPECT_EQ(Show(bytes), Show(c.second));
+    }
+}
