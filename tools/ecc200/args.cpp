@@ -191,8 +191,9 @@ constexpr uint32_t Colours = FormatBit(OutputFormat::Png) | FormatBit(OutputForm
 
 const char* const ModeChoices = "auto ascii c40 text x12 edifact base256";
 const char* const FormatChoices = "png svg eps pbm txt";
-const char* const ColourChoices =
-    "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange";
+#define ECC200_COMMON_COLOURS "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange"
+const char* const ColourChoices = ECC200_COMMON_COLOURS;
+const char* const GroundChoices = "transparent " ECC200_COMMON_COLOURS;
 
 }  // namespace
 
@@ -220,10 +221,7 @@ const OptionSpec OptionTable[] = {
      ECC200_SET(textInput, true)},
     {"allow-empty",   0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "make a symbol of empty data instead of refusing it", ECC200_SET(allowEmpty, true)},
-    {"size",          's', "RxC",    "auto 10x10 12x12 14x14 16x16 18x18 20x20 22x22 24x24 26x26 32x32 36x36 "
-                                     "40x40 44x44 48x48 52x52 64x64 72x72 80x80 88x88 96x96 104x104 120x120 "
-                                     "132x132 144x144 8x18 8x32 12x26 12x36 16x36 16x48",
-                                                     OptionGroup::Symbol, AnyFormat,
+    {"size",          's', "RxC",    "SIZES",        OptionGroup::Symbol, AnyFormat,
      "rows x cols as ISO/IEC 16022 names them (10x10 .. 144x144, 8x18 .. 16x48); auto "
      "(default): the smallest that holds the data", SetSize},
     {"shape",         0,   "SHAPE",  "square rect any", OptionGroup::Symbol, AnyFormat,
@@ -266,7 +264,7 @@ const OptionSpec OptionTable[] = {
      "quiet zone in modules (default 2; at least 1 for readers)", SetMargin},
     {"fg",            0,   "COLOUR", ColourChoices,  OptionGroup::Output, Colours,
      "dark modules' colour: #rrggbb, #rgb or a CSS name (default black)", SetForeground},
-    {"bg",            0,   "COLOUR", ColourChoices,  OptionGroup::Output, Colours,
+    {"bg",            0,   "COLOUR", GroundChoices,  OptionGroup::Output, Colours,
      "light modules' colour, or transparent (default white)", SetBackground},
     {"invert",        0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
      "light modules on a dark ground", ECC200_SET(invert, true)},

@@ -6,6 +6,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -241,10 +242,13 @@ int32_t RunBatch(const Options& options)
             item.data = line;
             chunk.push_back(std::move(item));
         }
-        run.done.store(0);
         RunChunk(run, chunk, threads);
-        finishedBefore.fetch_add(chunk.size());
-        run.done.store(0);
+        {
+            // The bar reads both counts under its lock, so it never counts a chunk twice.
+            std::lock_guard<std::mutex> lock(bar.lock);
+            finishedBefore.fetch_add(chunk.size());
+            run.done.store(0);
+        }
         // The failures of the chunk, in line order.
         std::string report;
         for (const BatchItem& item : chunk) {

@@ -72,6 +72,14 @@ std::string Completion()
         std::string names = std::string("--") + option.longName;
         if (option.shortName != 0) names = std::string("-") + option.shortName + "|" + names;
         std::string choices = option.choices;
+        if (choices == "SIZES") {
+            choices = "auto";
+            for (int32_t sizeIndex = 0; sizeIndex < ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
+                if (!Ecc200IsSizeIndex(sizeIndex)) continue;
+                choices += " " + std::to_string(Ecc200SymbolRows(sizeIndex)) + "x" +
+                           std::to_string(Ecc200SymbolCols(sizeIndex));
+            }
+        }
         if (choices == "FILE") {
             files += (files.empty() ? "" : "|") + names;
         } else if (choices.empty()) {
@@ -81,7 +89,7 @@ std::string Completion()
                    "\" -- \"$cur\"))\n            return ;;\n";
         }
     }
-    out += "        " + files + ")\n            compopt -o filenames\n"
+    out += "        " + files + ")\n            compopt -o filenames 2> /dev/null\n"
            "            COMPREPLY=($(compgen -f -- \"$cur\"))\n            return ;;\n";
     out += "        " + free + ")\n            return ;;\n";
     out += "    esac\n    if [[ \"$cur\" == -* ]]; then\n        COMPREPLY=($(compgen -W \"";
@@ -93,7 +101,7 @@ std::string Completion()
         words += std::string("--") + option.longName;
     }
     out += words + " --\" -- \"$cur\"))\n        return\n    fi\n";
-    out += "    compopt -o filenames\n    COMPREPLY=($(compgen -f -- \"$cur\"))\n}\n";
+    out += "    compopt -o filenames 2> /dev/null\n    COMPREPLY=($(compgen -f -- \"$cur\"))\n}\n";
     out += "complete -F _ecc200 ecc200\n";
     return out;
 }

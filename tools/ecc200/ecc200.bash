@@ -36,7 +36,7 @@ _ecc200()
             COMPREPLY=($(compgen -W "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange" -- "$cur"))
             return ;;
         --bg)
-            COMPREPLY=($(compgen -W "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange" -- "$cur"))
+            COMPREPLY=($(compgen -W "transparent black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange" -- "$cur"))
             return ;;
         --color)
             COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
@@ -45,7 +45,7 @@ _ecc200()
             COMPREPLY=($(compgen -W "auto always never" -- "$cur"))
             return ;;
         -i|--input|-o|--output|--batch)
-            compopt -o filenames
+            compopt -o filenames 2> /dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
         -d|--data|--file-id|--scale|-j|--jobs)
@@ -55,7 +55,7 @@ _ecc200()
         COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
         return
     fi
-    compopt -o filenames
+    compopt -o filenames 2> /dev/null
     COMPREPLY=($(compgen -f -- "$cur"))
 }
 complete -F _ecc200 ecc200

@@ -103,7 +103,8 @@ struct OptionSpec {
     const char* longName;  // without the leading --
     char shortName;        // 0: none
     const char* value;     // the value's name in --help ("FILE"); nullptr for a flag
-    const char* choices;   // completion: the words a value may be, "FILE" a file name, "" any
+    const char* choices;   // completion: the words a value may be, "FILE" a file name, "SIZES"
+                           // auto and the size names, "" any
     OptionGroup group;
     uint32_t formats;      // FormatBit()s of the formats the option applies to; AnyFormat: all
     const char* help;      // what it does, one or two sentences; nullptr: an alias, not shown
