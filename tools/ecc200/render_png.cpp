@@ -102,7 +102,11 @@ bool WritePng(png_structp png, png_infop info, const PngJob* job)
         png_uint_32 perMetre = static_cast<png_uint_32>(std::lround(settings.dpi / 0.0254));
         png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     }
-    png_set_compression_level(png, 9);
+    // Rows of a symbol repeat scale times and hold long runs: without row filters zlib's
+    // default level makes smaller files than level 9 with them, in less time (a 3290-line
+    // batch on one thread: 0.60 s -> 0.45 s, 943 KB -> 930 KB).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
     png_write_info(png, info);
     for (int32_t moduleRow = 0; moduleRow < bitmap.height; ++moduleRow) {
         FillRow(bitmap, moduleRow, scale, job->kind, settings, job->row);
