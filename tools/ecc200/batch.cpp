@@ -3,6 +3,7 @@
 // and a report of every line that failed.
 #include "batch.h"
 
+#include <malloc.h>
 #include <pthread.h>
 #include <sys/mman.h>
 #include <stdio.h>
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <memory>
+#include <new>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -106,11 +108,20 @@ void ProcessItem(BatchItem& item, BatchRun& run, Sink& sink)
 void* Work(void* argument)
 {
     BatchRun& run = *static_cast<BatchRun*>(argument);
-    std::unique_ptr<Sink> sink(new Sink);
+    // On this thread's stack: a worker that started needs no more memory to write.
+    Sink sink;
     for (;;) {
         size_t index = run.next.fetch_add(1);
         if (index >= run.items->size()) return nullptr;
-        ProcessItem((*run.items)[index], run, *sink);
+        BatchItem& item = (*run.items)[index];
+        // Under a memory limit an item may find no memory even though its thread started:
+        // that item fails, the batch goes on.
+        try {
+            ProcessItem(item, run, sink);
+        } catch (const std::bad_alloc&) {
+            item.result = ExitFile;
+            item.message = "out of memory";
+        }
         run.done.fetch_add(1);
     }
 }
@@ -185,7 +196,13 @@ int32_t RunBatch(const Options& options)
         return result;
     }
     int32_t threads = options.threads;
-    if (threads <= 0) threads = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    const int32_t cores = static_cast<int32_t>(std::max(1u, std::thread::hardware_concurrency()));
+    if (threads <= 0) threads = cores;
+#ifdef M_ARENA_MAX
+    // glibc gives each thread a heap arena of 64 MB address space; a few shared arenas keep
+    // many threads within a memory limit.
+    mallopt(M_ARENA_MAX, std::min(cores, 8));
+#endif
     const int64_t limit = InputByteLimit(options);
 
     bool showProgress = StandardErrorIsTerminal();
