@@ -16,6 +16,9 @@ ECC200_PACKAGES=(
   libzxing-dev libdmtx-dev libzint-dev
   librsvg2-bin ghostscript
   clang libclang-rt-14-dev
+  dpkg-dev libx11-dev
+  python3-pytest python3-zxing-cpp python3-pil
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
 )
 
 # ecc200_install_deps [PACKAGE...]: the packages given, or all of ECC200_PACKAGES.
@@ -30,6 +33,11 @@ ecc200_install_deps() {
     echo "installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    # wine32 runs the 32-bit DLL's tests and comes from the i386 architecture.
+    if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+       ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $sudo dpkg --add-architecture i386
+    fi
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
   fi

@@ -28,6 +28,7 @@ int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& 
 {
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
     const uint8_t* data = state.inputData;
+    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
     for (;;) {
         // 1. End of the data.
         if (state.inputPos >= state.inputLength) {
@@ -44,13 +45,13 @@ int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& 
             AppendCodeword(state, 130 + 10 * (c1 - '0') + (c2 - '0'));
             state.inputPos = unitStart + 2;
             if (!automatic) continue;
-            LookAhead(state, currentMode);
+            LookAhead(state, currentMode, memo);
             if (currentMode == EncodationMode::Ascii) continue;
             return ResultOk;
         }
         // 4. A byte on its own: the look-ahead decides first, with inputPos on the byte.
         if (automatic) {
-            LookAhead(state, currentMode);
+            LookAhead(state, currentMode, memo);
             if (currentMode != EncodationMode::Ascii) return ResultOk;
         }
         state.inputPos = unitStart + 1;

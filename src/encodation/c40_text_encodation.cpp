@@ -172,6 +172,7 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
     // 1. The scheme we are in; no value waits behind the latch.
     const EncodationMode scheme = currentMode;
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
+    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
     const C40Cells& cells = valueTable == TextValueTable ? TextCells_ : C40Cells_;
     uint8_t values[3] = {0, 0, 0};
     int32_t waiting = 0;
@@ -185,7 +186,7 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
             return ResultEncodeFailed;
         }
         if (automatic && waiting == 0) {
-            LookAhead(state, currentMode);
+            LookAhead(state, currentMode, memo);
             if (currentMode != scheme) break;
         }
     }

@@ -34,6 +34,7 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
     // 2. The latch and an empty group.
     AppendCodeword(state, LatchEdifact);
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
+    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
     uint32_t group = 0;
     int32_t inGroup = 0;
 
@@ -44,7 +45,7 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
             break;
         }
         if (automatic) {
-            LookAhead(state, currentMode);
+            LookAhead(state, currentMode, memo);
             if (currentMode != EncodationMode::Edifact) break;
         }
         uint8_t c = state.inputData[state.inputPos];

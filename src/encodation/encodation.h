@@ -76,9 +76,40 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
 int32_t Randomize255(int32_t value, int32_t position);
 int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
 
-// Look-ahead: writes the scheme to continue in (Ascii..Base256) into currentMode. Reads the
-// input from state.inputPos on; costs are counted in units of 1/300 codeword.
-void LookAhead(const SymbolState& state, EncodationMode& currentMode);
+// Look-ahead (ISO/IEC 16022 look-ahead test): writes the scheme to continue in
+// (Ascii..Base256; an Auto found there counts as Ascii) into currentMode. Reads the input from
+// state.inputPos to its end at most and changes nothing in the state; cannot fail. Costs are
+// counted in units of 1/300 codeword.
+//
+// LookAheadByRule is the rule counted byte by byte. LookAhead gives the same answer faster;
+// the memo lets calls on the same input reuse what earlier calls found about the bytes
+// ahead (where long runs and stretches end, where a tie scan stopped), so that asking once
+// per byte stays linear in the input. A memo holds facts about state.inputData only: keep one
+// per encoder run in the caller's frame, start it default-constructed, and never share it
+// between inputs or threads. Calls may come at any inputPos, in any order.
+struct LookAheadMemo {
+    // [stretchFrom, stretchEnd): capitals and spaces only, byte stretchEnd is neither (or the
+    // end); stretchSpaces of them are spaces.
+    int32_t stretchFrom = -1;
+    int32_t stretchEnd = -1;
+    int32_t stretchSpaces = 0;
+    // [runFrom, runEnd): bytes of one cost class, byte runEnd is of another (or the end).
+    int32_t runFrom = -1;
+    int32_t runEnd = -1;
+    // A tie scan from any position in [tieFrom, tieEnd] meets the same deciding byte (at
+    // tieEnd) and gives tieAnswer (a count index, -1 for none: tieEnd is the end).
+    int32_t tieFrom = -1;
+    int32_t tieEnd = -1;
+    int32_t tieAnswer = -1;
+};
+void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode);
+void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
+// One question on its own, with a fresh memo.
+inline void LookAhead(const SymbolState& state, EncodationMode& currentMode)
+{
+    LookAheadMemo memo;
+    LookAhead(state, currentMode, memo);
+}
 
 // Structured append header and the start of this symbol's share of the input.
 int32_t ApplyStructuredAppend(EncodeRequest& request, SymbolState& state);

@@ -1,70 +1,94 @@
 // SPDX-License-Identifier: MIT
-// The look-ahead test of ISO/IEC 16022 that chooses the scheme for the data from inputPos on.
+// Look-ahead mode selection: the look-ahead test of ISO/IEC 16022 for the choice of
+// encodation schemes in automatic mode, first as the rule (LookAheadByRule), then the faster
+// LookAhead that gives the same answers.
+//
+// THE RULE. From the current input position on, six counts are kept, one per scheme: ASCII,
+// C40, Text, X12, EDIFACT and Base 256, in units of 1/300 codeword (300 is one codeword, 150
+// a half, 200 two thirds, 225 three quarters), so that the test's fractions are whole numbers.
+//  1. Start values. In ASCII (or Auto): ASCII 0, C40, Text, X12 and EDIFACT 300 each, Base 256
+//     345 (1.15 codewords). In any other scheme: ASCII 300, C40, Text, X12 and EDIFACT 600,
+//     Base 256 675, and then the count of the current scheme is set to 0.
+//  2. Each byte c from the position on adds to every count:
+//       ASCII     digit: + 150; other byte below 128: R(count) + 300; 128 and above: R(count) + 600
+//       C40       C40 native (space, digits, A-Z): + 200; 128 and above: + 800; other: + 400
+//       Text      Text native (space, digits, a-z): + 200; 128 and above: + 800; other: + 400
+//       X12       X12 native (CR, *, >, space, digits, A-Z): + 200; 128 and above: + 1300;
+//                 other: + 1000
+//       EDIFACT   32 to 94: + 225; 128 and above: + 1275; other: + 975
+//       Base 256  byte 234: + 1200; any other: + 300
+//     where R(x) = (x + 290) div 300 * 300 rounds up to whole codewords (every count is a
+//     multiple of 300 or at least 45 above one).
+//  3. From the fourth byte counted on, after each byte, the first of these tests that holds
+//     answers (on the counts as they stand):
+//       Ascii    every other count >= ASCII + 300
+//       Base256  every other count >= Base 256 + 300
+//       Edifact  every other count >  EDIFACT + 300
+//       Text     every other count >  Text + 300
+//       X12      every other count >  X12 + 300
+//       C40      K = C40 + 300 below the ASCII, Base 256 and Text counts (EDIFACT takes no
+//                part), and K < X12: C40; K = X12: the bytes after c are read past X12
+//                natives that are no terminator; a terminator (CR, *, >) answers X12, any
+//                other byte C40, the end no answer; K > X12: no answer.
+//  4. When the data ends first (or has no byte left), the counts are rounded with R and the
+//     first of these answers: ASCII not above any other count: Ascii; Base 256 below all
+//     others: Base256; then EDIFACT, Text and X12 in that order, each if below all others;
+//     otherwise C40.
+// The counts are 64-bit here: the read-ahead is not capped, and on a long input a 32-bit count
+// would overflow before a test answers.
+//
+// THE ACCELERATIONS in LookAhead, each held to the rule by the differential tests of
+// tests/encodation/look_ahead_test.cpp and measured on the bench (ecc200_bench, medians; the
+// rule alone against the rule plus that acceleration):
+//  A. The answer at the fourth byte from a compile-time table over the cost classes of four
+//     bytes (bytes of one class add the same to every count). Most questions end there.
+//  B. Runs of one cost class in one step: within a run every count grows linearly, so the
+//     first byte where a test can hold is found by solving the tests' inequalities.
+//  C. Stretches of capitals and spaces in one step: there C40 and X12 grow alike and no other
+//     count gains on C40, so when no test holds after the stretch's first byte none holds
+//     anywhere in it.
+//  D. The memo (LookAheadMemo, in the caller's frame): where the last long run and stretch
+//     end and where a tie scan stopped, so later questions on the same input do not read
+//     those bytes again. With B and C this keeps asking once per byte linear in the input:
+//     779 capitals and spaces then 1558 digits at 144x144 take 2215 us by the rule, 1 MB of
+//     such input (result 100) 3.2 s.
 #include "encodation/encodation.h"
 
 #include <stdint.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "symbol/symbol.h"
 
-// Costs are in units of 1/300 codeword, so the halves, thirds and quarters of the test are
-// whole numbers. They are held in 64 bits: the scan is not capped and on a long enough input
-// a count would pass the range of 32 bits before a test answers.
+// ---- The rule ---------------------------------------------------------------------------------
+
 using Cost = int64_t;
 
 enum CountIndex { CountAscii, CountC40, CountText, CountX12, CountEdifact, CountBase256, CountAll };
 
-// Start values per scheme: current mode Auto or Ascii, and any other current mode (whose own
-// count is then set to 0). Base 256 starts at 1.15 codewords, not 1.25.
 static constexpr Cost StartFromAscii[CountAll] = {0, 300, 300, 300, 300, 345};
 static constexpr Cost StartFromOther[CountAll] = {300, 600, 600, 600, 600, 675};
 
-// Rounds up to whole codewords: every count is a multiple of 300 or at least 45 above one.
 static constexpr Cost RoundUp(Cost x)
 {
     return (x + 290) / 300 * 300;
 }
 
 static constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+static constexpr bool IsExtended(uint8_t c) { return c >= 128; }
 static constexpr bool IsC40Native(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z'); }
 static constexpr bool IsTextNative(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z'); }
 static constexpr bool IsX12Terminator(uint8_t c) { return c == 13 || c == '*' || c == '>'; }
 static constexpr bool IsX12Native(uint8_t c) { return IsX12Terminator(c) || IsC40Native(c); }
 static constexpr bool IsEdifactNative(uint8_t c) { return c >= 32 && c <= 94; }
 
-// What one byte adds to the C40, Text, X12, EDIFACT and Base 256 counts, and its ASCII kind
-// (0 digit: + 150; 1 other byte below 128: rounded up, + 300; 2 extended: rounded up, + 600),
-// derived from the byte classes at compile time.
-struct ByteCost {
-    int16_t add[CountAll];   // [CountAscii] holds the ASCII kind
-};
-struct ByteCosts {
-    ByteCost byte[256];
-};
-
-static constexpr ByteCosts MakeByteCosts()
-{
-    ByteCosts costs{};
-    for (int32_t b = 0; b < 256; b++) {
-        const uint8_t c = static_cast<uint8_t>(b);
-        const bool extended = c >= 128;
-        ByteCost& cost = costs.byte[b];
-        cost.add[CountAscii] = static_cast<int16_t>(IsDigit(c) ? 0 : extended ? 2 : 1);
-        cost.add[CountC40] = static_cast<int16_t>(IsC40Native(c) ? 200 : extended ? 800 : 400);
-        cost.add[CountText] = static_cast<int16_t>(IsTextNative(c) ? 200 : extended ? 800 : 400);
-        cost.add[CountX12] = static_cast<int16_t>(IsX12Native(c) ? 200 : extended ? 1300 : 1000);
-        cost.add[CountEdifact] = static_cast<int16_t>(IsEdifactNative(c) ? 225 : extended ? 1275 : 975);
-        cost.add[CountBase256] = static_cast<int16_t>(c == 234 ? 1200 : 300);
-    }
-    return costs;
-}
-static constexpr ByteCosts Costs = MakeByteCosts();
-
-// The six running counts, named so that they stay in registers.
+// The six counts, named so that they stay in registers.
 struct Counts {
     Cost ascii, c40, text, x12, edifact, base256;
 };
 
-// The counts at the start of a call from the mode the caller is in (Ascii..Base256).
+// 1. The start values for the mode the caller is in (Ascii..Base256).
 static constexpr Counts StartCounts(EncodationMode mode)
 {
     const Cost* start = mode == EncodationMode::Ascii ? StartFromAscii : StartFromOther;
@@ -81,7 +105,117 @@ static constexpr Counts StartCounts(EncodationMode mode)
     return n;
 }
 
-// Adds one byte's cost to each count.
+// 2. What one byte adds.
+static constexpr void CountByteByRule(Counts& n, uint8_t c)
+{
+    if (IsDigit(c)) n.ascii += 150;
+    else n.ascii = RoundUp(n.ascii) + (IsExtended(c) ? 600 : 300);
+    n.c40 += IsC40Native(c) ? 200 : IsExtended(c) ? 800 : 400;
+    n.text += IsTextNative(c) ? 200 : IsExtended(c) ? 800 : 400;
+    n.x12 += IsX12Native(c) ? 200 : IsExtended(c) ? 1300 : 1000;
+    n.edifact += IsEdifactNative(c) ? 225 : IsExtended(c) ? 1275 : 975;
+    n.base256 += c == 234 ? 1200 : 300;
+}
+
+// The C40 test at K = X12: read from position from on. Returns a count index or -1.
+static int ScanX12Tie(const uint8_t* data, int32_t from, int32_t length)
+{
+    for (int32_t i = from; i < length; i++) {
+        if (IsX12Terminator(data[i])) return CountX12;
+        if (!IsX12Native(data[i])) return CountC40;
+    }
+    return -1;
+}
+
+// 3. The six tests in their order, after a byte; next is the position behind it. Returns the
+// answer (a count index) or -1.
+static int SixTestsByRule(const Counts& n, const uint8_t* data, int32_t next, int32_t length)
+{
+    const Cost a = n.ascii, c = n.c40, t = n.text, x = n.x12, e = n.edifact, b = n.base256;
+    if (c >= a + 300 && t >= a + 300 && x >= a + 300 && e >= a + 300 && b >= a + 300) return CountAscii;
+    if (a >= b + 300 && c >= b + 300 && t >= b + 300 && x >= b + 300 && e >= b + 300) return CountBase256;
+    if (a > e + 300 && c > e + 300 && t > e + 300 && x > e + 300 && b > e + 300) return CountEdifact;
+    if (a > t + 300 && c > t + 300 && x > t + 300 && e > t + 300 && b > t + 300) return CountText;
+    if (a > x + 300 && c > x + 300 && t > x + 300 && e > x + 300 && b > x + 300) return CountX12;
+    const Cost k = c + 300;
+    if (k < a && k < b && k < t) {
+        if (k < x) return CountC40;
+        if (k == x) return ScanX12Tie(data, next, length);
+    }
+    return -1;
+}
+
+// 4. The end rule on the rounded counts. Returns a count index.
+static constexpr int AnswerAtEnd(const Counts& n)
+{
+    const Cost rounded[CountAll] = {RoundUp(n.ascii), RoundUp(n.c40),     RoundUp(n.text),
+                                    RoundUp(n.x12),   RoundUp(n.edifact), RoundUp(n.base256)};
+    auto lowest = [&](int self, bool orEqual) {
+        for (int i = 0; i < CountAll; i++) {
+            if (i == self) continue;
+            if (orEqual ? rounded[self] > rounded[i] : rounded[self] >= rounded[i]) return false;
+        }
+        return true;
+    };
+    if (lowest(CountAscii, true)) return CountAscii;
+    if (lowest(CountBase256, false)) return CountBase256;
+    if (lowest(CountEdifact, false)) return CountEdifact;
+    if (lowest(CountText, false)) return CountText;
+    if (lowest(CountX12, false)) return CountX12;
+    return CountC40;
+}
+
+static const EncodationMode ModeOfCount[CountAll] = {
+    EncodationMode::Ascii, EncodationMode::C40,     EncodationMode::Text,
+    EncodationMode::X12,   EncodationMode::Edifact, EncodationMode::Base256,
+};
+
+void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode)
+{
+    if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
+    Counts n = StartCounts(currentMode);
+    int32_t counted = 0;
+    for (int32_t pos = state.inputPos; pos < state.inputLength; pos++) {
+        CountByteByRule(n, state.inputData[pos]);
+        if (++counted < 4) continue;
+        const int answer = SixTestsByRule(n, state.inputData, pos + 1, state.inputLength);
+        if (answer >= 0) {
+            currentMode = ModeOfCount[answer];
+            return;
+        }
+    }
+    currentMode = ModeOfCount[AnswerAtEnd(n)];
+}
+
+// ---- The accelerations ------------------------------------------------------------------------
+
+// What one byte adds to the C40, Text, X12, EDIFACT and Base 256 counts, and its ASCII kind
+// (0: + 150; 1: rounded up, + 300; 2: rounded up, + 600), taken from the rule at compile time.
+struct ByteCost {
+    int16_t add[CountAll];   // [CountAscii] holds the ASCII kind
+};
+struct ByteCosts {
+    ByteCost byte[256];
+};
+
+static constexpr ByteCosts MakeByteCosts()
+{
+    ByteCosts costs{};
+    for (int32_t b = 0; b < 256; b++) {
+        Counts n{0, 0, 0, 0, 0, 0};
+        CountByteByRule(n, static_cast<uint8_t>(b));
+        ByteCost& cost = costs.byte[b];
+        cost.add[CountAscii] = static_cast<int16_t>(n.ascii == 150 ? 0 : n.ascii == 300 ? 1 : 2);
+        cost.add[CountC40] = static_cast<int16_t>(n.c40);
+        cost.add[CountText] = static_cast<int16_t>(n.text);
+        cost.add[CountX12] = static_cast<int16_t>(n.x12);
+        cost.add[CountEdifact] = static_cast<int16_t>(n.edifact);
+        cost.add[CountBase256] = static_cast<int16_t>(n.base256);
+    }
+    return costs;
+}
+static constexpr ByteCosts Costs = MakeByteCosts();
+
 static constexpr void CountByte(Counts& n, uint8_t c)
 {
     const ByteCost& cost = Costs.byte[c];
@@ -94,10 +228,10 @@ static constexpr void CountByte(Counts& n, uint8_t c)
     n.base256 += cost.add[CountBase256];
 }
 
-// The tests of Ascii, Base 256, EDIFACT, Text and X12 each ask whether one count stands at
-// least (Ascii, Base 256) or more than (the others) 300 below every other count. Only the
-// single lowest count can, so the five tests in their order reduce to one question about the
-// lowest count and the gap to the next: the answer, or -1 when none of the five holds.
+// The five lead tests (Ascii, Base 256, EDIFACT, Text, X12) each ask whether one count stands
+// at least (Ascii, Base 256) or more than (the others) 300 below every other count. Only the
+// single lowest count can, so in their order they reduce to one question about the lowest
+// count and the gap to the next: the answer, or -1 when none of the five holds.
 static constexpr int LeadingCount(const Counts& n)
 {
     Cost lowest = n.ascii, next = INT64_MAX;
@@ -127,11 +261,9 @@ static constexpr int LeadingCount(const Counts& n)
     }
 }
 
-// Most calls answer at the fourth byte, and what the counts say there depends only on the
-// mode the call starts from and on the cost classes of the four bytes: bytes of one class
-// add the same to every count. So the answer at the fourth byte is worked out once, at
-// compile time, for every start mode and every four classes, by the same counting and
-// tests as below. Entries: the answer (a count index), or -1 where the fourth byte gives
+// A. What the counts say at the fourth byte depends only on the start mode and the cost
+// classes of the four bytes, so it is worked out at compile time for every start mode and
+// every four classes. Entries: the answer (a count index), or -1 where the fourth byte gives
 // none, or where the C40 test ties with X12 and must read further: the full count decides.
 constexpr int32_t CostClassCount = 10;
 struct CostClasses {
@@ -205,28 +337,6 @@ static constexpr FourByteAnswers MakeFourByteAnswers()
 }
 static constexpr FourByteAnswers FourBytes = MakeFourByteAnswers();
 
-// The rule when the data runs out before a test answers: the counts in whole codewords,
-// Ascii where its count is not above any other, else the first of Base 256, EDIFACT, Text
-// and X12 whose count is below all others, else C40. Returns a count index.
-static constexpr int AnswerAtEnd(const Counts& n)
-{
-    const Cost rounded[CountAll] = {RoundUp(n.ascii), RoundUp(n.c40),     RoundUp(n.text),
-                                    RoundUp(n.x12),   RoundUp(n.edifact), RoundUp(n.base256)};
-    auto lowest = [&](int self, bool orEqual) {
-        for (int i = 0; i < CountAll; i++) {
-            if (i == self) continue;
-            if (orEqual ? rounded[self] > rounded[i] : rounded[self] >= rounded[i]) return false;
-        }
-        return true;
-    };
-    if (lowest(CountAscii, true)) return CountAscii;
-    if (lowest(CountBase256, false)) return CountBase256;
-    if (lowest(CountEdifact, false)) return CountEdifact;
-    if (lowest(CountText, false)) return CountText;
-    if (lowest(CountX12, false)) return CountX12;
-    return CountC40;
-}
-
 // With fewer than four bytes left no test runs: the answer is the end rule's on the counts
 // of those bytes, known in advance for every start mode and up to three cost classes.
 // Index: 0 for no byte, then 1 + class (one byte), 11 + 10 * first + second (two), and
@@ -264,53 +374,57 @@ static constexpr ShortTailAnswers MakeShortTailAnswers()
 static constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
 static_assert(CostClassCount == 10, "the short tail index counts in tens");
 
-// C40 against X12 at a tie: the first X12 terminator behind the byte speaks for X12, the
-// first byte outside X12 for C40; the end of the data gives no answer.
-static int ScanX12Tie(const uint8_t* data, int32_t from, int32_t length)
+// D. The C40 test's read-ahead at K = X12, through the memo: a scan from any position in
+// [tieFrom, tieEnd] meets the same deciding byte, and one that reaches tieFrom joins it.
+static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t length, LookAheadMemo& memo)
 {
-    for (int32_t i = from; i < length; i++) {
-        uint8_t c = data[i];
-        if (IsX12Terminator(c)) return CountX12;
-        if (!IsX12Native(c)) return CountC40;
+    if (memo.tieFrom >= 0 && memo.tieFrom <= from && from <= memo.tieEnd) return memo.tieAnswer;
+    int32_t i = from;
+    int answer = -1;
+    for (; i < length; i++) {
+        if (i == memo.tieFrom) {
+            answer = memo.tieAnswer;
+            i = memo.tieEnd;
+            break;
+        }
+        const uint8_t c = data[i];
+        if (IsX12Terminator(c)) {
+            answer = CountX12;
+            break;
+        }
+        if (!IsX12Native(c)) {
+            answer = CountC40;
+            break;
+        }
     }
-    return -1;
+    memo.tieFrom = from;
+    memo.tieEnd = i;
+    memo.tieAnswer = answer;
+    return answer;
 }
 
-static const EncodationMode ModeOfCount[CountAll] = {
-    EncodationMode::Ascii, EncodationMode::C40,     EncodationMode::Text,
-    EncodationMode::X12,   EncodationMode::Edifact, EncodationMode::Base256,
-};
-
-// The six tests after one counted byte, on the counts as they stand: the answer (a count
-// index) or -1. next is the position after the byte, where the C40 test's tie scan starts.
-// A tie scan that meets the end passes only over X12 bytes that are no terminators, so every
-// later scan of the same call meets the end too: tieScanEnds (the first position known to
-// scan to the end) saves reading them again.
+// The six tests after one counted byte, the lead tests reduced to one question.
 static inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const uint8_t* data,
-                                                           int32_t next, int32_t length,
-                                                           int32_t& tieScanEnds)
+                                                                int32_t next, int32_t length,
+                                                                LookAheadMemo& memo)
 {
     int answer = LeadingCount(n);
     if (answer < 0) {
         // The C40 test leaves EDIFACT out.
         const Cost k = n.c40 + 300;
         if (k < n.ascii && k < n.base256 && k < n.text) {
-            if (k < n.x12) {
-                answer = CountC40;
-            } else if (k == n.x12 && next < tieScanEnds) {
-                answer = ScanX12Tie(data, next, length);
-                if (answer < 0) tieScanEnds = next;
-            }
+            if (k < n.x12) answer = CountC40;
+            else if (k == n.x12) answer = ScanX12TieRemembered(data, next, length, memo);
         }
     }
     return answer;
 }
 
-// Within a run of bytes of one cost class every count grows by the same amount per byte (the
-// ASCII count too, once the run's first byte has rounded it), so each test's conditions are
-// linear in the number j of further bytes, and where a test holds is an interval of j. These
-// find the first j in [1, last] at which a test could hold, so that the bytes before it need
-// no testing; the tests themselves are still made on the counts at that byte.
+// B. Within a run of bytes of one cost class every count grows by the same amount per byte
+// (the ASCII count too, once the run's first byte has rounded it), so each test's conditions
+// are linear in the number j of further bytes, and where a test holds is an interval of j.
+// These find the first j in [1, last] at which a test could hold, so that the bytes before it
+// need no testing; the tests themselves are still made on the counts at that byte.
 struct JRange {
     Cost lo, hi;   // empty when lo > hi
 };
@@ -370,19 +484,137 @@ static void ToArray(const Counts& n, Cost* out)
 // Runs with fewer further bytes than this are tested byte by byte.
 constexpr Cost ShortRun = 12;
 
-// The full count from pos on, for the calls that the tables leave open (at least four bytes
+// The end of the run of cost class runClass that holds pos and began at runStart, through the
+// memo.
+constexpr int32_t RememberedRun = 64;
+static int32_t RunEnd(const uint8_t* data, int32_t runStart, int32_t pos, int32_t length, uint8_t runClass,
+                      LookAheadMemo& memo)
+{
+    if (memo.runFrom >= 0 && memo.runFrom <= pos && pos < memo.runEnd) return memo.runEnd;
+    int32_t end = pos;
+    while (end < length && Classes.classOf[data[end]] == runClass) {
+        if (end == memo.runFrom) {
+            end = memo.runEnd;
+            break;
+        }
+        end++;
+    }
+    // Short runs are not remembered: they would push out a long one.
+    if (end - runStart >= RememberedRun) {
+        memo.runFrom = runStart;
+        memo.runEnd = end;
+    }
+    return end;
+}
+
+// C. In a stretch of capitals and spaces C40 and X12 add 200 each, and ASCII (at least 300),
+// Base 256 (300), EDIFACT (225) and Text (200 or 400) never less than C40. So X12 - C40 stays
+// as it is and every other count minus C40 only grows: when after the stretch's first byte C40
+// stands less than 300 below ASCII and Base 256, at most 300 below EDIFACT, Text and X12, and
+// less than 300 above X12, then C40 blocks each lead test and X12 blocks the C40 test at every
+// byte of the stretch, and no test answers there.
+static constexpr bool IsStretchByte(uint8_t c) { return c == ' ' || (c >= 'A' && c <= 'Z'); }
+constexpr int32_t ShortStretch = 16;   // shorter stretches are counted byte by byte
+
+// The first byte in [from, limit) that is no capital or space; adds the spaces before it.
+static int32_t ScanStretch(const uint8_t* data, int32_t from, int32_t limit, int32_t& spaces)
+{
+    int32_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: long stretches are what this is for.
+    const __m128i capitalA = _mm_set1_epi8('A'), lastCapital = _mm_set1_epi8(25), space = _mm_set1_epi8(' ');
+    for (; i + 16 <= limit; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const __m128i fromA = _mm_sub_epi8(v, capitalA);
+        const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, lastCapital), fromA);
+        const __m128i isSpace = _mm_cmpeq_epi8(v, space);
+        const uint32_t ok = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(capital, isSpace)));
+        const uint32_t spaceBits = static_cast<uint32_t>(_mm_movemask_epi8(isSpace));
+        if (ok != 0xFFFF) {
+            const int32_t stop = __builtin_ctz(~ok);
+            spaces += __builtin_popcount(spaceBits & ((1u << stop) - 1));
+            return i + stop;
+        }
+        spaces += __builtin_popcount(spaceBits);
+    }
+#endif
+    for (; i < limit && IsStretchByte(data[i]); i++) spaces += data[i] == ' ';
+    return i;
+}
+
+// The end of the stretch from pos on and its spaces, through the memo.
+static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int32_t& spaces,
+                          LookAheadMemo& memo)
+{
+    if (memo.stretchFrom >= 0 && memo.stretchFrom <= pos && pos < memo.stretchEnd) {
+        // Move the memo's start up to pos: later questions come at later positions.
+        for (int32_t i = memo.stretchFrom; i < pos; i++) memo.stretchSpaces -= data[i] == ' ';
+        memo.stretchFrom = pos;
+        spaces = memo.stretchSpaces;
+        return memo.stretchEnd;
+    }
+    // A stretch that reaches the memo's start joins it.
+    const bool ahead = memo.stretchFrom > pos;
+    spaces = 0;
+    int32_t end = ScanStretch(data, pos, ahead ? memo.stretchFrom : length, spaces);
+    if (ahead && end == memo.stretchFrom) {
+        spaces += memo.stretchSpaces;
+        end = memo.stretchEnd;
+    }
+    if (end - pos >= ShortStretch) {
+        memo.stretchFrom = pos;
+        memo.stretchEnd = end;
+        memo.stretchSpaces = spaces;
+    }
+    return end;
+}
+
+// Tries to count the stretch from pos on in one step; true when done (n and pos moved). end
+// receives the stretch's end either way.
+static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, int32_t& end,
+                        LookAheadMemo& memo)
+{
+    int32_t spaces = 0;
+    end = StretchEnd(data, pos, length, spaces, memo);
+    const Cost bytes = end - pos;
+    if (bytes < ShortStretch) return false;
+    Counts first = n;
+    CountByte(first, data[pos]);
+    const Cost c = first.c40;
+    if (!(c - first.ascii < 300 && c - first.base256 < 300 && c - first.edifact <= 300 &&
+          c - first.text <= 300 && c - first.x12 <= 300 && first.x12 - c < 300))
+        return false;
+    n.ascii = RoundUp(n.ascii) + 300 * bytes;
+    n.c40 += 200 * bytes;
+    n.text += 200 * spaces + 400 * (bytes - spaces);
+    n.x12 += 200 * bytes;
+    n.edifact += 225 * bytes;
+    n.base256 += 300 * bytes;
+    pos = end;
+    return true;
+}
+
+// The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
-// Returns a count index. Runs of one cost class are passed over in one step up to the first
-// byte where a test could hold, so a long uniform input costs one look at each byte.
+// Returns a count index.
 __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos, int32_t length,
-                                               EncodationMode currentMode)
+                                               EncodationMode currentMode, LookAheadMemo& memo)
 {
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
-    int32_t tieScanEnds = length + 1;
     int32_t runStart = pos;
+    int32_t stretchTried = pos;   // no stretch is tried before this
     uint8_t runClass = 0xFF;
     while (pos < length) {
+        if (pos >= stretchTried && IsStretchByte(data[pos])) {
+            int32_t end = pos;
+            if (PassStretch(n, data, pos, length, end, memo)) {
+                runClass = 0xFF;
+                continue;
+            }
+            // The counts may allow it further on: try again a short stretch later.
+            stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
+        }
         // Byte by byte, noting where the current run of one cost class began.
         const uint8_t costClass = Classes.classOf[data[pos]];
         if (costClass != runClass) {
@@ -390,16 +622,19 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             runStart = pos;
         }
         CountByte(n, data[pos]);
-        int answer = TestsAfterByte(n, data, pos + 1, length, tieScanEnds);
+        int answer = TestsAfterByte(n, data, pos + 1, length, memo);
         if (answer >= 0) return answer;
         pos++;
-        if (pos - runStart < ShortRun || pos >= length || Classes.classOf[data[pos]] != runClass)
+        // A run the memo knows is passed over from its second byte on (the first has rounded
+        // the ASCII count); others once ShortRun of their bytes have been tested.
+        const bool known = memo.runFrom >= 0 && memo.runFrom <= pos && pos < memo.runEnd;
+        if ((!known && pos - runStart < ShortRun) || pos >= length ||
+            Classes.classOf[data[pos]] != runClass)
             continue;
 
-        // A long run: its bytes so far have rounded the ASCII count, so over the rest of it
+        // B. A long run: its bytes so far have rounded the ASCII count, so over the rest of it
         // each count grows by its per-byte step. j counts the bytes behind the last one counted.
-        int32_t end = pos;
-        while (end < length && Classes.classOf[data[end]] == runClass) end++;
+        const int32_t end = RunEnd(data, runStart, pos, length, runClass, memo);
         const Cost last = end - pos;
         Cost base[CountAll], step[CountAll];
         ToArray(n, base);
@@ -415,7 +650,8 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             if (candidate < first) first = candidate;
         }
         // Behind a tie scan that met the end, no tie in this run can answer.
-        candidate = FirstC40(base, step, last, pos < tieScanEnds);
+        const bool tiesMeetTheEnd = memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
+        candidate = FirstC40(base, step, last, !tiesMeetTheEnd);
         if (candidate < first) first = candidate;
         const Cost taken = first > last ? last : first;
         n = Counts{base[CountAscii] + step[CountAscii] * taken, base[CountC40] + step[CountC40] * taken,
@@ -430,23 +666,17 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
         // The tests at the byte where one may hold; without an answer (a tie scan that met
         // the end) the count goes on behind that byte.
         const int32_t at = pos + static_cast<int32_t>(first) - 1;
-        answer = TestsAfterByte(n, data, at + 1, length, tieScanEnds);
+        answer = TestsAfterByte(n, data, at + 1, length, memo);
         if (answer >= 0) return answer;
         pos = at + 1;
     }
     return AnswerAtEnd(n);
 }
 
-// Writes into currentMode (Auto counts as Ascii) the scheme to continue in: Ascii..Base256.
-// Reads state.inputData from state.inputPos to the end at most, moves nothing.
-void LookAhead(const SymbolState& state, EncodationMode& currentMode)
+void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {
-    // 1. The counts start from the mode the caller is in.
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
     const int32_t modeRow = static_cast<int32_t>(currentMode) - 1;
-
-    // 2. With fewer than four bytes left no test runs and the end rule answers; with more,
-    // what the fourth byte says is known for every four cost classes.
     const uint8_t* data = state.inputData;
     const int32_t pos = state.inputPos;
     const int32_t left = state.inputLength - pos;
@@ -465,8 +695,6 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode)
              CostClassCount + Classes.classOf[data[pos + 2]]) * CostClassCount +
         Classes.classOf[data[pos + 3]];
     int answer = FourBytes.answer[modeRow][combination];
-
-    // 3. Otherwise the count goes on byte by byte, to the end if need be.
-    if (answer < 0) answer = CountFrom(data, pos, state.inputLength, currentMode);
+    if (answer < 0) answer = CountFrom(data, pos, state.inputLength, currentMode, memo);
     currentMode = ModeOfCount[answer];
 }

@@ -41,6 +41,7 @@ int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& cu
         return ResultEncodeFailed;
     }
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
+    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
     int32_t values[3] = {0, 0, 0};
     int32_t waiting = 0;
 
@@ -52,7 +53,7 @@ int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& cu
         }
         // 4. The look-ahead is asked before every byte, also while values wait.
         if (automatic) {
-            LookAhead(state, currentMode);
+            LookAhead(state, currentMode, memo);
             if (currentMode != EncodationMode::X12) break;
         }
         // 5. and 6. One value per byte.

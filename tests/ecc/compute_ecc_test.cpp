@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ecc/ecc.h"
-#include "ecc/gf_oracle.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {

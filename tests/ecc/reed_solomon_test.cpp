@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ecc/ecc.h"
-#include "ecc/gf_oracle.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/symbol.h"
 
 namespace {
@@ -84,6 +84,49 @@ TEST(ReedSolomon, EdgeBlocks)
             EXPECT_EQ(block.generator[0], 1) << "the generator is the constant 1";
         }
     }
+}
+
+// Shift-and-add product in GF(256) on the prime polynomial 285, a field other than ECC 200's.
+uint8_t Multiply285(uint8_t a, uint8_t b)
+{
+    int32_t product = 0, shifted = a;
+    for (int32_t bit = 0; bit < 8; ++bit) {
+        if (b & (1 << bit)) product ^= shifted;
+        shifted <<= 1;
+        if (shifted & 0x100) shifted ^= 285;
+    }
+    return static_cast<uint8_t>(product);
+}
+
+TEST(ReedSolomon, CodesInTheFieldOfTheTablesItIsPassed)
+{
+    // Tables of the field on 285 (alpha = 2 is primitive there too), laid out like expTable
+    // and logTable: the encoder must code in that field, so its codeword vanishes at
+    // alpha^1..alpha^5 of that field.
+    int16_t exp285[256], log285[256];
+    int32_t value = 1;
+    for (int32_t i = 0; i < 256; ++i) {
+        exp285[i] = static_cast<int16_t>(value);
+        if (i > 0) log285[value] = static_cast<int16_t>(i);
+        value = Multiply285(static_cast<uint8_t>(value), 2);
+    }
+    log285[0] = -255;
+    const std::vector<uint8_t> data = {142, 164, 186};
+    std::vector<uint8_t> buffer(16, Guard);
+    std::copy(data.begin(), data.end(), buffer.begin());
+    std::vector<int16_t> generator(GeneratorCoefficients, -1);
+    ReedSolomonEncode(3, 5, buffer.data(), log285, exp285, generator.data());
+    const std::vector<uint8_t> ecc(buffer.begin() + 3, buffer.begin() + 8);
+    EXPECT_NE(ecc, (std::vector<uint8_t>{114, 25, 5, 88, 102}));
+    uint8_t root = 1;
+    for (int32_t i = 1; i <= 5; ++i) {
+        root = Multiply285(root, 2);
+        uint8_t syndrome = 0;
+        for (uint8_t c : data) syndrome = static_cast<uint8_t>(Multiply285(syndrome, root) ^ c);
+        for (uint8_t c : ecc) syndrome = static_cast<uint8_t>(Multiply285(syndrome, root) ^ c);
+        EXPECT_EQ(syndrome, 0) << "at alpha^" << i;
+    }
+    EXPECT_EQ(buffer[8], 0);
 }
 
 TEST(ReedSolomon, GeneratorEntriesAboveNStayStale)

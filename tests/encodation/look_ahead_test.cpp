@@ -75,15 +75,21 @@ const std::vector<LookAheadCase>& LookAheadCases()
     return cases;
 }
 
+// The rule and the accelerated look-ahead, each on its own.
+void AskByRule(const SymbolState& state, M& mode) { LookAheadByRule(state, mode); }
+void AskFast(const SymbolState& state, M& mode) { LookAhead(state, mode); }
+
 TEST(LookAhead, Answers)
 {
-    for (const LookAheadCase& c : LookAheadCases()) {
-        SCOPED_TRACE(c.why);
-        StageFixture f(8, 0, c.input);
-        f.state.inputPos = c.inputPos;
-        M mode = c.current;
-        LookAhead(f.state, mode);
-        EXPECT_EQ(mode, c.answer);
+    for (auto ask : {AskByRule, AskFast}) {
+        for (const LookAheadCase& c : LookAheadCases()) {
+            SCOPED_TRACE(c.why);
+            StageFixture f(8, 0, c.input);
+            f.state.inputPos = c.inputPos;
+            M mode = c.current;
+            ask(f.state, mode);
+            EXPECT_EQ(mode, c.answer) << (ask == AskByRule ? "by the rule" : "accelerated");
+        }
     }
 }
 
@@ -94,11 +100,13 @@ TEST(LookAhead, OnlyReads)
     f.state.codewordCount = 2;
     const SymbolState before = f.state;
     const Bytes buffer(f.state.codewords, f.state.codewords + CodewordBufferBytes);
-    M mode = M::C40;
-    LookAhead(f.state, mode);
-    EXPECT_EQ(mode, M::Text);
-    EXPECT_EQ(std::memcmp(&before, &f.state, sizeof before), 0);
-    EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + CodewordBufferBytes), buffer);
+    for (auto ask : {AskByRule, AskFast}) {
+        M mode = M::C40;
+        ask(f.state, mode);
+        EXPECT_EQ(mode, M::Text);
+        EXPECT_EQ(std::memcmp(&before, &f.state, sizeof before), 0);
+        EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + CodewordBufferBytes), buffer);
+    }
 }
 
 }  // namespace
@@ -201,11 +209,107 @@ TEST(LookAhead, AgreesWithTheRulesCountedByteByByte)
         for (size_t from = 0; from <= input.size(); from += 1 + (seed >> 3) % 7) {
             f.state.inputPos = static_cast<int32_t>(from);
             for (M start : modes) {
+                const M expected = PlainLookAhead(input, from, start);
                 M answer = start;
                 LookAhead(f.state, answer);
-                ASSERT_EQ(answer, PlainLookAhead(input, from, start))
+                ASSERT_EQ(answer, expected)
                     << "round " << round << ", from " << from << ", start " << int(start);
+                answer = start;
+                LookAheadByRule(f.state, answer);
+                ASSERT_EQ(answer, expected)
+                    << "by the rule, round " << round << ", from " << from << ", start " << int(start);
             }
+        }
+    }
+}
+
+namespace {
+
+// Inputs built to send the count far: stretches of capitals and spaces that keep the C40 and
+// X12 counts tied, digit runs that let ASCII catch up (or not quite), a tie of K with X12
+// behind an extended byte and a terminator, and what may come behind: a terminator, lower
+// case, or nothing.
+Bytes FarInput(uint32_t& seed)
+{
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    Bytes out;
+    if (next() % 3 == 0) out.push_back(uint8_t(next() % 256));
+    if (next() % 4 == 0) out = Concat(out, {192, 42});   // X12 then stands 300 above C40
+    if (next() % 4 == 0) out = Concat(out, {'a', 42});   // X12 400 above C40, C40 500 above ASCII
+    const int pieces = int(next() % 4) + 1;
+    for (int piece = 0; piece < pieces; piece++) {
+        const size_t stretch = next() % 400 + 1;
+        const int kind = int(next() % 3);   // all A, A and space in turn, capitals and spaces
+        for (size_t i = 0; i < stretch; i++)
+            out.push_back(kind == 0 ? 'A' : kind == 1 ? (i % 2 ? ' ' : 'A')
+                                          : (next() % 5 == 0 ? ' ' : uint8_t('A' + next() % 26)));
+        // Now and then a byte that ends a tie scan, or lower case that lets ASCII gain on C40.
+        if (next() % 3 == 0) out.insert(out.end() - long(next() % (stretch + 1)), uint8_t("*\ra!"[next() % 4]));
+        // Twice the stretch in digits lets ASCII lead at the end; a little less does not.
+        const size_t digits = next() % 2 == 0 ? 2 * stretch + next() % 3 : next() % (2 * stretch + 1);
+        for (size_t i = 0; i < digits; i++) out.push_back(uint8_t('0' + next() % 10));
+    }
+    static const uint8_t tails[] = {13, '*', '>', 'a', '!', 200, ' ', 'Z'};
+    const size_t tail = next() % 3;
+    for (size_t i = 0; i < tail; i++) out.push_back(tails[next() % sizeof tails]);
+    return out;
+}
+
+}  // namespace
+
+// One memo carried through a run of questions as the encoders ask them: at rising positions
+// (one to three bytes on, now and then a step back or a jump), in changing modes. Every answer
+// must be the rule's, whatever the memo holds from earlier questions.
+TEST(LookAhead, MemoKeepsTheRulesAnswers)
+{
+    uint32_t seed = 20261224u;
+    const M modes[] = {M::Auto, M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    for (int round = 0; round < 300; round++) {
+        const Bytes input = round % 3 == 0 ? RunInput(seed, seed % 2000 + 1) : FarInput(seed);
+        StageFixture f(23, 0, input);
+        LookAheadMemo memo;
+        M mode = M::Ascii;
+        int32_t pos = 0;
+        int32_t asked = 0;
+        while (pos <= static_cast<int32_t>(input.size())) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t r = seed >> 8;
+            if (r % 8 == 0) mode = modes[(r >> 3) % 7];
+            f.state.inputPos = pos;
+            M byRule = mode, fast = mode;
+            LookAheadByRule(f.state, byRule);
+            LookAhead(f.state, fast, memo);
+            ASSERT_EQ(fast, byRule) << "round " << round << ", question " << asked << " at " << pos
+                                    << " of " << input.size() << ", mode " << int(mode);
+            asked++;
+            // As an encoder would go on: mostly in the scheme answered.
+            if (r % 5 != 0) mode = fast;
+            const uint32_t step = (r >> 6) % 16;
+            if (step == 0 && pos >= 3) pos -= int32_t(1 + (r >> 10) % 3);
+            else if (step == 1) pos += int32_t((r >> 10) % 200);
+            else pos += int32_t(1 + step % 3);
+        }
+    }
+}
+
+// The tied-then-digits inputs, asked at every position in ASCII as the ASCII encoder asks,
+// one memo throughout: the rule says Ascii at every byte of the stretch (ASCII leads once
+// twice as many digits have followed), and the accelerated look-ahead says the same.
+TEST(LookAhead, TiedThenDigitsAnswersAsTheRule)
+{
+    for (bool spaced : {false, true}) {
+        const size_t stretch = 779;
+        Bytes input;
+        for (size_t i = 0; i < stretch; i++) input.push_back(spaced && i % 2 ? ' ' : 'A');
+        for (size_t i = 0; i < 2 * stretch; i++) input.push_back(uint8_t('0' + i * 7 % 10));
+        StageFixture f(23, 0, input);
+        LookAheadMemo memo;
+        for (size_t pos = 0; pos < stretch; pos++) {
+            f.state.inputPos = static_cast<int32_t>(pos);
+            M fast = M::Ascii;
+            LookAhead(f.state, fast, memo);
+            ASSERT_EQ(PlainLookAhead(input, pos, M::Ascii), M::Ascii) << "at " << pos;
+            ASSERT_EQ(fast, M::Ascii) << (spaced ? "spaced" : "capitals") << " at " << pos;
         }
     }
 }

@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: MIT
+// The input that sends every look-ahead question far: capitals (and spaces) that keep the C40
+// and X12 counts tied, then twice as many digits, at whose end ASCII leads. By the rule the
+// answer is Ascii at every byte of the stretch, so the symbol holds each byte as byte + 1 and
+// the digits in pairs: a member that fills a symbol exactly must read back as that, and one
+// far too long must come back as 100.
+#include <gtest/gtest.h>
+
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+#include "oracle/readers.h"
+#include "ecc200.h"
+
+namespace {
+
+std::vector<uint8_t> TiedThenDigits(size_t stretch, size_t digits, bool spaced)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < stretch; i++) out.push_back(spaced && i % 2 ? ' ' : 'A');
+    for (size_t i = 0; i < digits; i++) out.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
+    return out;
+}
+
+// ASCII encodation by hand: digit pairs as 130 + 10 * first + second, other bytes as byte + 1.
+std::vector<uint8_t> AsciiCodewords(const std::vector<uint8_t>& bytes)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i < bytes.size(); i++) {
+        const bool pair = i + 1 < bytes.size() && bytes[i] >= '0' && bytes[i] <= '9' &&
+                          bytes[i + 1] >= '0' && bytes[i + 1] <= '9';
+        if (pair) {
+            out.push_back(static_cast<uint8_t>(130 + 10 * (bytes[i] - '0') + (bytes[i + 1] - '0')));
+            i++;
+        } else {
+            out.push_back(static_cast<uint8_t>(bytes[i] + 1));
+        }
+    }
+    return out;
+}
+
+TEST(TiedThenDigits, FillsTheSymbolInAsciiAndReadsBack)
+{
+    const int32_t sizes[] = {14, 18, 23};   // 52x52, 88x88, 144x144
+    for (int32_t size : sizes) {
+        for (bool spaced : {false, true}) {
+            const size_t stretch = static_cast<size_t>(Ecc200DataCapacity(size)) / 2;
+            const std::vector<uint8_t> input = TiedThenDigits(stretch, 2 * stretch, spaced);
+            SCOPED_TRACE("size " + std::to_string(size) + (spaced ? ", spaced" : ", capitals"));
+            const int32_t rows = Ecc200SymbolRows(size), cols = Ecc200SymbolCols(size);
+            std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
+            ASSERT_EQ(EncodeDataMatrix(size, 0, input.data(), static_cast<int32_t>(input.size()),
+                                       image.data(), rows * cols, nullptr, 0),
+                      0);
+            std::string bytes;
+            DecodeInfo info;
+            ASSERT_TRUE(DecodeSymbol(image.data(), rows, cols, &bytes, &info)) << info.reader << ": " << info.error;
+            EXPECT_EQ(bytes, std::string(input.begin(), input.end()));
+            EXPECT_EQ(info.dataCodewords, AsciiCodewords(input));
+        }
+    }
+}
+
+TEST(TiedThenDigits, FarTooLongGivesDataTooLong)
+{
+    for (size_t length : {size_t(4096), size_t(1) << 20}) {
+        const std::vector<uint8_t> input = TiedThenDigits(length / 3, length - length / 3, true);
+        std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES, 7);
+        EXPECT_EQ(EncodeDataMatrix(23, 0, input.data(), static_cast<int32_t>(input.size()), image.data(),
+                                   144 * 144, nullptr, 0),
+                  DetailDataTooLong)
+            << length << " bytes";
+        EXPECT_EQ(image, std::vector<uint8_t>(ECC200_MAX_IMAGE_BYTES, 7)) << "a refusal writes no image";
+    }
+}
+
+}  // namespace
