@@ -209,6 +209,17 @@ TEST(ToolTargets, UnwritableFolder)
     EXPECT_EQ(run.exitCode, 3) << Describe(run);
     EXPECT_EQ(run.err, "ecc200: cannot write " + folder + "/new.png: Permission denied\n");
     EXPECT_EQ(ListFolder(folder), std::vector<std::string>{"mine.png"});
+
+    // In an open folder, replacing root's set-user-ID file gives nobody's file without the bit.
+    const std::string open = dir.File("open");
+    ASSERT_EQ(mkdir(open.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    ASSERT_TRUE(WriteFileBytes(open + "/setuid.png", "old"));
+    ASSERT_EQ(chmod((open + "/setuid.png").c_str(), 04755), 0);
+    run = RunToolWith({"-o", open + "/setuid.png", "no bit"}, setup);
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(ModeOf(open + "/setuid.png"), 0755u);
+    ExpectContent(ReadToolFile(open + "/setuid.png"), "no bit");
 }
 
 TEST(ToolTargets, StandardOutputIsChecked)

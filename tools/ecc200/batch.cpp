@@ -179,7 +179,10 @@ int32_t RunBatch(const Options& options)
 {
     std::string error;
     BatchRun run;
-    run.options = &options;
+    // -v describes one symbol; a batch has only its summary.
+    Options itemOptions = options;
+    itemOptions.verbose = false;
+    run.options = &itemOptions;
     run.text = DataIsText(options, false);
     // %d is zero-padded to the width of the last line number, when the file can be counted;
     // from a pipe the count is unknown and 6 digits keep a million names in order.

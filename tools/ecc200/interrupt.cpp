@@ -89,7 +89,8 @@ int CommitTrackedTemporary(const std::string& temporary, const std::string& fina
     std::lock_guard<std::mutex> hold(registry.lock);
     if (rename(temporary.c_str(), finalPath.c_str()) != 0) return errno;
     auto& list = registry.temporaries;
-    list.erase(std::find(list.begin(), list.end(), temporary));
+    auto found = std::find(list.begin(), list.end(), temporary);
+    if (found != list.end()) list.erase(found);
     registry.symbolsWritten += 1;
     return 0;
 }

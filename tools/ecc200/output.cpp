@@ -76,11 +76,17 @@ int FollowLinks(const std::string& path, std::string& resolved)
     return ELOOP;
 }
 
-// Makes the folder and its missing parents (mode 0777 less the umask, as mkdir -p).
+// Makes the folder and its missing parents (mode 0777 less the umask, as mkdir -p). A batch
+// asks for the same folder line after line: the last one made or found is remembered.
 int MakeFolders(const std::string& folder)
 {
+    thread_local std::string lastFound;
     struct stat info;
-    if (folder.empty() || stat(folder.c_str(), &info) == 0) return 0;
+    if (folder.empty() || folder == lastFound) return 0;
+    if (stat(folder.c_str(), &info) == 0) {
+        lastFound = folder;
+        return 0;
+    }
     std::string parent = FolderOf(folder);
     if (parent != folder) {
         int result = MakeFolders(parent);
@@ -300,11 +306,11 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
     target.temporary = temporary;
     target.descriptor = descriptor;
     if (exists) {
-        // Replacing a file keeps its mode and, where allowed, its owner.
-        if (fchown(descriptor, info.st_uid, info.st_gid) != 0) {
-            // Not allowed (not root): the file becomes the user's, as with any editor.
-        }
-        fchmod(descriptor, info.st_mode & 07777);
+        // Replacing a file keeps its mode and, where allowed, its owner. A file that becomes
+        // the user's (not root) loses set-user-ID and set-group-ID, as cp does.
+        mode_t mode = info.st_mode & 07777;
+        if (fchown(descriptor, info.st_uid, info.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        fchmod(descriptor, mode);
     } else {
         // mkstemp makes the file private (0600); give it the permissions a new file gets.
         fchmod(descriptor, 0666 & ~CreationMask());
