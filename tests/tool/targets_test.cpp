@@ -184,6 +184,20 @@ TEST(ToolTargets, LinkToTheToolsOwnStandardOutput)
     ASSERT_TRUE(LoadModuleRows(run.out, 4, image, reading.why)) << reading.why;
     ExpectContent(ReadWithZxing(image), "to the pipe");
     EXPECT_EQ(TypeOf(dir.File("stdout")), S_IFLNK);
+
+    // Standard output redirected to a file: that very file gets the symbol, not a new one
+    // renamed over its name.
+    ASSERT_TRUE(WriteFileBytes(dir.File("redirected.txt"), ""));
+    struct stat before;
+    ASSERT_EQ(stat(dir.File("redirected.txt").c_str(), &before), 0);
+    RunSetup setup;
+    setup.stdoutPath = dir.File("redirected.txt");
+    run = RunToolWith({"-f", "txt", "-o", dir.File("stdout"), "to the file"}, setup);
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    struct stat after;
+    ASSERT_EQ(stat(dir.File("redirected.txt").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino) << "the redirected file was replaced";
+    ExpectContent(ReadToolFile(dir.File("redirected.txt")), "to the file");
 }
 
 TEST(ToolTargets, UnwritableFolder)

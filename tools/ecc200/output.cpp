@@ -60,10 +60,12 @@ std::string CannotWrite(const std::string& name, int error)
 }
 
 // Follows symbolic links to the path that is not one (it may not exist yet). Returns 0 or
-// an errno value (ELOOP after 40 links, as the kernel counts).
-int FollowLinks(const std::string& path, std::string& resolved)
+// an errno value (ELOOP after 40 links, as the kernel counts). viaProc: a link led into /proc
+// (/dev/stdout, /dev/fd/N), whose links name open files rather than paths to replace.
+int FollowLinks(const std::string& path, std::string& resolved, bool& viaProc)
 {
     resolved = path;
+    viaProc = false;
     for (int32_t hops = 0; hops < 40; ++hops) {
         struct stat info;
         if (lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
@@ -71,6 +73,7 @@ int FollowLinks(const std::string& path, std::string& resolved)
         ssize_t length = readlink(resolved.c_str(), target, sizeof target - 1);
         if (length < 0) return errno;
         target[length] = '\0';
+        if (strncmp(target, "/proc/", 6) == 0) viaProc = true;
         resolved = target[0] == '/' ? std::string(target) : FolderOf(resolved) + "/" + target;
     }
     return ELOOP;
@@ -277,11 +280,23 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
         return ExitOk;
     }
     // A regular file or a new name: the file the links end at is the one replaced.
-    int result = FollowLinks(path, target.finalPath);
+    bool viaProc = false;
+    int result = FollowLinks(path, target.finalPath, viaProc);
     if (result == 0 && makeFolders) result = MakeFolders(FolderOf(target.finalPath));
     if (result != 0) {
         error = CannotWrite(path, result);
         return ExitFile;
+    }
+    if (exists && viaProc) {
+        // An open file of some process (our standard output redirected to a file): written
+        // through, so that whoever holds it open sees the symbol.
+        target.finalPath.clear();
+        target.descriptor = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        if (target.descriptor < 0) {
+            error = CannotWrite(path, errno);
+            return ExitFile;
+        }
+        return ExitOk;
     }
     // A regular file or a new name: a temporary beside it, whose name starts with a dot so
     // that a half-written file never looks like an output.
