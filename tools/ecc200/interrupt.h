@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <sys/types.h>
+
 #include <string>
 
 // Blocks SIGINT and SIGTERM in the calling thread (and so in every thread it starts later)
@@ -13,9 +15,10 @@
 // Without that thread (it could not be started) the signals keep their default action.
 void StartInterruptWatch();
 
-// Creates a temporary file from a mkstemp template (its last six characters XXXXXX), so that
+// Creates a temporary file, write-only, from a template whose last six characters (XXXXXX)
+// become a name of its own, with the permissions of a new file (mode less the umask), so that
 // an interruption removes it. Returns the descriptor, or -1 with errno set.
-int CreateTrackedTemporary(std::string& pathTemplate);
+int CreateTrackedTemporary(std::string& pathTemplate, mode_t mode);
 
 // Renames a tracked temporary onto its final name and counts one symbol written. Returns 0,
 // or an errno value (the temporary is then still tracked; drop it).

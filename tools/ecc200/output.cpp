@@ -42,18 +42,6 @@ std::string BaseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The process's umask, read once: umask() can only be read by setting it, which must not
-// race between batch threads.
-mode_t CreationMask()
-{
-    static const mode_t mask = [] {
-        mode_t current = umask(0);
-        umask(current);
-        return current;
-    }();
-    return mask;
-}
-
 std::string CannotWrite(const std::string& name, int error)
 {
     return "cannot write " + (name == "-" ? std::string("standard output") : name) + ": " + strerror(error);
@@ -260,8 +248,11 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
         return ExitOk;
     }
     // What the path leads to, as the kernel follows it (also through /proc's links to pipes).
+    // One lstat answers for a new name and a plain file; only a link needs a second look.
     struct stat info;
-    bool exists = stat(path.c_str(), &info) == 0;
+    bool exists = lstat(path.c_str(), &info) == 0;
+    bool link = exists && S_ISLNK(info.st_mode);
+    if (link) exists = stat(path.c_str(), &info) == 0;
     if (!exists && errno != ENOENT) {
         error = CannotWrite(path, errno);
         return ExitFile;
@@ -281,7 +272,9 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
     }
     // A regular file or a new name: the file the links end at is the one replaced.
     bool viaProc = false;
-    int result = FollowLinks(path, target.finalPath, viaProc);
+    int result = 0;
+    if (link) result = FollowLinks(path, target.finalPath, viaProc);
+    else target.finalPath = path;
     if (result == 0 && makeFolders) result = MakeFolders(FolderOf(target.finalPath));
     if (result != 0) {
         error = CannotWrite(path, result);
@@ -303,7 +296,7 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
     std::string folder = FolderOf(target.finalPath);
     std::string temporary = (target.finalPath.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
                             BaseOf(target.finalPath) + ".XXXXXX";
-    int descriptor = CreateTrackedTemporary(temporary);
+    int descriptor = CreateTrackedTemporary(temporary, 0666);
     if (descriptor < 0) {
         int why = errno;
         if (exists && (why == EACCES || why == EPERM)) {
@@ -326,9 +319,6 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
         mode_t mode = info.st_mode & 07777;
         if (fchown(descriptor, info.st_uid, info.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
         fchmod(descriptor, mode);
-    } else {
-        // mkstemp makes the file private (0600); give it the permissions a new file gets.
-        fchmod(descriptor, 0666 & ~CreationMask());
     }
     return ExitOk;
 }
