@@ -3,7 +3,6 @@
 // every misuse, and the --help text made from the same table.
 #include "options.h"
 
-#include <string.h>
 
 
 #include "colour.h"
@@ -448,14 +447,6 @@ int32_t CheckFormatOptions(const Options& options, std::string& error)
 }
 
 }  // namespace
-
-bool WasGiven(const Options& options, const char* longName)
-{
-    for (const char* name : options.given) {
-        if (strcmp(name, longName) == 0) return true;
-    }
-    return false;
-}
 
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error)
 {

@@ -131,9 +131,6 @@ extern const int32_t HelpExampleCount;
 // Returns ExitOk, or ExitUsage with a one-line message in error.
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error);
 
-// True when the option of that long name was given.
-bool WasGiven(const Options& options, const char* longName);
-
 // The --help text, with examples, made from the table; no line is longer than 79 columns.
 std::string HelpText();
 
