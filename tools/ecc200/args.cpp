@@ -255,6 +255,8 @@ const OptionSpec OptionTable[] = {
      "its number in the name (%d, %04d)", ECC200_SET(outputPath, value)},
     {"format",        'f', "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
      "png, svg, eps, pbm or txt (rows of 0 and 1)", SetFormat},
+    {"filetype",      0,   "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
+     nullptr, SetFormat},
     {"scale",         0,   "N",      "",             OptionGroup::Output, Images,
      "pixels per module (default 10; points in EPS)", SetScale},
     {"dpi",           0,   "N",      "72 150 300 600", OptionGroup::Output, FormatBit(OutputFormat::Png),
@@ -590,10 +592,15 @@ std::string HelpText()
             AppendWrapped(text, "ends the options: what follows is DATA even if it starts with -", helpColumn,
                           helpColumn, width);
         }
-        for (const OptionSpec& option : OptionTable) {
+        for (int32_t i = 0; i < OptionCount; ++i) {
+            const OptionSpec& option = OptionTable[i];
             if (option.group != group || option.help == nullptr) continue;
             std::string left = option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
             left += std::string("--") + option.longName;
+            // An alias without help of its own follows its row.
+            if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
+                left += std::string(", --") + OptionTable[i + 1].longName;
+            }
             if (option.value != nullptr) left += std::string(" ") + option.value;
             text += left;
             if (left.size() + 2 > helpColumn) {

@@ -26,6 +26,9 @@ _ecc200()
         -f|--format)
             COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
             return ;;
+        --filetype)
+            COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
+            return ;;
         --dpi)
             COMPREPLY=($(compgen -W "72 150 300 600" -- "$cur"))
             return ;;
@@ -52,7 +55,7 @@ _ecc200()
             return ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
+        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --filetype --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
         return
     fi
     compopt -o filenames 2> /dev/null
