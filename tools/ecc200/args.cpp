@@ -197,7 +197,7 @@ const char* const GroundChoices = "transparent " ECC200_COMMON_COLOURS;
 }  // namespace
 
 // clang-format off
-const OptionSpec OptionTable[] = {
+const OptionRow OptionTable[] = {
     // long name     short value      completion      group               formats  help, effect
     {"data",          'd', "TEXT",   "",             OptionGroup::Input, AnyFormat,
      "the data as an option, the same as DATA", SetData},
@@ -324,23 +324,23 @@ const int32_t HelpExampleCount = static_cast<int32_t>(sizeof HelpExamples / size
 
 namespace {
 
-const OptionSpec* FindLong(const std::string& name)
+const OptionRow* FindLong(const std::string& name)
 {
-    for (const OptionSpec& option : OptionTable) {
+    for (const OptionRow& option : OptionTable) {
         if (name == option.longName) return &option;
     }
     return nullptr;
 }
 
-const OptionSpec* FindShort(char letter)
+const OptionRow* FindShort(char letter)
 {
-    for (const OptionSpec& option : OptionTable) {
+    for (const OptionRow& option : OptionTable) {
         if (option.shortName != 0 && option.shortName == letter) return &option;
     }
     return nullptr;
 }
 
-int32_t Use(const OptionSpec& option, const std::string& value, Options& options, std::string& error)
+int32_t Use(const OptionRow& option, const std::string& value, Options& options, std::string& error)
 {
     options.given.push_back(option.longName);
     return option.apply(value, options, error);
@@ -430,7 +430,7 @@ int32_t CheckCombinations(Options& options, std::string& error)
 int32_t CheckFormatOptions(const Options& options, std::string& error)
 {
     for (const char* name : options.given) {
-        const OptionSpec* option = FindLong(name);
+        const OptionRow* option = FindLong(name);
         if (option->formats == AnyFormat || (option->formats & FormatBit(options.format)) != 0) continue;
         error = std::string("--") + name + " does not apply to " + FormatWord(options.format) + " output";
         return ExitUsage;
@@ -477,7 +477,7 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
                 value = name.substr(equals + 1);
                 name = name.substr(0, equals);
             }
-            const OptionSpec* option = FindLong(name);
+            const OptionRow* option = FindLong(name);
             if (option == nullptr) {
                 error = "unknown option --" + name + " (see ecc200 --help)";
                 return ExitUsage;
@@ -499,7 +499,7 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
         // Short options: flags may be grouped (-vh); a value may follow in the same word
         // (-s16x16) or in the next.
         for (size_t k = 1; k < arg.size(); ++k) {
-            const OptionSpec* option = FindShort(arg[k]);
+            const OptionRow* option = FindShort(arg[k]);
             if (option == nullptr) {
                 error = std::string("unknown option -") + arg[k] + " (see ecc200 --help)";
                 return ExitUsage;
@@ -593,7 +593,7 @@ std::string HelpText()
                           helpColumn, width);
         }
         for (int32_t i = 0; i < OptionCount; ++i) {
-            const OptionSpec& option = OptionTable[i];
+            const OptionRow& option = OptionTable[i];
             if (option.group != group || option.help == nullptr) continue;
             std::string left = option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
             left += std::string("--") + option.longName;

@@ -37,7 +37,7 @@ std::string ManOptions()
     for (OptionGroup group : groups) {
         out += std::string(".SS ") + GroupTitle(group) + "\n";
         for (int32_t i = 0; i < OptionCount; ++i) {
-            const OptionSpec& option = OptionTable[i];
+            const OptionRow& option = OptionTable[i];
             if (option.group != group || option.help == nullptr) continue;
             out += ".TP\n";
             std::string names;
@@ -67,7 +67,7 @@ std::string Completion()
     std::string files;
     std::string free;
     for (int32_t i = 0; i < OptionCount; ++i) {
-        const OptionSpec& option = OptionTable[i];
+        const OptionRow& option = OptionTable[i];
         if (option.value == nullptr) continue;
         std::string names = std::string("--") + option.longName;
         if (option.shortName != 0) names = std::string("-") + option.shortName + "|" + names;
@@ -95,7 +95,7 @@ std::string Completion()
     out += "    esac\n    if [[ \"$cur\" == -* ]]; then\n        COMPREPLY=($(compgen -W \"";
     std::string words;
     for (int32_t i = 0; i < OptionCount; ++i) {
-        const OptionSpec& option = OptionTable[i];
+        const OptionRow& option = OptionTable[i];
         if (!words.empty()) words += ' ';
         if (option.shortName != 0) words += std::string("-") + option.shortName + " ";
         words += std::string("--") + option.longName;
