@@ -176,6 +176,15 @@ int32_t SetThreads(const std::string& value, Options& options, std::string& erro
     return ExitOk;
 }
 
+// A file name; an empty one would read as "none given" and quietly mean standard input,
+// the terminal or no batch.
+int32_t SetPath(const char* name, const std::string& value, std::string& field, std::string& error)
+{
+    if (value.empty()) return Bad(name, "''", "needs a file name (- for standard input or output)", error);
+    field = value;
+    return ExitOk;
+}
+
 // Flags and plain values: one line each.
 #define ECC200_SET(field, expression) \
     [](const std::string& value, Options& options, std::string&) -> int32_t { \
@@ -204,7 +213,9 @@ const OptionRow OptionTable[] = {
     {"input",         'i', "FILE",   "FILE",         OptionGroup::Input, AnyFormat,
      "read the data from FILE (- for standard input); with no DATA and no -i, standard input is "
      "read when it is not a terminal",
-     ECC200_SET(inputFile, value)},
+     [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("input", value, options.inputFile, error);
+     }},
     {"esc",           0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "backslash escapes: \\n \\r \\t \\\\ \\0 \\G (GS) \\R (RS) \\E (EOT) \\e (ESC) \\xHH \\dNNN "
      "(decimal) \\oNNN (octal) \\uXXXX (a character)",
@@ -252,7 +263,9 @@ const OptionRow OptionTable[] = {
      "sequence file identification, 1 to 254 each", SetFileId},
     {"output",        'o', "FILE",   "FILE",         OptionGroup::Output, AnyFormat,
      "write FILE (format from its extension); - is standard output; a sequence or batch puts "
-     "its number in the name (%d, %04d)", ECC200_SET(outputPath, value)},
+     "its number in the name (%d, %04d)", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("output", value, options.outputPath, error);
+     }},
     {"format",        'f', "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
      "png, svg, eps, pbm or txt (rows of 0 and 1)", SetFormat},
     {"filetype",      0,   "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
@@ -281,7 +294,9 @@ const OptionRow OptionTable[] = {
      ECC200_SET(verbose, true)},
     {"batch",         0,   "FILE",   "FILE",         OptionGroup::Batch, AnyFormat,
      "one data item per line (empty lines are skipped), each written to the -o PATTERN with "
-     "its line number; missing folders are made", ECC200_SET(batchFile, value)},
+     "its line number; missing folders are made", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("batch", value, options.batchFile, error);
+     }},
     {"jobs",          'j', "N",      "",             OptionGroup::Batch, AnyFormat,
      "threads for --batch (default: all cores)", SetThreads},
     {"sizes",         0,   nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
