@@ -9,6 +9,7 @@
 #include <string>
 
 #include "options.h"
+#include "size_choice.h"
 
 namespace {
 
@@ -73,11 +74,15 @@ std::string Completion()
         if (option.shortName != 0) names = std::string("-") + option.shortName + "|" + names;
         std::string choices = option.choices;
         if (choices == "SIZES") {
+            // Every name the tool's -s takes, asked of its own parser, so that no size is
+            // listed twice or forgotten.
             choices = "auto";
-            for (int32_t sizeIndex = 0; sizeIndex < ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
-                if (!Ecc200IsSizeIndex(sizeIndex)) continue;
-                choices += " " + std::to_string(Ecc200SymbolRows(sizeIndex)) + "x" +
-                           std::to_string(Ecc200SymbolCols(sizeIndex));
+            for (int32_t rows = 1; rows <= 144; ++rows) {
+                for (int32_t cols = 1; cols <= 144; ++cols) {
+                    std::string name = std::to_string(rows) + "x" + std::to_string(cols);
+                    int32_t sizeIndex = -1;
+                    if (ParseSizeName(name, sizeIndex)) choices += " " + name;
+                }
             }
         }
         if (choices == "FILE") {
