@@ -396,11 +396,17 @@ const char* FormatWord(OutputFormat format)
     return "none";
 }
 
+// A batch's -o: one number conversion, names that fit (line numbers up to 10 digits).
+bool IsBatchPattern(const std::string& path, std::string& error)
+{
+    NumberPattern pattern;
+    return ParseNumberPattern(path, 10, pattern, error);
+}
+
 // Rules between options, checked once all are read.
 int32_t CheckCombinations(Options& options, std::string& error)
 {
     bool anyPrefix = options.eci >= 0 || options.readerInit || options.macro != MacroUse::None;
-    NumberPattern pattern;
     bool gs1Mode = options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
                    options.mode == Ecc200ModeC40 || options.mode == Ecc200ModeText;
     if (options.haveDataArgument && !options.inputFile.empty()) {
@@ -430,7 +436,7 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--shape only applies to the automatic size; drop it or -s";
     } else if (!options.batchFile.empty() && options.outputPath.empty()) {
         error = "--batch needs -o PATTERN with a number in it, e.g. -o labels/%04d.png";
-    } else if (!options.batchFile.empty() && !ParseNumberPattern(options.outputPath, 10, pattern, error)) {
+    } else if (!options.batchFile.empty() && !IsBatchPattern(options.outputPath, error)) {
         // error says what is wrong with the pattern
     } else if (options.threads != 0 && options.batchFile.empty()) {
         error = "-j only applies to --batch";
