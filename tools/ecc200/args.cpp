@@ -3,7 +3,6 @@
 // every misuse, and the --help text made from the same table.
 #include "options.h"
 
-#include <string.h>
 
 
 #include "colour.h"
@@ -177,6 +176,15 @@ int32_t SetThreads(const std::string& value, Options& options, std::string& erro
     return ExitOk;
 }
 
+// A file name; an empty one would read as "none given" and quietly mean standard input,
+// the terminal or no batch.
+int32_t SetPath(const char* name, const std::string& value, std::string& field, std::string& error)
+{
+    if (value.empty()) return Bad(name, "''", "needs a file name (- for standard input or output)", error);
+    field = value;
+    return ExitOk;
+}
+
 // Flags and plain values: one line each.
 #define ECC200_SET(field, expression) \
     [](const std::string& value, Options& options, std::string&) -> int32_t { \
@@ -198,14 +206,16 @@ const char* const GroundChoices = "transparent " ECC200_COMMON_COLOURS;
 }  // namespace
 
 // clang-format off
-const OptionSpec OptionTable[] = {
+const OptionRow OptionTable[] = {
     // long name     short value      completion      group               formats  help, effect
     {"data",          'd', "TEXT",   "",             OptionGroup::Input, AnyFormat,
      "the data as an option, the same as DATA", SetData},
     {"input",         'i', "FILE",   "FILE",         OptionGroup::Input, AnyFormat,
      "read the data from FILE (- for standard input); with no DATA and no -i, standard input is "
      "read when it is not a terminal",
-     ECC200_SET(inputFile, value)},
+     [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("input", value, options.inputFile, error);
+     }},
     {"esc",           0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "backslash escapes: \\n \\r \\t \\\\ \\0 \\G (GS) \\R (RS) \\E (EOT) \\e (ESC) \\xHH \\dNNN "
      "(decimal) \\oNNN (octal) \\uXXXX (a character)",
@@ -253,9 +263,13 @@ const OptionSpec OptionTable[] = {
      "sequence file identification, 1 to 254 each", SetFileId},
     {"output",        'o', "FILE",   "FILE",         OptionGroup::Output, AnyFormat,
      "write FILE (format from its extension); - is standard output; a sequence or batch puts "
-     "its number in the name (%d, %04d)", ECC200_SET(outputPath, value)},
+     "its number in the name (%d, %04d)", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("output", value, options.outputPath, error);
+     }},
     {"format",        'f', "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
      "png, svg, eps, pbm or txt (rows of 0 and 1)", SetFormat},
+    {"filetype",      0,   "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
+     nullptr, SetFormat},
     {"scale",         0,   "N",      "",             OptionGroup::Output, Images,
      "pixels per module (default 10; points in EPS)", SetScale},
     {"dpi",           0,   "N",      "72 150 300 600", OptionGroup::Output, FormatBit(OutputFormat::Png),
@@ -280,7 +294,9 @@ const OptionSpec OptionTable[] = {
      ECC200_SET(verbose, true)},
     {"batch",         0,   "FILE",   "FILE",         OptionGroup::Batch, AnyFormat,
      "one data item per line (empty lines are skipped), each written to the -o PATTERN with "
-     "its line number; missing folders are made", ECC200_SET(batchFile, value)},
+     "its line number; missing folders are made", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("batch", value, options.batchFile, error);
+     }},
     {"jobs",          'j', "N",      "",             OptionGroup::Batch, AnyFormat,
      "threads for --batch (default: all cores)", SetThreads},
     {"sizes",         0,   nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
@@ -323,23 +339,23 @@ const int32_t HelpExampleCount = static_cast<int32_t>(sizeof HelpExamples / size
 
 namespace {
 
-const OptionSpec* FindLong(const std::string& name)
+const OptionRow* FindLong(const std::string& name)
 {
-    for (const OptionSpec& option : OptionTable) {
+    for (const OptionRow& option : OptionTable) {
         if (name == option.longName) return &option;
     }
     return nullptr;
 }
 
-const OptionSpec* FindShort(char letter)
+const OptionRow* FindShort(char letter)
 {
-    for (const OptionSpec& option : OptionTable) {
+    for (const OptionRow& option : OptionTable) {
         if (option.shortName != 0 && option.shortName == letter) return &option;
     }
     return nullptr;
 }
 
-int32_t Use(const OptionSpec& option, const std::string& value, Options& options, std::string& error)
+int32_t Use(const OptionRow& option, const std::string& value, Options& options, std::string& error)
 {
     options.given.push_back(option.longName);
     return option.apply(value, options, error);
@@ -380,11 +396,17 @@ const char* FormatWord(OutputFormat format)
     return "none";
 }
 
+// A batch's -o: one number conversion, names that fit (line numbers up to 10 digits).
+bool IsBatchPattern(const std::string& path, std::string& error)
+{
+    NumberPattern pattern;
+    return ParseNumberPattern(path, 10, pattern, error);
+}
+
 // Rules between options, checked once all are read.
 int32_t CheckCombinations(Options& options, std::string& error)
 {
     bool anyPrefix = options.eci >= 0 || options.readerInit || options.macro != MacroUse::None;
-    NumberPattern pattern;
     bool gs1Mode = options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
                    options.mode == Ecc200ModeC40 || options.mode == Ecc200ModeText;
     if (options.haveDataArgument && !options.inputFile.empty()) {
@@ -414,7 +436,7 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--shape only applies to the automatic size; drop it or -s";
     } else if (!options.batchFile.empty() && options.outputPath.empty()) {
         error = "--batch needs -o PATTERN with a number in it, e.g. -o labels/%04d.png";
-    } else if (!options.batchFile.empty() && !ParseNumberPattern(options.outputPath, 10, pattern, error)) {
+    } else if (!options.batchFile.empty() && !IsBatchPattern(options.outputPath, error)) {
         // error says what is wrong with the pattern
     } else if (options.threads != 0 && options.batchFile.empty()) {
         error = "-j only applies to --batch";
@@ -429,7 +451,7 @@ int32_t CheckCombinations(Options& options, std::string& error)
 int32_t CheckFormatOptions(const Options& options, std::string& error)
 {
     for (const char* name : options.given) {
-        const OptionSpec* option = FindLong(name);
+        const OptionRow* option = FindLong(name);
         if (option->formats == AnyFormat || (option->formats & FormatBit(options.format)) != 0) continue;
         error = std::string("--") + name + " does not apply to " + FormatWord(options.format) + " output";
         return ExitUsage;
@@ -448,14 +470,6 @@ int32_t CheckFormatOptions(const Options& options, std::string& error)
 }
 
 }  // namespace
-
-bool WasGiven(const Options& options, const char* longName)
-{
-    for (const char* name : options.given) {
-        if (strcmp(name, longName) == 0) return true;
-    }
-    return false;
-}
 
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error)
 {
@@ -484,7 +498,7 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
                 value = name.substr(equals + 1);
                 name = name.substr(0, equals);
             }
-            const OptionSpec* option = FindLong(name);
+            const OptionRow* option = FindLong(name);
             if (option == nullptr) {
                 error = "unknown option --" + name + " (see ecc200 --help)";
                 return ExitUsage;
@@ -506,7 +520,7 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
         // Short options: flags may be grouped (-vh); a value may follow in the same word
         // (-s16x16) or in the next.
         for (size_t k = 1; k < arg.size(); ++k) {
-            const OptionSpec* option = FindShort(arg[k]);
+            const OptionRow* option = FindShort(arg[k]);
             if (option == nullptr) {
                 error = std::string("unknown option -") + arg[k] + " (see ecc200 --help)";
                 return ExitUsage;
@@ -599,10 +613,15 @@ std::string HelpText()
             AppendWrapped(text, "ends the options: what follows is DATA even if it starts with -", helpColumn,
                           helpColumn, width);
         }
-        for (const OptionSpec& option : OptionTable) {
+        for (int32_t i = 0; i < OptionCount; ++i) {
+            const OptionRow& option = OptionTable[i];
             if (option.group != group || option.help == nullptr) continue;
             std::string left = option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
             left += std::string("--") + option.longName;
+            // An alias without help of its own follows its row.
+            if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
+                left += std::string(", --") + OptionTable[i + 1].longName;
+            }
             if (option.value != nullptr) left += std::string(" ") + option.value;
             text += left;
             if (left.size() + 2 > helpColumn) {

@@ -6,7 +6,7 @@ _ecc200()
     local prev="${COMP_WORDS[COMP_CWORD-1]}"
     case "$prev" in
         -s|--size)
-            COMPREPLY=($(compgen -W "auto 10x10 12x12 14x14 16x16 18x18 20x20 22x22 24x24 26x26 32x32 36x36 40x40 44x44 48x48 52x52 64x64 72x72 80x80 88x88 96x96 104x104 120x120 132x132 144x144 8x18 8x32 12x26 12x36 16x36 16x48" -- "$cur"))
+            COMPREPLY=($(compgen -W "auto 8x18 8x32 10x10 12x12 12x26 12x36 14x14 16x16 16x36 16x48 18x18 20x20 22x22 24x24 26x26 32x32 36x36 40x40 44x44 48x48 52x52 64x64 72x72 80x80 88x88 96x96 104x104 120x120 132x132 144x144" -- "$cur"))
             return ;;
         --shape)
             COMPREPLY=($(compgen -W "square rect any" -- "$cur"))
@@ -24,6 +24,9 @@ _ecc200()
             COMPREPLY=($(compgen -W "auto 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16" -- "$cur"))
             return ;;
         -f|--format)
+            COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
+            return ;;
+        --filetype)
             COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
             return ;;
         --dpi)
@@ -52,7 +55,7 @@ _ecc200()
             return ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
+        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --filetype --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
         return
     fi
     compopt -o filenames 2> /dev/null

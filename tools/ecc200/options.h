@@ -99,7 +99,7 @@ enum class OptionGroup : int32_t { Input, Symbol, Output, Batch, Info };
 
 // One option of the command line. Parsing, --help, the man page and the completion are all
 // made from this table, so a name is written once.
-struct OptionSpec {
+struct OptionRow {
     const char* longName;  // without the leading --
     char shortName;        // 0: none
     const char* value;     // the value's name in --help ("FILE"); nullptr for a flag
@@ -111,7 +111,7 @@ struct OptionSpec {
     // Applies the option (value empty for a flag); ExitOk, or ExitUsage with the reason.
     int32_t (*apply)(const std::string& value, Options& options, std::string& error);
 };
-extern const OptionSpec OptionTable[];
+extern const OptionRow OptionTable[];
 extern const int32_t OptionCount;
 
 // The title of a group in --help and the man page.
@@ -130,9 +130,6 @@ extern const int32_t HelpExampleCount;
 // Parses argv into options, and settles options.format from -f or the extension of -o.
 // Returns ExitOk, or ExitUsage with a one-line message in error.
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error);
-
-// True when the option of that long name was given.
-bool WasGiven(const Options& options, const char* longName);
 
 // The --help text, with examples, made from the table; no line is longer than 79 columns.
 std::string HelpText();
