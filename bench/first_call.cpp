@@ -4,7 +4,9 @@
 // cost what any call costs; what it still pays is the system's: the program's pages and the
 // stack faulted in, cold caches. The bench runs itself once per sample in a new process
 // (fork and exec) and reports both a process as loaded and one whose pages were touched
-// before the call, which leaves the caches cold but takes the page faults out.
+// before the call, which takes the page faults out; and beside the later calls in a warm
+// cache, later calls made right after the caches were flushed (64 MB written), as the
+// first call is made.
 //
 //   ecc200_bench --first-call              the table, 7 fresh processes per workload
 #include "first_call.h"
@@ -29,6 +31,7 @@ namespace {
 
 constexpr int Samples = 7;      // fresh processes per workload and variant
 constexpr int LaterCalls = 101;
+constexpr int ColdCalls = 7;
 
 long MinorFaults()
 {
@@ -74,6 +77,11 @@ int RunChild(const char* request)
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     const int32_t bytes = Ecc200SymbolRows(sizeIndex) * Ecc200SymbolCols(sizeIndex);
     const int32_t length = static_cast<int32_t>(w.bytes.size());
+    // Flushes the caches: more than the last level holds, written.
+    std::vector<uint8_t> flush(64 << 20, 1);
+    auto evict = [&flush]() {
+        for (size_t i = 0; i < flush.size(); i += 64) flush[i] = static_cast<uint8_t>(flush[i] + 1);
+    };
     if (touch) TouchPages();
     auto call = [&]() {
         const auto start = std::chrono::steady_clock::now();
@@ -83,18 +91,24 @@ int RunChild(const char* request)
         if (result != ResultOk) std::exit(3);
         return std::chrono::duration<double, std::nano>(end - start).count();
     };
+    evict();
     const long faultsBefore = MinorFaults();
     const double first = call();
     const long faults = MinorFaults() - faultsBefore;
-    std::vector<double> later;
+    std::vector<double> later, cold;
     for (int i = 0; i < LaterCalls; ++i) later.push_back(call());
     std::nth_element(later.begin(), later.begin() + LaterCalls / 2, later.end());
-    std::printf("%.0f %.0f %ld\n", first, later[LaterCalls / 2], faults);
+    for (int i = 0; i < ColdCalls; ++i) {
+        evict();
+        cold.push_back(call());
+    }
+    std::nth_element(cold.begin(), cold.begin() + ColdCalls / 2, cold.end());
+    std::printf("%.0f %.0f %.0f %ld\n", first, later[LaterCalls / 2], cold[ColdCalls / 2], faults);
     return 0;
 }
 
 struct Sample {
-    double first, later;
+    double first, later, cold;
     long faults;
 };
 
@@ -119,7 +133,7 @@ bool RunSample(const std::string& self, const std::string& request, Sample& s)
     int status = 0;
     waitpid(child, &status, 0);
     return n > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
-           std::sscanf(line, "%lf %lf %ld", &s.first, &s.later, &s.faults) == 3;
+           std::sscanf(line, "%lf %lf %lf %ld", &s.first, &s.later, &s.cold, &s.faults) == 4;
 }
 
 double Median(std::vector<double> v)
@@ -140,9 +154,9 @@ int RunFirstCall(int argc, char** argv)
     self[n] = 0;
     std::printf("== first call in a fresh process against later calls, mode 0: medians of %d processes "
                 "(us) ==\n", Samples);
-    std::printf("%-3s %-8s | %-31s | %-31s\n", "", "", "as loaded", "pages touched before");
-    std::printf("%-3s %-8s | %9s %9s %6s %4s | %9s %9s %6s %4s\n", "id", "size", "first", "later", "ratio",
-                "pf", "first", "later", "ratio", "pf");
+    std::printf("%-3s %-8s | %-38s | %-38s\n", "", "", "as loaded", "pages touched before");
+    std::printf("%-3s %-8s | %8s %6s %8s %5s %3s | %8s %6s %8s %5s %3s\n", "id", "size", "first", "warm",
+                "flushed", "ratio", "pf", "first", "warm", "flushed", "ratio", "pf");
     for (Workload& w : MakeWorkloads()) {
         int32_t sizeIndex = w.sizeIndex;
         std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
@@ -153,20 +167,22 @@ int RunFirstCall(int argc, char** argv)
         if (sizeIndex < 0) continue;
         std::printf("%-3s %3dx%-4d", w.id.c_str(), Ecc200SymbolRows(sizeIndex), Ecc200SymbolCols(sizeIndex));
         for (int touch = 0; touch < 2; ++touch) {
-            std::vector<double> first, later, faults;
+            std::vector<double> first, later, cold, faults;
             for (int k = 0; k < Samples; ++k) {
                 Sample s;
                 if (!RunSample(self, w.id + ":" + std::to_string(sizeIndex) + ":" + std::to_string(touch), s))
                     return 1;
                 first.push_back(s.first / 1000);
                 later.push_back(s.later / 1000);
+                cold.push_back(s.cold / 1000);
                 faults.push_back(static_cast<double>(s.faults));
             }
-            const double f = Median(first), l = Median(later);
-            std::printf(" | %9.2f %9.2f %5.1fx %4.0f", f, l, f / l, Median(faults));
+            const double f = Median(first), c = Median(cold);
+            std::printf(" | %8.2f %6.2f %8.2f %4.1fx %3.0f", f, Median(later), c, f / c, Median(faults));
         }
         std::printf("\n");
     }
-    std::printf("pf: minor page faults during the first call. ratio: first / later.\n");
+    std::printf("warm: later calls, median; flushed: later calls right after a cache flush, median;\n"
+                "ratio: first / flushed; pf: minor page faults during the first call.\n");
     return 0;
 }

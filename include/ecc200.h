@@ -8,9 +8,9 @@
  *
  * The library has no state at all: no heap (not even on a first call, a new thread or after
  * dlopen), no static, global or thread-local data that a call writes, no set-up. Everything a
- * call needs lives in its own stack frame, at most 32 KB at any size and imageBytes (a few KB
- * when imageBytes takes the whole symbol), so calls are reentrant and calls from any number
- * of threads need no lock; a thread that never calls the library loses none of its stack.
+ * call needs lives in its own stack frame, at most 32 KB at any size and imageBytes (under
+ * 10 KB when imageBytes takes the whole symbol), so calls are reentrant and calls from any
+ * number of threads need no lock; a thread that never calls the library loses no stack to it.
  * Choosing the size, adding the quiet zone and drawing the modules are left to the host. */
 #ifndef ECC200_H
 #define ECC200_H

@@ -17,23 +17,13 @@ struct SymbolState;
 // The longest side of any mapping matrix of the size table (132 x 132 in 144 x 144).
 constexpr int32_t MaxMatrixSide = 132;
 
-// Where the modules of the mapping matrix lie in the image: module (r, c) is image byte
-// rowStart[r] + colStart[c]. Built per call (264 entries) from the state's geometry.
-struct ModuleMap {
-    int32_t rowStart[MaxMatrixSide];   // (r + 1 + 2 * (r / regionRows)) * cols
-    int32_t colStart[MaxMatrixSide];   // c + 1 + 2 * (c / regionCols)
-};
-
-// Fills map for state's size: rows 0..matrixRows - 1 and columns 0..matrixCols - 1 (both at
-// most MaxMatrixSide); entries beyond stay as they were and are never read.
-void MapModules(const SymbolState& state, ModuleMap& map);
-
 // What the shape operations see: the matrix geometry, where its modules lie, and the
-// codewords. Not the state.
+// codewords. Not the state. In a symbol, rowStart[r] = (r + 1 + 2 * (r / regionRows)) * cols
+// and colStart[c] = c + 1 + 2 * (c / regionCols), worked out per call (264 entries at most).
 struct PlacementGrid {
     int32_t rows;               // matrixRows R
     int32_t cols;               // matrixCols C
-    const int32_t* rowStart;    // R entries, see ModuleMap
+    const int32_t* rowStart;    // R entries
     const int32_t* colStart;    // C entries
     uint8_t* image;             // module (r, c) is image[rowStart[r] + colStart[c]]
     const uint8_t* codewords;   // codeword k (1-based) is codewords[k - 1]

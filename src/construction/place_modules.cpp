@@ -2,8 +2,6 @@
 // Module placement: the codeword stream into the image by the ECC 200 placement rule.
 #include "construction/construction.h"
 
-#include <string.h>
-
 #include "symbol/symbol.h"
 
 // ---- The rule --------------------------------------------------------------------------------
@@ -16,7 +14,14 @@
 // modules more than the codewords fill, a fixed 2x2 pattern takes the lower right corner.
 // A module not yet filled holds 0xFF.
 
-void MapModules(const SymbolState& state, ModuleMap& map)
+// Where the modules of the mapping matrix lie in the image: module (r, c) is image byte
+// rowStart[r] + colStart[c], past the borders of the regions above and to its left.
+struct ModuleMap {
+    int32_t rowStart[MaxMatrixSide];
+    int32_t colStart[MaxMatrixSide];
+};
+
+static void MapModules(const SymbolState& state, ModuleMap& map)
 {
     for (int32_t r = 0; r < state.matrixRows; r++)
         map.rowStart[r] = (r + 1 + 2 * (r / state.regionRows)) * state.cols;
@@ -299,6 +304,7 @@ constexpr PlacementPlans MakePlacementPlans()
     return plans;
 }
 
+static_assert(ECC200_MAX_IMAGE_BYTES <= 65536, "image bytes are recorded in 16 bits");
 static constexpr PlacementPlans Plans = MakePlacementPlans();
 static_assert(Plans.codewords[0] == 8 && Plans.codewords[23] == 2178 && Plans.codewords[25] == 12,
               "every size places floor(R * C / 8) codewords");

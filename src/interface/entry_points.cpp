@@ -15,7 +15,7 @@
 
 // The image goes through a buffer of the largest symbol in this frame, for a destination that
 // takes less than the whole symbol (or none). Kept out of line so that the 20736 bytes are on
-// the stack only for such calls: a call that receives the whole symbol needs a few KB.
+// the stack only for such calls: a call that receives the whole symbol needs under 10 KB.
 static ECC200_NOINLINE int32_t EncodeThroughOwnImage(EncodeRequest& request, uint8_t* imageOut,
                                                      int32_t imageBytes)
 {

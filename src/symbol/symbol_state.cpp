@@ -9,10 +9,12 @@
 
 // Fills state from request and row request.sizeIndex (0..30, not 24, as validated). The work
 // buffers are state.work, in the caller's frame, so they start with whatever that frame held
-// before; they are cleared as far as a symbol of this size uses them (its whole codeword
-// stream, one block with the byte behind it, the generator of its blocks), so no byte of
-// earlier stack contents can reach a symbol even through a stage that read before it wrote.
-// Bytes beyond are never read for this size. Cannot fail: always returns 0.
+// before. They are cleared as far as a symbol of this size uses them (its whole codeword
+// stream, one block with the byte behind it, the generator of its blocks). The stages write
+// every byte they read, so no result depends on the clearing; it is kept so that a stage
+// fault could never carry the host's stack bytes into a symbol, and so that a write beyond
+// the capacity shows as a non-zero byte in the stage tests. Bytes beyond are never read for
+// this size. Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
 {
     // 1. No short blocks unless the size says so.

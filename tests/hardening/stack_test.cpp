@@ -3,7 +3,8 @@
 // most 32 KB of stack at every size, mode and imageBytes (the deepest path copies through the
 // export's own 20736-byte image); a thread with a 48 KB stack encodes every size; and a
 // thread that never calls the library keeps its whole stack (the library has no thread-local
-// data that would be carved out of it). Depth is measured by painting the free stack of a
+// data that would be carved out of it); a call on too small a stack faults on the guard page
+// rather than jump it. Depth is measured by painting the free stack of a
 // thread, calling, and finding the deepest byte that changed.
 // Skipped under the sanitizers, which enlarge frames and move locals to their own stacks.
 #include <ecc200.h>
@@ -11,9 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,7 +111,7 @@ std::vector<std::string> DataFor(int32_t sizeIndex)
 TEST(Stack, EveryCallStaysWithin32Kb)
 {
     SKIP_UNDER_SANITIZER();
-    size_t deepest = 0, deepestOwnImage = 0;
+    size_t deepest = 0, deepestOwnImage = 0, deepestDirect = 0;
     std::string deepestCall;
     int32_t succeeded = 0;
     auto body = [&]() {
@@ -131,13 +136,15 @@ TEST(Stack, EveryCallStaysWithin32Kb)
                                           std::to_string(imageBytes);
                         }
                         if (imageBytes != area) deepestOwnImage = std::max(deepestOwnImage, depth);
+                        if (imageBytes == area) deepestDirect = std::max(deepestDirect, depth);
                     }
                 }
             }
         }
     };
     ASSERT_TRUE(OnThread(1024 * 1024, body));
-    std::printf("deepest call: %zu bytes of stack (%s)\n", deepest, deepestCall.c_str());
+    std::printf("deepest call: %zu bytes of stack (%s); into a destination that takes the whole "
+                "symbol: %zu\n", deepest, deepestCall.c_str(), deepestDirect);
     ::testing::Test::RecordProperty("stack_bytes", std::to_string(deepest));
     EXPECT_LE(deepest, StackBound) << deepestCall;
     // The scan saw the calls: a copy through the export's own image needs all 20736 bytes,
@@ -151,20 +158,71 @@ TEST(Stack, A48KbThreadEncodesEverySize)
     SKIP_UNDER_SANITIZER();
     for (int32_t sizeIndex = 0; sizeIndex < ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
         if (!Ecc200IsSizeIndex(sizeIndex)) continue;
-        SCOPED_TRACE(sizeIndex);
         const int32_t area = Ecc200SymbolRows(sizeIndex) * Ecc200SymbolCols(sizeIndex);
-        const std::string text = DataFor(sizeIndex)[0];
-        // The deepest path: automatic mode, all but the last byte of the image.
-        const Call c{sizeIndex, 0, &text, area - 1};
-        std::vector<uint8_t> expected(area, 0xEE), got(area, 0xEE);
-        ASSERT_EQ(Encode(c, expected.data()), 0);
-        int32_t result = -1;
-        auto body = [&]() { result = Encode(c, got.data()); };
-        ASSERT_TRUE(OnThread(48 * 1024, body));
-        EXPECT_EQ(result, 0);
-        EXPECT_EQ(got, expected);
-        EXPECT_EQ(got[area - 1], 0xEE) << "wrote past imageBytes";
+        const std::vector<std::string> data = DataFor(sizeIndex);
+        for (int32_t mode = 0; mode <= 6; ++mode) {
+            SCOPED_TRACE(testing::Message() << "size " << sizeIndex << " mode " << mode);
+            // The deepest path: all but the last byte of the image, through the export's own.
+            const Call c{sizeIndex, mode, &data[mode == 6 ? 1 : 0], area - 1};
+            std::vector<uint8_t> expected(area, 0xEE), got(area, 0xEE);
+            // The same call on this thread's ordinary stack (text too long for a scheme at a
+            // small size is refused there too); automatic mode always makes the symbol.
+            const int32_t expectedResult = Encode(c, expected.data());
+            if (mode == 0) {
+                ASSERT_EQ(expectedResult, 0);
+            }
+            int32_t result = -1;
+            auto body = [&]() { result = Encode(c, got.data()); };
+            ASSERT_TRUE(OnThread(48 * 1024, body));
+            EXPECT_EQ(result, expectedResult);
+            EXPECT_EQ(got, expected);
+            EXPECT_EQ(got[area - 1], 0xEE) << "wrote past imageBytes";
+        }
     }
+}
+
+// A 10x10 symbol through the export's own image, whose 20736-byte frame is written only at
+// its low end, on a thread with a 16 KB stack laid out by hand: the stack, one guard page
+// below it, and below that writable memory, as when another mapping lies under a thread's
+// stack. Exits 0 if the call returned a symbol (it jumped the guard page and wrote into the
+// memory beyond), 1 otherwise.
+[[noreturn]] void OwnImageCallOnASmallStack()
+{
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t below = 64 * 1024, stackBytes = 16 * 1024;
+    uint8_t* const region = static_cast<uint8_t*>(mmap(nullptr, below + page + stackBytes,
+                                                       PROT_READ | PROT_WRITE,
+                                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    if (region == MAP_FAILED || mprotect(region + below, page, PROT_NONE) != 0) std::exit(2);
+    const std::string text = "123456";
+    const Call c{0, 0, &text, 99};
+    std::vector<uint8_t> image(100);
+    int32_t result = -1;
+    pthread_attr_t attr;
+    pthread_t thread;
+    auto body = [&]() { result = Encode(c, image.data()); };
+    using Body = decltype(body);
+    if (pthread_attr_init(&attr) != 0 ||
+        pthread_attr_setstack(&attr, region + below + page, stackBytes) != 0 ||
+        pthread_create(
+            &thread, &attr,
+            [](void* arg) -> void* {
+                (*static_cast<Body*>(arg))();
+                return nullptr;
+            },
+            &body) != 0 ||
+        pthread_join(thread, nullptr) != 0)
+        std::exit(2);
+    std::exit(result == 0 ? 0 : 1);
+}
+
+TEST(Stack, TooLittleStackStopsAtTheGuardPage)
+{
+    SKIP_UNDER_SANITIZER();
+    // Every frame probes its pages in order, so the call must fault on the guard page below
+    // the stack instead of jumping it and writing into whatever lies beyond.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(OwnImageCallOnASmallStack(), ::testing::KilledBySignal(SIGSEGV), "");
 }
 
 TEST(Stack, AThreadThatNeverCallsKeepsItsStack)
