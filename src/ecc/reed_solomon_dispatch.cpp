@@ -27,6 +27,7 @@ ResolveReedSolomonEncodeBlock()
     __builtin_cpu_init();
     switch (RsBestPathOfCpu()) {
     case RsPath::GfniAvx512: return EncodeWith<ReedSolomonGfniAvx512>;
+    case RsPath::GfniAvx2: return EncodeWith<ReedSolomonGfniAvx2>;
     case RsPath::Avx2: return EncodeWith<ReedSolomonAvx2>;
     default: return EncodeWith<ReedSolomonPortable>;
     }

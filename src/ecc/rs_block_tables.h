@@ -73,6 +73,7 @@ void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block);
 #  define ECC200_RS_X86 1
 void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block);
 void ReedSolomonGfniAvx512(int32_t dataCount, int32_t index, uint8_t* block);
+void ReedSolomonGfniAvx2(int32_t dataCount, int32_t index, uint8_t* block);
 #endif
 
 #endif
