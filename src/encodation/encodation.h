@@ -10,8 +10,10 @@
 #include "symbol/symbol.h"
 
 struct EncodeRequest;
+struct EncodationReport;
 
-// The header's mode numbers, plus End for the driver: no more data, pad and finish.
+// The header's mode numbers, plus End for the driver: no more data, pad and finish, and
+// Minimal, which only the core's request accepts: the fewest codewords of any schemes.
 enum class EncodationMode : int32_t {
     Auto = Ecc200ModeAuto,
     Ascii = Ecc200ModeAscii,
@@ -20,6 +22,7 @@ enum class EncodationMode : int32_t {
     X12 = Ecc200ModeX12,
     Edifact = Ecc200ModeEdifact,
     Base256 = Ecc200ModeBase256,
+    Minimal = 7,
     End = -1,
 };
 
@@ -57,7 +60,7 @@ inline int32_t AppendCodeword(SymbolState& state, int32_t value)
 int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail);
 int32_t AppendPrefixCodewords(EncodeRequest& request, SymbolState& state);
 int32_t PadCodewords(SymbolState& state);
-int32_t EncodeData(EncodeRequest& request, SymbolState& state);
+int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport* report = nullptr);
 
 // Scheme encoders: start at state.inputPos, return 0 or 30 with request.errorDetail set, and
 // on 0 leave the mode to continue in within currentMode.
@@ -79,6 +82,36 @@ int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode
 // Look-ahead: writes the scheme to continue in (Ascii..Base256) into currentMode. Reads the
 // input from state.inputPos on; costs are counted in units of 1/300 codeword.
 void LookAhead(const SymbolState& state, EncodationMode& currentMode);
+
+// What the encodation wrote, scheme by scheme, for hosts that explain a symbol. The core fills
+// it when the caller passes one; segments beyond MaxReportSegments are counted, not kept.
+constexpr int32_t MaxReportSegments = 32;
+struct EncodationSegment {
+    int32_t mode;         // EncodationMode Ascii..Base256
+    int32_t codewords;    // codewords of the segment: its latch, data and closing unlatch
+};
+struct EncodationReport {
+    int32_t leadingCodewords;   // prefix or structured append header in front of the data
+    int32_t segmentCount;       // segments written, possibly above MaxReportSegments
+    EncodationSegment segment[MaxReportSegments];
+    int32_t dataCodewordsUsed;  // codewords before padding, leading ones included
+    int32_t dataCodewords;      // the symbol's capacity
+};
+void ReportSegment(EncodationReport* report, EncodationMode mode, int32_t codewords);
+
+// Minimal encodation: the fewest data codewords that ISO/IEC 16022 allows for the input from
+// state.inputPos on and the free room of the stream, found as a shortest path over the six
+// schemes with their end-of-symbol rules. Inputs above MaxMinimalInput bytes never fit.
+constexpr int32_t MaxMinimalInput = 3116;   // 1558 codewords of digit pairs
+// Encodes the input from inputPos to end (at most inputLength) and pads; 0, or 30 with 100.
+// fnc1Flag: an FNC1 (GS as FNC1) may be the first data codeword, read as the GS1 flag.
+int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
+                      EncodationReport* report);
+// Whether the input from inputPos to end fits the free room; writes nothing.
+bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag);
+// The end of the longest share from inputPos on that fits the free room, or inputPos when
+// none does.
+int32_t MinimalLongestFit(const SymbolState& state, bool fnc1Flag);
 
 // Structured append header and the start of this symbol's share of the input.
 int32_t ApplyStructuredAppend(EncodeRequest& request, SymbolState& state);

@@ -11,12 +11,13 @@
 
 // One request, in and out. Ranges are those ValidateRequest accepts.
 struct EncodeRequest {
-    int32_t sizeIndex;                // row of SymbolSizeTable: 0..30, not 24
+    int32_t sizeIndex;                // row of SymbolSizeTable: 0..48, not 24 (31.. DMRE)
     int32_t symbolCount;              // 1 stand-alone, 2..16 structured append
     int32_t symbolPosition;           // 1..symbolCount
     int32_t fileId1;                  // 1..254, checked even for a stand-alone symbol
     int32_t fileId2;                  // 1..254
-    int32_t mode;                     // EncodationMode 0..6; replaced in a sequence
+    int32_t mode;                     // EncodationMode 0..6, replaced in a sequence; or 7,
+                                      // Minimal, in a sequence too
     int32_t inputLength;              // bytes at inputData; zero or less is empty data
     const uint8_t* inputData;         // not null
     int32_t resultCols;               // out, on success only
@@ -60,5 +61,9 @@ int32_t ValidateRequest(const EncodeRequest& request);
 // resultRows hold the symbol size; otherwise a code below 30 from validation, or 30 with the
 // reason in errorDetail. Uses the calling thread's work buffers, which it clears first.
 int32_t EncodeSymbol(EncodeRequest& request);
+
+// EncodeSymbol that also fills report (may be null) with the schemes the data went into.
+struct EncodationReport;
+int32_t EncodeSymbolReported(EncodeRequest& request, EncodationReport* report);
 
 #endif

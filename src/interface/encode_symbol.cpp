@@ -11,13 +11,14 @@
 // identification is checked even for a stand-alone symbol, where it is not used.
 int32_t ValidateRequest(const EncodeRequest& request)
 {
-    if (!Ecc200IsSizeIndex(request.sizeIndex)) return ResultBadSizeIndex;
+    if (!CoreIsSizeIndex(request.sizeIndex)) return ResultBadSizeIndex;
     if (request.symbolCount < 1 || request.symbolCount > 16) return ResultBadSymbolCount;
     if (request.symbolPosition > request.symbolCount || request.symbolPosition < 1)
         return ResultBadSymbolPosition;
     if (request.fileId1 < 1 || request.fileId1 > 254) return ResultBadFileId1;
     if (request.fileId2 < 1 || request.fileId2 > 254) return ResultBadFileId2;
-    if (request.mode < 0 || request.mode > 6) return ResultBadMode;
+    if (request.mode < 0 || request.mode > static_cast<int32_t>(EncodationMode::Minimal))
+        return ResultBadMode;
     if (request.inputData == nullptr) return ResultNoInputData;
     if (request.image == nullptr) return ResultNoImage;
     if (request.gsAsFnc1 != 0 && request.gsAsFnc1 != 1) return ResultBadGsAsFnc1;
@@ -35,8 +36,13 @@ int32_t ValidateRequest(const EncodeRequest& request)
     return ResultOk;
 }
 
-// Runs the stages in order and stops at the first failure; nothing is undone.
 int32_t EncodeSymbol(EncodeRequest& request)
+{
+    return EncodeSymbolReported(request, nullptr);
+}
+
+// Runs the stages in order and stops at the first failure; nothing is undone.
+int32_t EncodeSymbolReported(EncodeRequest& request, EncodationReport* report)
 {
     // 1. Validation: codes below 30, the request untouched.
     int32_t result = ValidateRequest(request);
@@ -52,7 +58,7 @@ int32_t EncodeSymbol(EncodeRequest& request)
 
     // 4. Encodation. A symbol of an FNC1 sequence that is not the last is full by design:
     // the rest of the data belongs to the following symbols, so its 100 is no failure.
-    result = EncodeData(request, state);
+    result = EncodeData(request, state, report);
     if (result != ResultOk) {
         bool middleOfFnc1Sequence = request.errorDetail == DetailDataTooLong &&
                                     request.gsAsFnc1 != 0 && request.symbolCount > 1 &&

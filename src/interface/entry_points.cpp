@@ -20,6 +20,11 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
 {
     uint8_t image[ECC200_MAX_IMAGE_BYTES];
 
+    // The core knows more sizes and modes than the export offers; those stay refused here,
+    // in the order the request's rules give (size index before mode).
+    if (!Ecc200IsSizeIndex(sizeIndex)) return ResultBadSizeIndex;
+    if (mode > Ecc200ModeBase256) return ResultBadMode;
+
     // A destination that takes the whole symbol receives it directly: the image is written
     // only by the last stage, after every stage that can fail, so a failed call still leaves
     // imageOut untouched.
