@@ -7,6 +7,7 @@
 //
 // Input layout (bytes past the end read as 0):
 //   0  size: any row of the core's table but 24     1  bit 0 gsAsFnc1; bits 1-4 symbols - 1
+//      (one symbol for 144x144)
 //   2.. the data
 #include "fuzz_support.h"
 
@@ -56,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (sizeIndex >= 24) sizeIndex++;
     const uint8_t flags = TakeByte(in);
     const int32_t gsAsFnc1 = flags & 1;
-    const int32_t count = 1 + ((flags >> 1) & 15);
+    // 144x144 is read by libdmtx, which gives no clean content for a sequence symbol.
+    const int32_t count = sizeIndex == 23 ? 1 : 1 + ((flags >> 1) & 15);
     const std::string input(reinterpret_cast<const char*>(data) + in.pos, size - in.pos);
     if (input.size() > 4000) return 0;
     const SymbolSpec& spec = SymbolSizeTable[sizeIndex];
@@ -64,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::string joined;
     bool gs1 = false;
+    bool zxing = true;
     for (int32_t position = 1; position <= count; position++) {
         EncodeRequest request = StandAloneRequest(sizeIndex, static_cast<int32_t>(EncodationMode::Minimal),
                                                   reinterpret_cast<const uint8_t*>(input.data()),
@@ -97,19 +100,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         DecodeInfo info;
         FUZZ_CHECK(Read(sizeIndex, image, &content, &info), "%dx%d does not read: %s %s", spec.rows,
                    spec.cols, info.reader.c_str(), info.error.c_str());
-        if (count > 1) {
+        // libdmtx, which reads 144x144, reports neither the sequence nor the GS1 flag.
+        zxing = info.reader == "zxing";
+        if (count > 1 && zxing) {
             FUZZ_CHECK(info.sequenceIndex == position - 1 && info.sequenceCount == count,
                        "sequence %d of %d read as %d of %d", position, count, info.sequenceIndex + 1,
                        info.sequenceCount);
         }
         if (position == 1) gs1 = info.symbologyIdentifier == "]d2";
-        else FUZZ_CHECK(info.symbologyIdentifier != "]d2", "GS1 flag in symbol %d", position);
+        else if (zxing) FUZZ_CHECK(info.symbologyIdentifier != "]d2", "GS1 flag in symbol %d", position);
         joined += content;
     }
     const bool flagged = gsAsFnc1 == 1 && !input.empty() && input[0] == '\x1D';
-    FUZZ_CHECK(gs1 == flagged, "GS1 flag %d, expected %d", gs1, flagged);
-    const std::string expected = flagged ? input.substr(1) : input;
-    FUZZ_CHECK(joined == expected, "read back %s, expected %s (%dx%d, %d symbols)",
+    if (zxing) FUZZ_CHECK(gs1 == flagged, "GS1 flag %d, expected %d", gs1, flagged);
+    const std::string expected = flagged && zxing ? input.substr(1) : input;
+    FUZZ_CHECK(joined == expected || (flagged && !zxing && joined == input.substr(1)), "read back %s, expected %s (%dx%d, %d symbols)",
                ShowBytes(joined).c_str(), ShowBytes(expected).c_str(), spec.rows, spec.cols, count);
     return 0;
 }

@@ -178,15 +178,16 @@ PathEnd BestEnd(const Share& share, const Costs& costs, int32_t end)
         if (used < best.used) best = PathEnd{kind, state, from, used};
     };
     if (c[StAscii] <= cap) offer(EndPlain, StAscii, end, c[StAscii]);
-    // C40, Text, X12 with no value waiting: an unlatch unless the data fills the symbol.
+    // C40, Text, X12 with no value waiting: an unlatch before the pads, unless at most one
+    // codeword is left, which readers take as ASCII by themselves.
     for (int32_t s : {StC40, StText, StX12}) {
         const int32_t n = c[s];
-        if (n <= cap) offer(EndPlain, s, end, n == cap ? n : n + 1);
+        if (n <= cap) offer(EndPlain, s, end, cap - n <= 1 ? n : n + 1);
     }
     // C40, Text with two values waiting: the pad value Shift 1 completes the triple.
     for (int32_t s : {StC40 + 2, StText + 2}) {
         const int32_t n = c[s] + 2;
-        if (n <= cap) offer(EndPlain, s, end, n == cap ? n : n + 1);
+        if (n <= cap) offer(EndPlain, s, end, cap - n <= 1 ? n : n + 1);
     }
     // EDIFACT on a group boundary: with one or two codewords left readers return to ASCII by
     // themselves, so the pads need no unlatch.
@@ -495,11 +496,11 @@ void CloseSegment(Writer& w, bool atEnd, bool implicit)
     case PlanText:
         if (w.waiting == 2) PushValue(w, 0, 0);   // pad value Shift 1, only at the end
         if (w.waiting != 0) w.full = 1;
-        if (!implicit && (!atEnd || state.dataCodewords > state.codewordCount)) Put(w, UnlatchCodeword);
+        if (!implicit && (!atEnd || state.dataCodewords - state.codewordCount >= 2)) Put(w, UnlatchCodeword);
         break;
     case PlanX12:
         if (w.waiting != 0) w.full = 1;
-        if (!implicit && (!atEnd || free >= 1)) Put(w, UnlatchCodeword);
+        if (!implicit && (!atEnd || free >= 2)) Put(w, UnlatchCodeword);
         break;
     case PlanEdifact:
         if (w.inGroup == 0 && (implicit || (atEnd && free < 3))) break;

@@ -107,13 +107,14 @@ struct Search {
                     ImplicitTail(end, used + body, false);
                     From(end, used + body + 1);
                 } else {
+                    // An unlatch before the pads; one codeword left is read as ASCII anyway.
                     const int total = used + body;
-                    From(end, total == cap ? total : total + 1);
+                    From(end, cap - total <= 1 ? total : total + 1);
                 }
             } else if (values % 3 == 2 && s != X12 && last) {
                 // The pad value Shift 1 completes the last triple.
                 const int total = used + body + 2;
-                From(end, total == cap ? total : total + 1);
+                From(end, cap - total <= 1 ? total : total + 1);
             }
             return;
         }
