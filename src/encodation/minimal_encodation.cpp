@@ -58,15 +58,24 @@ enum : int32_t { PlanAscii = 0, PlanC40 = 1, PlanText = 2, PlanX12 = 3, PlanEdif
 // the unlatch value, 6 bits each, to the next whole codeword.
 constexpr int32_t EdifactCloseCodewords[4] = {1, 2, 3, 3};
 
-// Where each byte 0..127 stands in the C40 and Text sets (set << 6 | value) and its X12 value.
+// Where each byte 0..127 stands in the C40 and Text sets (set << 6 | value) and its X12 value,
+// and per byte 0..255 (GS an ordinary byte) what each scheme takes for it: its C40 and Text
+// values, whether X12 and EDIFACT hold it, its ASCII codewords.
 struct ValueCells {
     uint8_t c40[128];
     uint8_t text[128];
     int8_t x12[128];
+    uint8_t c40Values[256];
+    uint8_t textValues[256];
+    uint8_t inX12[256];
+    uint8_t inEdifact[256];
+    uint8_t asciiCodewords[256];
 };
 
-void FillValueCells(ValueCells& cells)
+ValueCells MakeValueCells()
 {
+    ValueCells cells;
+    memset(&cells, 0, sizeof cells);
     memset(cells.c40, 0xFF, sizeof cells.c40);
     memset(cells.text, 0xFF, sizeof cells.text);
     memset(cells.x12, -1, sizeof cells.x12);
@@ -79,16 +88,29 @@ void FillValueCells(ValueCells& cells)
         }
         cells.x12[X12ValueTable[value]] = static_cast<int8_t>(value);
     }
+    for (int32_t b = 0; b < 256; b++) {
+        const int32_t low = b & 127;
+        // Shift 2 and Upper Shift in front of the values of b - 128.
+        const int32_t extra = b >= 128 ? 2 : 0;
+        cells.c40Values[b] = static_cast<uint8_t>(extra + ((cells.c40[low] >> 6) == 0 ? 1 : 2));
+        cells.textValues[b] = static_cast<uint8_t>(extra + ((cells.text[low] >> 6) == 0 ? 1 : 2));
+        cells.inX12[b] = b < 128 && cells.x12[b] >= 0;
+        cells.inEdifact[b] = b >= EdifactValueSet[0] && b <= EdifactValueSet[62];
+        cells.asciiCodewords[b] = b >= 128 ? 2 : 1;
+    }
+    return cells;
+}
+
+// Built once from the value tables, then only read.
+const ValueCells& Cells()
+{
+    static const ValueCells cells = MakeValueCells();
+    return cells;
 }
 
 bool IsDigit(uint8_t c)
 {
     return c >= '0' && c <= '9';
-}
-
-bool InEdifactSet(uint8_t c)
-{
-    return c >= EdifactValueSet[0] && c <= EdifactValueSet[62];
 }
 
 // What a share is encoded under.
@@ -115,13 +137,11 @@ int32_t AsciiCost(const Share& share, int32_t i)
     return share.data[i] >= 128 ? 2 : 1;
 }
 
-// Values a byte takes in C40 or Text (cells of that set), or 0 where it may not go.
-int32_t C40ValueCount(const Share& share, const uint8_t* cells, int32_t i)
+// Values a byte takes in C40 or Text, or 0 where it may not go.
+int32_t C40ValueCount(const Share& share, const ValueCells& cells, bool text, int32_t i)
 {
-    const uint8_t b = share.data[i];
     if (IsFnc1(share, i)) return (i == 0 && share.fnc1Flag) ? 0 : 2;   // Shift 2, FNC1
-    if (b >= 128) return 2 + ((cells[b - 128] >> 6) == 0 ? 1 : 2);   // Shift 2, Upper Shift
-    return (cells[b] >> 6) == 0 ? 1 : 2;
+    return text ? cells.textValues[share.data[i]] : cells.c40Values[share.data[i]];
 }
 
 // ASCII codewords of bytes from..end-1 alone (digit pairs taken from the left), or Inf.
@@ -212,6 +232,34 @@ PathEnd BestEnd(const Share& share, const Costs& costs, int32_t end)
     return best;
 }
 
+// C40 or Text states one byte of values (1..4) further: k values waiting become k + values,
+// each completed triple two codewords.
+inline void AdvanceTriples(int32_t* next, const int32_t* c, int32_t values)
+{
+    switch (values) {
+    case 1:
+        next[1] = c[0];
+        next[2] = c[1];
+        next[0] = c[2] + 2;
+        break;
+    case 2:
+        next[2] = c[0];
+        next[0] = c[1] + 2;
+        next[1] = c[2] + 2;
+        break;
+    case 3:
+        next[0] = c[0] + 2;
+        next[1] = c[1] + 2;
+        next[2] = c[2] + 2;
+        break;
+    default:
+        next[1] = c[0] + 2;
+        next[2] = c[1] + 2;
+        next[0] = c[2] + 4;
+        break;
+    }
+}
+
 // The shortest-path search over the share. With trace, records the back-pointers and returns
 // the best end of the whole share; without, returns in *longestFit the largest end position
 // whose prefix fits (0 when none does) and the best end of the whole share.
@@ -263,7 +311,7 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
                     if (trace != nullptr) trace->fieldOffset[i] = static_cast<uint8_t>(i - from);
                 }
                 const int32_t longer = costs.at[(i - 1) & 7][StLongField];
-                const int32_t grown = longer < Inf ? longer + 1 : Inf;
+                const int32_t grown = longer + 1;
                 const int32_t from = i - 250;
                 const int32_t fresh = (from >= 0 && from > lastForbidden && asciiHistory[from & 255] < Inf)
                                           ? asciiHistory[from & 255] + 3 + 250
@@ -320,33 +368,39 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
         }
         if (i == length) break;
 
-        // 4. The byte at i in every scheme that can take it.
+        // 4. The byte at i in every scheme that can take it. Unreachable states hold Inf or
+        // a little more, which no comparison with the capacity lets through.
         int32_t* next = costs.at[(i + 1) & 7];
         const uint8_t b = share.data[i];
-        if (ascii < Inf) {
-            const int32_t single = AsciiCost(share, i);
-            if (single < Inf && ascii + single < next[StAscii]) {
-                next[StAscii] = ascii + single;
-                costs.asciiFrom[(i + 1) & 7] = FromByte;
-            }
-            if (i + 1 < length && IsDigit(b) && IsDigit(share.data[i + 1])) {
-                costs.at[(i + 2) & 7][StAscii] = ascii + 1;
-                costs.asciiFrom[(i + 2) & 7] = FromPair;
-            }
+        int32_t single = cells.asciiCodewords[b];
+        int32_t c40Values = cells.c40Values[b];
+        int32_t textValues = cells.textValues[b];
+        if (share.fnc1 && b == 29) {
+            single = AsciiCost(share, i);
+            c40Values = textValues = C40ValueCount(share, cells, false, i);
         }
-        const int32_t c40Values = C40ValueCount(share, cells.c40, i);
-        const int32_t textValues = C40ValueCount(share, cells.text, i);
-        const bool x12 = b < 128 && cells.x12[b] >= 0;
-        for (int32_t k = 0; k < 3; k++) {
-            if (c40Values > 0 && c[StC40 + k] < Inf)
-                next[StC40 + (k + c40Values) % 3] = c[StC40 + k] + 2 * ((k + c40Values) / 3);
-            if (textValues > 0 && c[StText + k] < Inf)
-                next[StText + (k + textValues) % 3] = c[StText + k] + 2 * ((k + textValues) / 3);
-            if (x12 && c[StX12 + k] < Inf) next[StX12 + (k + 1) % 3] = c[StX12 + k] + (k == 2 ? 2 : 0);
+        if (ascii + single < next[StAscii]) {
+            next[StAscii] = ascii + single;
+            costs.asciiFrom[(i + 1) & 7] = FromByte;
         }
-        if (InEdifactSet(b)) {
-            for (int32_t k = 0; k < 4; k++)
-                if (c[StEdifact + k] < Inf) next[StEdifact + (k + 1) % 4] = c[StEdifact + k] + (k == 3 ? 3 : 0);
+        if (i + 1 < length && IsDigit(b) && IsDigit(share.data[i + 1])) {
+            costs.at[(i + 2) & 7][StAscii] = ascii + 1;
+            costs.asciiFrom[(i + 2) & 7] = FromPair;
+        }
+        if (c40Values > 0) {
+            AdvanceTriples(next + StC40, c + StC40, c40Values);
+            AdvanceTriples(next + StText, c + StText, textValues);
+        }
+        if (cells.inX12[b]) {
+            next[StX12 + 1] = c[StX12];
+            next[StX12 + 2] = c[StX12 + 1];
+            next[StX12] = c[StX12 + 2] + 2;
+        }
+        if (cells.inEdifact[b]) {
+            next[StEdifact + 1] = c[StEdifact];
+            next[StEdifact + 2] = c[StEdifact + 1];
+            next[StEdifact + 3] = c[StEdifact + 2];
+            next[StEdifact] = c[StEdifact + 3] + 3;
         }
     }
     if (length == 0) {
@@ -359,7 +413,7 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
 
 int32_t ValuesOfByte(const Share& share, const ValueCells& cells, int32_t plan, int32_t i)
 {
-    return C40ValueCount(share, plan == PlanC40 ? cells.c40 : cells.text, i);
+    return C40ValueCount(share, cells, plan == PlanText, i);
 }
 
 // Follows the back-pointers from the end to the start and leaves the plan of byte j in
@@ -473,9 +527,16 @@ void Put(Writer& w, int32_t value)
     w.full |= AppendCodeword(*w.state, value);
 }
 
-void PushValue(Writer& w, int32_t value, int32_t continuation)
+// One C40, Text or X12 value; every third writes the pair of codewords. Which value ends a
+// byte does not matter here: the plan never leaves a triple unfinished but at the end.
+void PushValue(Writer& w, int32_t value, int32_t)
 {
-    w.full |= PushC40Value(*w.state, w.values, value, w.waiting, continuation);
+    w.values[w.waiting] = static_cast<uint8_t>(value);
+    if (++w.waiting < 3) return;
+    w.waiting = 0;
+    const int32_t packed = 1600 * w.values[0] + 40 * w.values[1] + w.values[2] + 1;
+    Put(w, packed >> 8);
+    Put(w, packed & 0xFF);
 }
 
 void FlushEdifact(Writer& w, int32_t codewords)
@@ -648,8 +709,7 @@ int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, b
         return ResultEncodeFailed;
     }
     const Share share = ShareOf(state, end, fnc1Flag);
-    ValueCells cells;
-    FillValueCells(cells);
+    const ValueCells& cells = Cells();
     // 2. The shortest path and its end.
     Trace trace;
     const PathEnd best = Search(share, cells, &trace, nullptr);
@@ -672,8 +732,7 @@ int32_t MinimalLongestFit(const SymbolState& state, bool fnc1Flag)
     const int32_t most = 2 * free < MaxMinimalInput ? 2 * free : MaxMinimalInput;
     if (end - state.inputPos > most) end = state.inputPos + most;
     const Share share = ShareOf(state, end, fnc1Flag);
-    ValueCells cells;
-    FillValueCells(cells);
+    const ValueCells& cells = Cells();
     int32_t fit = 0;
     Search(share, cells, nullptr, &fit);
     return state.inputPos + fit;
@@ -687,7 +746,6 @@ bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag)
         (end - state.inputPos > MaxMinimalInput || end - state.inputPos > 2 * (free > 0 ? free : 0)))
         return false;
     const Share share = ShareOf(state, end, fnc1Flag);
-    ValueCells cells;
-    FillValueCells(cells);
+    const ValueCells& cells = Cells();
     return Search(share, cells, nullptr, nullptr).kind != EndNone;
 }

@@ -94,6 +94,9 @@ TEST(Stack, LargestSymbolOnA64KbThread)
         {"Base 256 with a two-codeword length field", 6, Filled("\x01\x80\xff\x20", 1500)},
         {"C40 with shifts", 2, Filled("AB!cd#E", 1400)},
         {"EDIFACT", 5, Filled("EDIFACT=+:'?", 2000)},
+        // The look-ahead leads into X12 before the byte 192 at every size; the symbol is then
+        // built by minimal encodation, whose search keeps its back-pointers in its frame.
+        {"automatic mode mended by minimal encodation", 0, "\xC0*AAAAAAAAAA*"},
     };
     for (const Call& call : calls) {
         SCOPED_TRACE(call.why);
@@ -122,6 +125,10 @@ TEST(Stack, LargestSymbolOnA64KbThread)
         ::testing::Test::RecordProperty("stack_bytes", std::to_string(job.used));
         // The scan must have seen the call's frame: the image buffer alone is 20736 bytes.
         EXPECT_GT(job.used, static_cast<size_t>(Area));
+        // The minimal encodation's search adds about 9 KB to the export's frame.
+        if (call.mode == 0 && call.data.size() < 100) {
+            EXPECT_LT(job.used, static_cast<size_t>(32 * 1024));
+        }
     }
 }
 
