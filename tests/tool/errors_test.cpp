@@ -41,10 +41,10 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
         {"the X12 byte is found even when the size given is too small", {"-m", "x12", "-s", "10x10", "ABCDEFGHIJKa"}, "",
          1, "byte 0x61 at position 11 cannot be encoded in X12", true},
         {"longer than the largest symbol, at once", {"-i", "-"}, std::string(5000, 'x'), 1,
-         "data is 5000 bytes; the largest symbol (144x144) holds at most 3116 (digits only)", false},
-        {"a bad escape", {"--esc", "ab\\q"}, "", 1, "unknown escape \\q at position 2", true},
-        {"a cut-off \\x escape", {"--esc", "ab\\x4"}, "", 1, "needs two hex digits", true},
+         "data longer than any symbol holds (3116 bytes max)", false},
         // Usage.
+        {"a bad escape", {"--esc", "ab\\q"}, "", 2, "unknown escape \\q at position 2", true},
+        {"a cut-off \\x escape", {"--esc", "ab\\x4"}, "", 2, "\\x needs two hex digits", true},
         {"an unknown option", {"--bogus", "x"}, "", 2, "unknown option --bogus", true},
         {"no such size", {"-s", "11x11", "x"}, "", 2, "no such symbol size", true},
         {"18x8 is not 8x18: rows come first", {"-s", "18x8", "x"}, "", 2, "no such symbol size", true},
