@@ -96,6 +96,8 @@ struct EncodationReport {
     EncodationSegment segment[MaxReportSegments];
     int32_t dataCodewordsUsed;  // codewords before padding, leading ones included
     int32_t dataCodewords;      // the symbol's capacity
+    int32_t eccCodewords;       // error correction codewords behind them, once built
+    uint8_t codewords[CodewordBufferBytes];   // data, then error correction codewords
 };
 void ReportSegment(EncodationReport* report, EncodationMode mode, int32_t codewords);
 

@@ -122,18 +122,21 @@ struct Share {
     bool fnc1Flag;        // ASCII FNC1 may stand first (the GS1 flag)
 };
 
-// Byte 29 as FNC1 is held to the places where readers take it for FNC1: in ASCII neither
-// second (readers take it for the AIM flag) nor first unless the GS1 flag is meant; in C40
-// and Text not first when the flag is meant, which only ASCII gives; never in Base 256 (a
-// plain byte) or X12 and EDIFACT (no value).
+// Byte 29 as FNC1 is held to the places where readers take it for FNC1: as the ASCII
+// codeword 232 neither the second data codeword (readers take it for the AIM flag) nor the
+// first unless the GS1 flag is meant; in C40 and Text not the first byte when the flag is
+// meant, which only ASCII gives; never in Base 256 (a plain byte) or X12 and EDIFACT (no
+// value). The search keeps one cost per state, so a GS within the first two codewords may
+// cost a codeword more than a path that the rule would allow through a dearer state.
 bool IsFnc1(const Share& share, int32_t i)
 {
     return share.fnc1 && share.data[i] == 29;
 }
 
-int32_t AsciiCost(const Share& share, int32_t i)
+// ASCII codewords of byte i when the share has used `used` codewords before it.
+int32_t AsciiCost(const Share& share, int32_t i, int32_t used)
 {
-    if (IsFnc1(share, i)) return (i == 1 || (i == 0 && !share.fnc1Flag)) ? Inf : 1;
+    if (IsFnc1(share, i)) return (used == 1 || (used == 0 && !share.fnc1Flag)) ? Inf : 1;
     return share.data[i] >= 128 ? 2 : 1;
 }
 
@@ -144,8 +147,9 @@ int32_t C40ValueCount(const Share& share, const ValueCells& cells, bool text, in
     return text ? cells.textValues[share.data[i]] : cells.c40Values[share.data[i]];
 }
 
-// ASCII codewords of bytes from..end-1 alone (digit pairs taken from the left), or Inf.
-int32_t AsciiTailCost(const Share& share, int32_t from, int32_t end)
+// ASCII codewords of bytes from..end-1 alone (digit pairs taken from the left) behind `used`
+// codewords, or Inf.
+int32_t AsciiTailCost(const Share& share, int32_t from, int32_t end, int32_t used)
 {
     int32_t cost = 0;
     for (int32_t i = from; i < end; i++) {
@@ -154,7 +158,7 @@ int32_t AsciiTailCost(const Share& share, int32_t from, int32_t end)
             i += 1;
             continue;
         }
-        const int32_t c = AsciiCost(share, i);
+        const int32_t c = AsciiCost(share, i, used + cost);
         if (c >= Inf) return Inf;
         cost += c;
     }
@@ -221,7 +225,8 @@ PathEnd BestEnd(const Share& share, const Costs& costs, int32_t end)
     // The last bytes in ASCII without an unlatch: one codeword left behind C40, Text or X12,
     // one or two behind EDIFACT.
     for (int32_t from = end - 1; from >= 0 && from >= end - 4; from--) {
-        const int32_t tail = AsciiTailCost(share, from, end);
+        // Behind a latch at least: an FNC1 in the tail is never among the first two codewords.
+        const int32_t tail = AsciiTailCost(share, from, end, 2);
         if (tail > 2) continue;
         const int32_t* f = costs.at[from & 7];
         for (int32_t s : {StC40, StText, StX12})
@@ -376,7 +381,7 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
         int32_t c40Values = cells.c40Values[b];
         int32_t textValues = cells.textValues[b];
         if (share.fnc1 && b == 29) {
-            single = AsciiCost(share, i);
+            single = AsciiCost(share, i, ascii);
             c40Values = textValues = C40ValueCount(share, cells, false, i);
         }
         if (ascii + single < next[StAscii]) {

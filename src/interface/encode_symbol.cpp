@@ -2,6 +2,8 @@
 // Validation of a request, and the pipeline that turns it into one symbol image.
 #include "interface/encode_request.h"
 
+#include <string.h>
+
 #include "construction/construction.h"
 #include "ecc/ecc.h"
 #include "encodation/encodation.h"
@@ -68,6 +70,11 @@ int32_t EncodeSymbolReported(EncodeRequest& request, EncodationReport* report)
 
     // 5. to 7. Error correction, placement and image; none of them can fail.
     ComputeEcc(state);
+    if (report != nullptr) {
+        report->eccCodewords = state.blockEcc * (state.blockCount + state.shortBlockCount);
+        memcpy(report->codewords, state.codewords,
+               static_cast<size_t>(state.dataCodewords + report->eccCodewords));
+    }
     PlaceModules(state);
     BuildImage(state);
 

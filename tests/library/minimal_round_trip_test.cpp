@@ -158,6 +158,9 @@ TEST(MinimalRoundTrip, GroupSeparatorAsFnc1)
         "\x1D" "01019396381403921122100617281021\x1D" "10KHQU8\x1D" "91UENSNQ4P2NY5IZFU365RA",
         "A\x1D" "BCDEFGHIJKLMNOP\x1D\x1D" "abc",
         "\x1D\x1D" "12",
+        // A digit pair, then GS: as the second codeword 232 would read as the AIM flag.
+        "12\x1D" "34AB",
+        "\x1D" "12\x1D" "34",
     };
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     for (const std::string& data : cases) {

@@ -154,11 +154,17 @@ TEST(ToolSize, VerboseCountsTheDataCodewordsUsed)
         const char* expected;
     };
     const VerboseCase cases[] = {
-        {"a digit pair is 1 codeword; pads are not counted", {"-s", "10x10", "12"}, "10x10, automatic scheme choice, 1 of 3 data codewords"},
-        {"A is 1 codeword, then 129 and a randomised pad", {"-m", "ascii", "A"}, "10x10, ASCII, 1 of 3 data codewords"},
-        {"a stream exactly full", {"-m", "ascii", "123456"}, "10x10, ASCII, 3 of 3 data codewords"},
-        {"twelve bytes fill 16x16", {"Hello, world"}, "16x16, automatic scheme choice, 12 of 12 data codewords"},
-        {"the ECI designator counts", {"--eci", "3", "-m", "ascii", "A"}, "10x10, ASCII, 3 of 3 data codewords"},
+        {"a digit pair is 1 codeword; pads are not counted", {"-s", "10x10", "12"}, "10x10, ASCII 1; 1 of 3 data codewords"},
+        {"A is 1 codeword, then 129 and a randomised pad", {"-m", "ascii", "A"}, "10x10, ASCII 1; 1 of 3 data codewords"},
+        {"a stream exactly full", {"-m", "ascii", "123456"}, "10x10, ASCII 3; 3 of 3 data codewords"},
+        {"the library's automatic mode is reported as the schemes it wrote", {"-m", "iso", "-s", "10x10", "12"},
+         "10x10, ASCII 1; 1 of 3 data codewords"},
+        // Latch, length and the byte: all three are data, though the last could pass for a pad.
+        {"Base 256 fills 10x10", {"--binary", "-m", "base256", "-s", "10x10", "\xc0"}, "10x10, Base 256 3; 3 of 3 data codewords"},
+        // Text: H and the comma take two values, the other ten one: 14 values, padded to 15, in
+        // 5 pairs behind the latch; 11 codewords, the last of 12 needs no unlatch.
+        {"Hello, world in Text", {"Hello, world"}, "11 of 12 data codewords"},
+        {"the ECI designator counts", {"--eci", "3", "-m", "ascii", "A"}, "10x10, prefix 2, ASCII 1; 3 of 3 data codewords"},
     };
     for (const VerboseCase& c : cases) {
         SCOPED_TRACE(c.why);
