@@ -184,6 +184,31 @@ TEST(MinimalRoundTrip, GroupSeparatorAsFnc1)
     }
 }
 
+// Prefix codewords stay first, untouched, and the data behind them is minimal for the room
+// they leave: Reader Programming (234) makes zxing-cpp report a programming symbol.
+TEST(MinimalRoundTrip, PrefixCodewordsStayInFront)
+{
+    const uint8_t prefix[] = {ReaderProgrammingCodeword};
+    // 13 capitals behind one codeword in 12x26 (16 data codewords).
+    const std::string data = "ABCDEFGHIJKLM";
+    std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
+    EncodeRequest request = StandAloneRequest(27, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                                              static_cast<int32_t>(data.size()), image.data());
+    request.prefixLength = 1;
+    request.prefixCodewords = prefix;
+    EncodationReport report{};
+    ASSERT_EQ(EncodeSymbolReported(request, &report), ResultOk);
+    EXPECT_EQ(report.leadingCodewords, 1);
+    EXPECT_EQ(report.codewords[0], ReaderProgrammingCodeword);
+    // Hand count: 234, 230, four pairs (12 capitals), M in the next codeword, unlatch first.
+    EXPECT_EQ(report.dataCodewordsUsed, 1 + 1 + 8 + 1 + 1);
+    std::string content;
+    DecodeInfo info;
+    ASSERT_TRUE(DecodeSymbol(image.data(), 12, 26, &content, &info)) << info.error;
+    EXPECT_TRUE(info.readerInit);
+    EXPECT_EQ(ShowBytes(content), ShowBytes(data));
+}
+
 // A sequence of any scheme: each symbol reads back as its place in the sequence, and the
 // pieces joined are the input. A filler in front moves every byte of the body across every
 // split; a GS at the start of a later share must not turn into the GS1 flag.
