@@ -4,7 +4,9 @@
 // realistic inputs and random strings. zint is used as a black box through libzint; its
 // data codewords are read back from its modules and counted up to the pad codewords.
 //
-//   ecc200_compare_zint [--shape square|any|dmre] [--random N] [--show]
+//   ecc200_compare_zint [--shape square|any|dmre] [--random N] [--show] [--iso]
+//
+// --iso measures the library's automatic mode (the look-ahead) instead.
 //
 // Every symbol of both encoders is read back with zxing-cpp (libdmtx for 144x144) first; an
 // input either reads wrongly is reported and left out of the counts.
@@ -188,13 +190,17 @@ int UsedBeforePads(const std::vector<uint8_t>& stream)
     return used;
 }
 
+// The encodation ecc200 uses: minimal (7), or with --iso the library's automatic mode (GS1 in
+// ASCII, which is all it carries FNC1 in).
+int32_t OurMode = 7;
+
 Encoded EncodeOurs(const Input& in, const std::vector<int>& sizes)
 {
     Encoded e;
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     for (int sizeIndex : sizes) {
-        EncodeRequest request = StandAloneRequest(sizeIndex, static_cast<int32_t>(EncodationMode::Minimal),
-                                                  reinterpret_cast<const uint8_t*>(in.data.data()),
+        const int32_t mode = OurMode == 0 && in.gs1 ? 1 : OurMode;
+        EncodeRequest request = StandAloneRequest(sizeIndex, mode, reinterpret_cast<const uint8_t*>(in.data.data()),
                                                   static_cast<int32_t>(in.data.size()), image.data());
         request.gsAsFnc1 = in.gs1 ? 1 : 0;
         EncodationReport report{};
@@ -278,6 +284,7 @@ int main(int argc, char** argv)
         if (!std::strcmp(argv[i], "--shape") && i + 1 < argc) shape = argv[++i];
         else if (!std::strcmp(argv[i], "--random") && i + 1 < argc) randomCount = std::atoi(argv[++i]);
         else if (!std::strcmp(argv[i], "--show")) show = true;
+        else if (!std::strcmp(argv[i], "--iso")) OurMode = 0;
     }
     std::mt19937 rng(1224);
     const std::vector<Input> corpus = Corpus(rng, randomCount);
@@ -323,7 +330,7 @@ int main(int argc, char** argv)
             t.larger++;
             failures++;
         }
-        if (show || oursArea > zintArea)
+        if (show || (oursArea > zintArea && OurMode != 0))
             std::printf("%-10s %3dx%-3d vs zint %3dx%-3d, %d vs %d codewords: %s\n", in.kind.c_str(), ours.rows,
                         ours.cols, zint.rows, zint.cols, ours.used, zint.used, ShowBytes(in.data, 80).c_str());
         if (zint.used >= 0) {

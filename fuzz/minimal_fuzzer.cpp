@@ -41,10 +41,19 @@ int32_t AsciiCodewords(const std::string& data)
     return codewords;
 }
 
-bool Read(int32_t sizeIndex, const std::vector<uint8_t>& image, std::string* content, DecodeInfo* info)
+// libdmtx, which reads 144x144, leaves FNC1 out unless told to write it as a marker.
+constexpr uint8_t Fnc1Marker = 0x1D;
+
+bool Read(int32_t sizeIndex, int32_t gsAsFnc1, const std::vector<uint8_t>& image, std::string* content,
+          DecodeInfo* info)
 {
     const SymbolSpec& s = SymbolSizeTable[sizeIndex];
     if (sizeIndex >= FirstDmreSizeIndex) return DecodeWithZxing(image.data(), s.rows, s.cols, content, info);
+    if (sizeIndex == 23 && gsAsFnc1 == 1) {
+        info->reader = "libdmtx";
+        return CheckSymbolStructure(image.data(), s.rows, s.cols, nullptr, &info->error) &&
+               DecodeWithDmtxMarkingFnc1(image.data(), s.rows, s.cols, Fnc1Marker, content, info);
+    }
     return DecodeSymbol(image.data(), s.rows, s.cols, content, info);
 }
 
@@ -98,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(report.dataCodewordsUsed <= AsciiCodewords(input), "more codewords than ASCII alone");
         std::string content;
         DecodeInfo info;
-        FUZZ_CHECK(Read(sizeIndex, image, &content, &info), "%dx%d does not read: %s %s", spec.rows,
+        FUZZ_CHECK(Read(sizeIndex, gsAsFnc1, image, &content, &info), "%dx%d does not read: %s %s", spec.rows,
                    spec.cols, info.reader.c_str(), info.error.c_str());
         // libdmtx, which reads 144x144, reports neither the sequence nor the GS1 flag.
         zxing = info.reader == "zxing";
