@@ -423,9 +423,12 @@ int32_t ValuesOfByte(const Share& share, const ValueCells& cells, int32_t plan, 
 
 // Follows the back-pointers from the end to the start and leaves the plan of byte j in
 // fieldOffset[j + 1]: every step reads the trace at its own position before it writes plans
-// of the bytes behind that position, which no later step reads.
-void WritePlan(const Share& share, const ValueCells& cells, Trace& t, const PathEnd& end)
+// of the bytes behind that position, which no later step reads. Returns the plan mode of a
+// latch that opens no segment, right before an ASCII tail (readers return to ASCII by
+// themselves there), else 0.
+int32_t WritePlan(const Share& share, const ValueCells& cells, Trace& t, const PathEnd& end)
 {
+    int32_t tailLatch = 0;
     uint8_t* plan = t.fieldOffset + 1;
     int32_t pos = end.from;
     int32_t state = end.state;
@@ -460,7 +463,7 @@ void WritePlan(const Share& share, const ValueCells& cells, Trace& t, const Path
             } else if (how == FromLongField) {
                 state = StLongField;
             } else {
-                return;   // the start; nothing else reaches ASCII at position 0
+                return tailLatch;   // the start; nothing else reaches ASCII at position 0
             }
             continue;
         }
@@ -483,7 +486,8 @@ void WritePlan(const Share& share, const ValueCells& cells, Trace& t, const Path
         if (state >= StEdifact) {
             const int32_t k = state - StEdifact;
             if (k == 0 && (t.trace[pos] & LatchedBit[3])) {
-                plan[pos] |= PlanStart;
+                if (end.kind == EndTail && pos == end.from) tailLatch = PlanEdifact;
+                else plan[pos] |= PlanStart;
                 state = StAscii;
                 continue;
             }
@@ -496,7 +500,8 @@ void WritePlan(const Share& share, const ValueCells& cells, Trace& t, const Path
         const int32_t scheme = (state - StC40) / 3;
         const int32_t k = (state - StC40) % 3;
         if (k == 0 && (t.trace[pos] & LatchedBit[scheme])) {
-            plan[pos] |= PlanStart;
+            if (end.kind == EndTail && pos == end.from) tailLatch = PlanC40 + scheme;
+            else plan[pos] |= PlanStart;
             state = StAscii;
             continue;
         }
@@ -506,6 +511,7 @@ void WritePlan(const Share& share, const ValueCells& cells, Trace& t, const Path
         state = StC40 + 3 * scheme + ((k - values) % 3 + 3) % 3;
         pos -= 1;
     }
+    return tailLatch;
 }
 
 // The writer of a plan: one open segment at a time.
@@ -601,8 +607,10 @@ void WriteC40Byte(Writer& w, const Share& share, int32_t i)
 
 // Writes the share by its plan (fieldOffset + 1), then pads.
 int32_t WritePlanned(EncodeRequest& request, SymbolState& state, const Share& share,
-                     const ValueCells& cells, const uint8_t* plan, EncodationReport* report)
+                     const ValueCells& cells, const uint8_t* plan, int32_t tailLatch,
+                     EncodationReport* report)
 {
+    static const int32_t Latches[6] = {0, LatchC40, LatchText, LatchX12, LatchEdifact, LatchBase256};
     Writer w{&request, &state, report, &cells, PlanAscii, state.codewordCount, {0, 0, 0}, 0, 0, 0, 0};
     const uint8_t* data = share.data;
     int32_t fieldLeft = 0;
@@ -610,6 +618,15 @@ int32_t WritePlanned(EncodeRequest& request, SymbolState& state, const Share& sh
         const uint8_t p = plan[i];
         const int32_t mode = p & PlanModeMask;
         if (p & PlanPairSecond) continue;
+        if ((p & PlanImplicit) && tailLatch != 0) {
+            // A latch of no data, so that the ASCII tail stands where the path counted it;
+            // the scheme before it closes as before any latch.
+            CloseSegment(w, false, false);
+            w.mode = PlanAscii;
+            Put(w, Latches[tailLatch]);
+            ReportSegment(report, PlanModes[tailLatch], 1);
+            w.segmentStart = state.codewordCount;
+        }
         if (mode != w.mode || (p & PlanStart)) {
             CloseSegment(w, false, (p & PlanImplicit) != 0);
             w.mode = mode;
@@ -723,8 +740,8 @@ int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, b
         return ResultEncodeFailed;
     }
     // 3. The plan, then the codewords.
-    WritePlan(share, cells, trace, best);
-    const int32_t result = WritePlanned(request, state, share, cells, trace.fieldOffset + 1, report);
+    const int32_t tailLatch = WritePlan(share, cells, trace, best);
+    const int32_t result = WritePlanned(request, state, share, cells, trace.fieldOffset + 1, tailLatch, report);
     state.inputPos = result == ResultOk ? end : state.inputPos;
     return result;
 }
