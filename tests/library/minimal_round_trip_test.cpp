@@ -227,6 +227,8 @@ TEST(MinimalRoundTrip, SequencesJoinBackAtEverySplit)
         {1, 12, 12, 4, 1, "\x1D" "10AB\x1D" "21X"},
         {3, 16, 16, 3, 0, "ab\xC8\xC9" "ABCDEF123*>\r.,"},
         {25, 8, 18, 4, 0, "\x1D" "A1\xE9z"},
+        // A GS that would be the second codeword of a share: found by the fuzzer.
+        {2, 14, 14, 3, 1, std::string("21\x1D" "B\0\x1D" "10234z", 12)},
     };
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     for (const SequenceCase& c : cases) {
