@@ -116,9 +116,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        "sequence %d of %d read as %d of %d", position, count, info.sequenceIndex + 1,
                        info.sequenceCount);
         }
-        // zxing-cpp names GS1 ]d2 in the squares and rectangles and otherwise in DMRE.
-        if (position == 1) gs1 = info.gs1;
-        else if (zxing) FUZZ_CHECK(!info.gs1, "GS1 flag in symbol %d", position);
+        // zxing-cpp names GS1 ]d2 in the squares and rectangles and otherwise in DMRE, and
+        // calls a symbol of no content but the flag ]d2 without GS1 content.
+        const bool flag = info.gs1 || info.symbologyIdentifier == "]d2";
+        if (position == 1) gs1 = flag;
+        else if (zxing) FUZZ_CHECK(!flag, "GS1 flag in symbol %d", position);
         joined += content;
     }
     const bool flagged = gsAsFnc1 == 1 && !input.empty() && input[0] == '\x1D';
