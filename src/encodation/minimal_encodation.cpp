@@ -38,6 +38,7 @@ enum : uint8_t {
     FromEdifact = 6,      // EDIFACT unlatch with 0..3 values waiting: FromEdifact + k
     FromShortField = 10,
     FromLongField = 11,
+    FromByteAndFnc1 = 12,   // a byte alone, then FNC1: where a digit pair would put FNC1 second
 };
 // High nibble of a trace entry: the no-waiting state of C40, Text, X12, EDIFACT was latched
 // from ASCII at this position rather than reached by a byte.
@@ -126,8 +127,8 @@ struct Share {
 // codeword 232 neither the second data codeword (readers take it for the AIM flag) nor the
 // first unless the GS1 flag is meant; in C40 and Text not the first byte when the flag is
 // meant, which only ASCII gives; never in Base 256 (a plain byte) or X12 and EDIFACT (no
-// value). The search keeps one cost per state, so a GS within the first two codewords may
-// cost a codeword more than a path that the rule would allow through a dearer state.
+// value). The one path the rule would lose, two digits written singly so that FNC1 comes
+// third, is a unit of its own in the search.
 bool IsFnc1(const Share& share, int32_t i)
 {
     return share.fnc1 && share.data[i] == 29;
@@ -392,6 +393,11 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
             costs.at[(i + 2) & 7][StAscii] = ascii + 1;
             costs.asciiFrom[(i + 2) & 7] = FromPair;
         }
+        if (share.fnc1 && i + 1 < length && share.data[i + 1] == 29 && single < Inf && ascii + single >= 2 &&
+            ascii + single + 1 < costs.at[(i + 2) & 7][StAscii]) {
+            costs.at[(i + 2) & 7][StAscii] = ascii + single + 1;
+            costs.asciiFrom[(i + 2) & 7] = FromByteAndFnc1;
+        }
         if (c40Values > 0) {
             AdvanceTriples(next + StC40, c + StC40, c40Values);
             AdvanceTriples(next + StText, c + StText, textValues);
@@ -450,6 +456,10 @@ int32_t WritePlan(const Share& share, const ValueCells& cells, Trace& t, const P
             if (how == FromByte) {
                 plan[pos - 1] = PlanAscii;
                 pos -= 1;
+            } else if (how == FromByteAndFnc1) {
+                plan[pos - 2] = PlanAscii;
+                plan[pos - 1] = PlanAscii;
+                pos -= 2;
             } else if (how == FromPair) {
                 plan[pos - 2] = PlanAscii | PlanPair;
                 plan[pos - 1] = PlanAscii | PlanPairSecond;

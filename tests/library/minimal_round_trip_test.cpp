@@ -184,6 +184,26 @@ TEST(MinimalRoundTrip, GroupSeparatorAsFnc1)
     }
 }
 
+// A digit pair would put FNC1 second, where readers take it for the AIM flag: the digits
+// go singly instead, 1, 2, FNC1, the pair 34: 4 codewords, where avoiding ASCII for the
+// FNC1 takes 5.
+TEST(MinimalRoundTrip, DigitsSinglyWhereAPairWouldPutFnc1Second)
+{
+    const std::string data = "12\x1D" "34";
+    std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
+    EncodeRequest request = StandAloneRequest(1, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                                              static_cast<int32_t>(data.size()), image.data());
+    request.gsAsFnc1 = 1;
+    EncodationReport report{};
+    ASSERT_EQ(EncodeSymbolReported(request, &report), ResultOk);
+    EXPECT_EQ(report.dataCodewordsUsed, 4);
+    std::string content;
+    DecodeInfo info;
+    ASSERT_TRUE(DecodeSymbol(image.data(), 12, 12, &content, &info)) << info.error;
+    EXPECT_EQ(info.symbologyIdentifier, "]d1");
+    EXPECT_EQ(ShowBytes(content), ShowBytes(data));
+}
+
 // Prefix codewords stay first, untouched, and the data behind them is minimal for the room
 // they leave: Reader Programming (234) makes zxing-cpp report a programming symbol.
 TEST(MinimalRoundTrip, PrefixCodewordsStayInFront)
