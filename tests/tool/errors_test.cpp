@@ -48,7 +48,7 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
         {"an unknown option", {"--bogus", "x"}, "", 2, "unknown option --bogus", true},
         {"no such size", {"-s", "11x11", "x"}, "", 2, "no such symbol size", true},
         {"18x8 is not 8x18: rows come first", {"-s", "18x8", "x"}, "", 2, "no such symbol size", true},
-        {"no such mode", {"-m", "morse", "x"}, "", 2, "expected auto, ascii", true},
+        {"no such mode", {"-m", "morse", "x"}, "", 2, "expected auto, iso, ascii", true},
         {"two data arguments", {"one", "two"}, "", 2, "more than one data argument", true},
         {"data and -i", {"-i", "x", "data"}, "", 2, "not both", true},
         {"an option missing its value", {"-o"}, "", 2, "needs a value", true},

@@ -31,7 +31,8 @@ struct ModeName {
     int32_t mode;
 };
 const ModeName ModeNames[] = {
-    {"auto", Ecc200ModeAuto},   {"ascii", Ecc200ModeAscii},     {"c40", Ecc200ModeC40},
+    {"auto", ToolModeMinimal},  {"iso", Ecc200ModeAuto},        {"ascii", Ecc200ModeAscii},
+    {"c40", Ecc200ModeC40},
     {"text", Ecc200ModeText},   {"x12", Ecc200ModeX12},         {"edifact", Ecc200ModeEdifact},
     {"base256", Ecc200ModeBase256}, {"b256", Ecc200ModeBase256}, {"base-256", Ecc200ModeBase256},
 };
@@ -71,7 +72,8 @@ int32_t SetShape(const std::string& value, Options& options, std::string& error)
     if (value == "square") options.shape = Shape::Square;
     else if (value == "rect" || value == "rectangle") options.shape = Shape::Rectangle;
     else if (value == "any") options.shape = Shape::Any;
-    else return Bad("shape", value, "expected square, rect or any", error);
+    else if (value == "dmre") options.shape = Shape::Dmre;
+    else return Bad("shape", value, "expected square, rect, any or dmre", error);
     options.shapeGiven = true;
     return ExitOk;
 }
@@ -84,7 +86,7 @@ int32_t SetMode(const std::string& value, Options& options, std::string& error)
             return ExitOk;
         }
     }
-    return Bad("mode", value, "expected auto, ascii, c40, text, x12, edifact or base256", error);
+    return Bad("mode", value, "expected auto, iso, ascii, c40, text, x12, edifact or base256", error);
 }
 
 int32_t SetEci(const std::string& value, Options& options, std::string& error)
@@ -197,7 +199,7 @@ constexpr uint32_t Images = FormatBit(OutputFormat::Png) | FormatBit(OutputForma
                             FormatBit(OutputFormat::Eps) | FormatBit(OutputFormat::Pbm);
 constexpr uint32_t Colours = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) | FormatBit(OutputFormat::Eps);
 
-const char* const ModeChoices = "auto ascii c40 text x12 edifact base256";
+const char* const ModeChoices = "auto iso ascii c40 text x12 edifact base256";
 const char* const FormatChoices = "png svg eps pbm txt";
 #define ECC200_COMMON_COLOURS "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange"
 const char* const ColourChoices = ECC200_COMMON_COLOURS;
@@ -232,12 +234,23 @@ const OptionRow OptionTable[] = {
     {"allow-empty",   0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "make a symbol of empty data instead of refusing it", ECC200_SET(allowEmpty, true)},
     {"size",          's', "RxC",    "SIZES",        OptionGroup::Symbol, AnyFormat,
-     "rows x cols as ISO/IEC 16022 names them (10x10 .. 144x144, 8x18 .. 16x48); auto "
-     "(default): the smallest that holds the data", SetSize},
-    {"shape",         0,   "SHAPE",  "square rect any", OptionGroup::Symbol, AnyFormat,
-     "square (default), rect or any: the sizes the automatic choice may take", SetShape},
+     "rows x cols as ISO/IEC 16022 names them (10x10 .. 144x144, 8x18 .. 16x48), or a DMRE "
+     "rectangle of ISO/IEC 21471 (8x48 .. 26x64); auto (default): the smallest that holds the "
+     "data", SetSize},
+    {"shape",         0,   "SHAPE",  "square rect any dmre", OptionGroup::Symbol, AnyFormat,
+     "square (default), rect, any, or dmre (any and the DMRE rectangles): the sizes the "
+     "automatic choice may take", SetShape},
+    {"dmre",          0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     "the same as --shape dmre",
+     [](const std::string&, Options& options, std::string&) -> int32_t {
+         options.shape = Shape::Dmre;
+         options.shapeGiven = true;
+         return ExitOk;
+     }},
     {"mode",          'm', "MODE",   ModeChoices,    OptionGroup::Symbol, AnyFormat,
-     "auto (default), ascii, c40, text, x12, edifact or base256", SetMode},
+     "auto (default): the fewest codewords of any schemes; iso: the look-ahead of ISO/IEC "
+     "16022, as the library's automatic mode; or one scheme: ascii, c40, text, x12, edifact, "
+     "base256", SetMode},
     {"gs1",           0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
      "GS1 element strings, (01)... or [01]...; checks the AIs, their formats and check digits",
      ECC200_SET(gs1, true)},
@@ -290,8 +303,12 @@ const OptionRow OptionTable[] = {
     {"sync",          0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
      "flush the files written to disk before exiting (once, at the end)", ECC200_SET(sync, true)},
     {"verbose",       'v', nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
-     "size, scheme, data codewords and the treatment of the text, on standard error",
+     "size, the schemes with their codewords, the data codewords used and the treatment of the "
+     "text, on standard error",
      ECC200_SET(verbose, true)},
+    {"dump",          0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     "the data and error correction codewords of each symbol, on standard error",
+     ECC200_SET(dump, true)},
     {"batch",         0,   "FILE",   "FILE",         OptionGroup::Batch, AnyFormat,
      "one data item per line (empty lines are skipped), each written to the -o PATTERN with "
      "its line number; missing folders are made", [](const std::string& value, Options& options, std::string& error) -> int32_t {
@@ -407,7 +424,7 @@ bool IsBatchPattern(const std::string& path, std::string& error)
 int32_t CheckCombinations(Options& options, std::string& error)
 {
     bool anyPrefix = options.eci >= 0 || options.readerInit || options.macro != MacroUse::None;
-    bool gs1Mode = options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
+    bool gs1Mode = options.mode == ToolModeMinimal || options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
                    options.mode == Ecc200ModeC40 || options.mode == Ecc200ModeText;
     if (options.haveDataArgument && !options.inputFile.empty()) {
         error = "give the data either as an argument or with -i, not both";
@@ -424,8 +441,9 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--reader-init and --macro both need the first codeword; choose one";
     } else if (options.sequenceCount != 0 && anyPrefix) {
         error = "--sequence cannot carry --eci, --reader-init or --macro codewords";
-    } else if (options.sequenceCount != 0 && options.mode != Ecc200ModeAuto) {
-        error = "-m cannot be used with --sequence: a sequence is encoded in Base 256 (ASCII with --gs1)";
+    } else if (options.sequenceCount != 0 && options.mode != ToolModeMinimal && options.mode != Ecc200ModeAuto) {
+        error = "-m cannot be used with --sequence: a sequence takes the fewest codewords (-m auto) or, "
+                "with -m iso, Base 256 (ASCII with --gs1)";
     } else if (options.sequenceCount == -1 && options.sizeIndex < 0) {
         error = "--sequence auto needs a size (-s RxC) to split the data over";
     } else if (options.sequenceCount != 0 && !options.batchFile.empty()) {

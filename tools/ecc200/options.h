@@ -20,8 +20,13 @@ enum ExitCode : int32_t {
     ExitInterrupted = 128,  // plus the signal number: 130 for SIGINT, 143 for SIGTERM
 };
 
-// Which sizes the automatic size choice may take.
-enum class Shape : int32_t { Square, Rectangle, Any };
+// Which sizes the automatic size choice may take: squares, the rectangles of ISO/IEC 16022,
+// both, or both and the DMRE rectangles of ISO/IEC 21471.
+enum class Shape : int32_t { Square, Rectangle, Any, Dmre };
+
+// -m auto: the core's minimal encodation (a mode only the core's request takes); -m iso is
+// the library's automatic mode, Ecc200ModeAuto.
+constexpr int32_t ToolModeMinimal = 7;
 
 enum class OutputFormat : int32_t { None, Terminal, Png, Svg, Pbm, Text, Eps };
 
@@ -59,7 +64,7 @@ struct Options {
     int32_t sizeIndex = -1;  // -1: automatic
     Shape shape = Shape::Square;
     bool shapeGiven = false;
-    int32_t mode = Ecc200ModeAuto;
+    int32_t mode = ToolModeMinimal;
     bool gs1 = false;
     bool gs1Check = true;
     int32_t eci = -1;  // -1: none
@@ -80,6 +85,7 @@ struct Options {
     bool invert = false;
     ColourUse colourUse = ColourUse::Auto;
     bool verbose = false;
+    bool dump = false;  // --dump: the data and error correction codewords on standard error
     bool sync = false;  // --sync: flush the written files to disk once, at the end
 
     // Many symbols.
