@@ -6,9 +6,9 @@
 // past the symbol's data capacity and that nothing is written behind it.
 //
 // Input layout (bytes past the end read as 0):
-//   0  sizeIndex, -1..31 or far      1  symbolCount: below 128 it is 1, else -1..17 or far
+//   0  sizeIndex, -1..30, 49 or far  1  symbolCount: below 128 it is 1, else -1..17 or far
 //   2  symbolPosition, -1..17 or far 3  fileId1, 4 fileId2: the byte, 0..255
-//   5  mode, -1..7 or far            6  gsAsFnc1: below 100 it is 0, below 200 1, else -1..2
+//   5  mode, -1..6, 8 or far         6  gsAsFnc1: below 100 it is 0, below 200 1, else -1..2
 //   7  flags: bit 0 inputData null, bit 1 image null, bit 2 prefixCodewords null,
 //      bits 3-4 inputLength (0 all the data, 1 shorter by k + 1, 2 negative, 3 zero),
 //      bit 5 both file ids negated (-1 - byte)
@@ -123,7 +123,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ByteReader in{data, size, 0};
     // The stand-alone request, then every field from the input.
     EncodeRequest request = StandAloneRequest(0, Ecc200ModeAuto, nullptr, 0, nullptr);
+    // Minimal encodation (mode 7) and the DMRE sizes (31..48), which only this record reaches,
+    // have a harness of their own (minimal_fuzzer.cpp); here the first index and mode past
+    // them stand for the ones past the end.
     request.sizeIndex = TakeNear(in, -1, 31);
+    if (request.sizeIndex == 31) request.sizeIndex = 49;
     const uint8_t countByte = TakeByte(in);
     if (countByte < 128)
         request.symbolCount = 1;
@@ -137,6 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.fileId1 = TakeByte(in);
     request.fileId2 = TakeByte(in);
     request.mode = TakeNear(in, -1, 7);
+    if (request.mode == 7) request.mode = 8;
     const uint8_t gsByte = TakeByte(in);
     if (gsByte < 100)
         request.gsAsFnc1 = 0;
