@@ -570,7 +570,8 @@ static inline int32_t StretchLead(const uint8_t* data, int32_t pos, int32_t leng
     return i - pos;
 }
 
-// The end of the stretch from pos on and its spaces, through the memo.
+// The end of the stretch from pos on (at least ShortStretch bytes) and its spaces, through the
+// memo.
 static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int32_t& spaces,
                           LookAheadMemo& memo)
 {
@@ -589,23 +590,19 @@ static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int3
         spaces += memo.stretchSpaces;
         end = memo.stretchEnd;
     }
-    if (end - pos >= ShortStretch) {
-        memo.stretchFrom = pos;
-        memo.stretchEnd = end;
-        memo.stretchSpaces = spaces;
-    }
+    memo.stretchFrom = pos;
+    memo.stretchEnd = end;
+    memo.stretchSpaces = spaces;
     return end;
 }
 
-// Tries to count the stretch from pos on in one step; true when done (n and pos moved). end
-// receives the stretch's end either way.
-static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, int32_t& end,
-                        LookAheadMemo& memo)
+// Tries to count the stretch from pos on (at least ShortStretch bytes) in one step; true when
+// done (n and pos moved).
+static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, LookAheadMemo& memo)
 {
     int32_t spaces = 0;
-    end = StretchEnd(data, pos, length, spaces, memo);
+    const int32_t end = StretchEnd(data, pos, length, spaces, memo);
     const Cost bytes = end - pos;
-    if (bytes < ShortStretch) return false;
     Counts first = n;
     CountByte(first, data[pos]);
     const Cost c = first.c40;
@@ -636,15 +633,14 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     while (pos < length) {
         if (pos >= stretchTried && IsStretchByte(data[pos])) {
             const int32_t lead = StretchLead(data, pos, length);
-            int32_t end = pos + lead;
             if (lead < ShortStretch) {
-                stretchTried = end;
-            } else if (PassStretch(n, data, pos, length, end, memo)) {
+                stretchTried = pos + lead;
+            } else if (PassStretch(n, data, pos, length, memo)) {
                 runClass = 0xFF;
                 continue;
             } else {
                 // The counts may allow it further on: try again a short stretch later.
-                stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
+                stretchTried = pos + ShortStretch;
             }
         }
         // Byte by byte, noting where the current run of one cost class began.
