@@ -4,11 +4,13 @@
 //
 //   ecc200_bench [benchmark flags]     e.g. --benchmark_filter=W3 --benchmark_repetitions=9
 //   ecc200_bench --profile=W3:0:20     only encode W3 in mode 0 twenty times (for callgrind)
+//   ecc200_bench --first-call          first calls in fresh processes against later calls
 //
 // Every peer's symbol is read back once with a real decoder and compared with the input before
 // it is timed; a peer that cannot make the asked size, or whose symbol does not read back,
 // gets a note in the table instead of a number.
 #include <benchmark/benchmark.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,7 +24,10 @@
 #include "construction/construction.h"
 #include "ecc/ecc.h"
 #include "ecc200.h"
+#include "first_call.h"
 #include "interface/encode_request.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
 #include "peers.h"
 #include "symbol/symbol.h"
 #include "textbook_rs.h"
@@ -30,9 +35,8 @@
 
 namespace {
 
-const char* const ModeNames[] = {"auto", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base256"};
 constexpr int32_t SquareCount = 24;
-constexpr int32_t Square144 = 23;
+constexpr int32_t Square144 = SizeIndex144x144;
 constexpr int32_t ThreadsMany = 16;
 const int ThreadSteps[] = {2, 4, 8};   // the thread table of W2 and W3, beside 1 and 16
 
@@ -168,6 +172,53 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
     state.SetItemsProcessed(state.iterations());
 }
 
+// ---- whole symbols with every Reed-Solomon block on the portable path ------------------------
+
+// EncodeDataMatrix of the build of the library whose blocks all take the portable path
+// (ecc200_rs_portable), loaded beside the dispatched core linked in here.
+using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t, const uint8_t*,
+                                   int32_t);
+EncodeFunction PortableEncode = nullptr;
+
+void LoadPortableBuild()
+{
+    void* handle = dlopen(ECC200_RS_PORTABLE_MODULE, RTLD_NOW | RTLD_LOCAL);
+    void* address = handle == nullptr ? nullptr : dlsym(handle, "EncodeDataMatrix");
+    if (address == nullptr) {
+        Notes.push_back(std::string("portable build not loaded: ") + dlerror());
+        return;
+    }
+    std::memcpy(&PortableEncode, &address, sizeof(address));
+}
+
+std::string PortableName(const Workload& w) { return w.id + "/ecc200/auto portable RS"; }
+
+// Same result and image as the dispatched core, or why not.
+std::string CheckPortable(const Workload& w)
+{
+    std::vector<uint8_t> own(ImageBufferBytes), portable(ImageBufferBytes);
+    const int32_t length = static_cast<int32_t>(w.bytes.size());
+    int32_t a = EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), length, own.data(), ImageBytesOf(w.sizeIndex),
+                                 nullptr, 0);
+    int32_t b = PortableEncode(w.sizeIndex, 0, w.bytes.data(), length, portable.data(), ImageBytesOf(w.sizeIndex),
+                               nullptr, 0);
+    if (a != ResultOk || a != b || own != portable) return "differs from the dispatched path";
+    return "";
+}
+
+void BenchEcc200Portable(benchmark::State& state, const Workload* w)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    const int32_t bytes = ImageBytesOf(w->sizeIndex);
+    const int32_t length = static_cast<int32_t>(w->bytes.size());
+    for (auto _ : state) {
+        int32_t result = PortableEncode(w->sizeIndex, 0, w->bytes.data(), length, image.data(), bytes, nullptr, 0);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BenchPeer(benchmark::State& state, PeerEncoder* peer)
 {
     for (auto _ : state) {
@@ -197,7 +248,15 @@ void MakeBlocks144(Blocks144& b)
     }
 }
 
-void BenchReedSolomon144(benchmark::State& state)
+const char* const RsPathNames[RsPathCount] = {"portable", "AVX2", "GFNI+AVX-512"};
+
+std::string RsStageName(RsPath path)
+{
+    return std::string("stage/RS ") + RsPathNames[static_cast<int32_t>(path)] + "/144x144";
+}
+
+// The rule as written, with the tables it is passed.
+void BenchReedSolomonRule144(benchmark::State& state)
 {
     Blocks144 b;
     MakeBlocks144(b);
@@ -205,6 +264,28 @@ void BenchReedSolomon144(benchmark::State& state)
     for (auto _ : state) {
         for (int32_t i = 0; i < 10; ++i)
             ReedSolomonEncode(b.dataCount[i], 62, b.block[i], logTable, expTable, generator);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BenchReedSolomonPath144(benchmark::State& state, RsPath path)
+{
+    Blocks144 b;
+    MakeBlocks144(b);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 10; ++i) ReedSolomonEncodeOnPath(path, b.dataCount[i], 62, b.block[i]);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BenchReedSolomonDispatched144(benchmark::State& state)
+{
+    Blocks144 b;
+    MakeBlocks144(b);
+    for (auto _ : state) {
+        for (int32_t i = 0; i < 10; ++i) ReedSolomonEncodeBlock(b.dataCount[i], 62, b.block[i]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -230,29 +311,25 @@ void BenchTextbookRs144(benchmark::State& state)
 // A 144x144 symbol state with a full stream of arbitrary codewords, as the stages see it.
 void MakeState144(EncodeRequest& request, SymbolState& state, uint8_t* image)
 {
-    std::memset(&request, 0, sizeof(request));
     static const uint8_t None = 0;
-    request.sizeIndex = Square144;
-    request.symbolCount = 1;
-    request.symbolPosition = 1;
-    request.fileId1 = 1;
-    request.fileId2 = 1;
-    request.inputData = &None;
-    request.image = image;
+    request = StandAloneRequest(Square144, Ecc200ModeAuto, &None, 0, image);
     InitSymbolState(request, state);
     uint32_t seed = 0x7F4A7C15u;
     for (int32_t i = 0; i < CodewordBufferBytes; ++i) state.codewords[i] = static_cast<uint8_t>(NextRandom(seed));
     state.codewordCount = state.dataCodewords;
 }
 
-void BenchComputeEcc144(benchmark::State& bench)
+void BenchComputeEcc144(benchmark::State& bench, bool portable)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
     EncodeRequest request;
     SymbolState state;
     MakeState144(request, state, image.data());
     for (auto _ : bench) {
-        ComputeEcc(state);
+        if (portable)
+            ComputeEccOnPath(state, RsPath::Portable);
+        else
+            ComputeEcc(state);
         benchmark::ClobberMemory();
     }
     bench.SetItemsProcessed(bench.iterations());
@@ -266,6 +343,19 @@ void BenchPlaceModules144(benchmark::State& bench)
     MakeState144(request, state, image.data());
     for (auto _ : bench) {
         PlaceModules(state);
+        benchmark::ClobberMemory();
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+
+void BenchPlaceModulesByRule144(benchmark::State& bench)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    EncodeRequest request;
+    SymbolState state;
+    MakeState144(request, state, image.data());
+    for (auto _ : bench) {
+        PlaceModulesByRule(state);
         benchmark::ClobberMemory();
     }
     bench.SetItemsProcessed(bench.iterations());
@@ -296,7 +386,7 @@ std::vector<SweepRow> Sweep;
 
 std::string SweepName(int32_t sizeIndex, int32_t mode)
 {
-    return std::string("sweep/") + ModeNames[mode] + "/" + SizeName(sizeIndex);
+    return "sweep/" + ModeName(mode) + "/" + SizeName(sizeIndex);
 }
 
 void BenchSweep(benchmark::State& state, const SweepRow* row, int32_t mode)
@@ -390,6 +480,11 @@ bool SelfCheckTextbook()
         TextbookRsEncode(field, b.block[i], b.dataCount[i], 62, own);
         ReedSolomonEncode(b.dataCount[i], 62, b.block[i], logTable, expTable, generator);
         if (std::memcmp(own, b.block[i] + b.dataCount[i], 62) != 0) return false;
+        for (int32_t p = 0; p < RsPathCount; ++p) {
+            if (!RsPathAvailable(static_cast<RsPath>(p))) continue;
+            ReedSolomonEncodeOnPath(static_cast<RsPath>(p), b.dataCount[i], 62, b.block[i]);
+            if (std::memcmp(own, b.block[i] + b.dataCount[i], 62) != 0) return false;
+        }
     }
     return true;
 }
@@ -412,7 +507,7 @@ void PlanWorkloads()
         std::string autoNote = p.ecc200Auto.note.empty() ? CheckEcc200(w, 0, autoReader) : p.ecc200Auto.note;
         std::string fixedNote = CheckEcc200(w, w.fixedMode, fixedReader);
         p.ecc200Auto = {autoNote.empty() ? w.id + "/ecc200/auto" : "", autoNote, autoReader};
-        p.ecc200Fixed = {fixedNote.empty() ? w.id + "/ecc200/" + ModeNames[w.fixedMode] : "", fixedNote,
+        p.ecc200Fixed = {fixedNote.empty() ? w.id + "/ecc200/" + ModeName(w.fixedMode) : "", fixedNote,
                          fixedReader};
 
         p.encoders.push_back(MakeZint(w.bytes, w.sizeIndex, false));
@@ -463,10 +558,20 @@ void RegisterAll()
             if (!c.bench.empty()) benchmark::RegisterBenchmark(c.bench.c_str(), BenchPeer, &p.encoders[i]);
         }
     }
-    benchmark::RegisterBenchmark("stage/ReedSolomonEncode/144x144", BenchReedSolomon144);
+    for (WorkloadPlan& p : Plans)
+        if (PortableEncode != nullptr && !p.ecc200Auto.bench.empty() && CheckPortable(p.w).empty())
+            benchmark::RegisterBenchmark(PortableName(p.w).c_str(), BenchEcc200Portable, &p.w);
+    benchmark::RegisterBenchmark("stage/RS rule/144x144", BenchReedSolomonRule144);
+    for (int32_t p = 0; p < RsPathCount; ++p)
+        if (RsPathAvailable(static_cast<RsPath>(p)))
+            benchmark::RegisterBenchmark(RsStageName(static_cast<RsPath>(p)).c_str(), BenchReedSolomonPath144,
+                                         static_cast<RsPath>(p));
+    benchmark::RegisterBenchmark("stage/RS dispatched/144x144", BenchReedSolomonDispatched144);
     benchmark::RegisterBenchmark("stage/TextbookRS/144x144", BenchTextbookRs144);
-    benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144);
+    benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144, false);
+    benchmark::RegisterBenchmark("stage/ComputeEcc portable/144x144", BenchComputeEcc144, true);
     benchmark::RegisterBenchmark("stage/PlaceModules/144x144", BenchPlaceModules144);
+    benchmark::RegisterBenchmark("stage/PlaceModulesByRule/144x144", BenchPlaceModulesByRule144);
     benchmark::RegisterBenchmark("stage/BuildImage/144x144", BenchBuildImage144);
     for (SweepRow& row : Sweep)
         for (int32_t mode = 0; mode < 2; ++mode)
@@ -534,8 +639,8 @@ void PrintTables()
         return t;
     };
     for (WorkloadPlan& p : Plans) {
-        std::string fixed = cellText(p.ecc200Fixed, p.w.id + " ecc200 " + ModeNames[p.w.fixedMode]) + " " +
-                            ModeNames[p.w.fixedMode];
+        std::string fixed = cellText(p.ecc200Fixed, p.w.id + " ecc200 " + ModeName(p.w.fixedMode)) + " " +
+                            ModeName(p.w.fixedMode);
         std::printf("%-3s %-8s %11s %17s", p.w.id.c_str(), SizeName(p.w.sizeIndex).c_str(),
                     cellText(p.ecc200Auto, p.w.id + " ecc200 auto").c_str(), fixed.c_str());
         for (const char* c : Columns) std::printf(" %13s", cellText(p.peers[c], p.w.id + " " + c).c_str());
@@ -565,7 +670,7 @@ void PrintTables()
     for (const std::string& n : cellNotes) std::printf("%s\n", n.c_str());
     for (WorkloadPlan& p : Plans) {
         std::printf("%s: %s; %zu bytes; fixed mode %s; read back before timing by:", p.w.id.c_str(),
-                    p.w.what.c_str(), p.w.bytes.size(), ModeNames[p.w.fixedMode]);
+                    p.w.what.c_str(), p.w.bytes.size(), ModeName(p.w.fixedMode).c_str());
         std::printf(" ecc200 %s/%s", p.ecc200Auto.reader.c_str(), p.ecc200Fixed.reader.c_str());
         for (const char* c : Columns)
             if (!p.peers[c].reader.empty()) std::printf(", %s %s", c, p.peers[c].reader.c_str());
@@ -576,10 +681,37 @@ void PrintTables()
     std::printf("libdmtx fixed: the libdmtx scheme of ecc200's fixed mode for that workload\n");
 
     std::printf("\n== 144x144 stages alone (us per symbol) ==\n");
-    const char* const Stages[] = {"stage/ReedSolomonEncode/144x144", "stage/TextbookRS/144x144",
-                                  "stage/ComputeEcc/144x144", "stage/PlaceModules/144x144",
-                                  "stage/BuildImage/144x144"};
-    for (const char* s : Stages) std::printf("%-34s %10s\n", s, Micro(s).c_str());
+    std::printf("Reed-Solomon of all 10 blocks (8 x 156 + 2 x 155 data, 62 ecc each), per path (best "
+                "here: %s):\n", RsPathNames[static_cast<int32_t>(BestRsPath())]);
+    std::vector<std::string> stages = {"stage/RS rule/144x144"};
+    for (int32_t p = 0; p < RsPathCount; ++p) {
+        if (RsPathAvailable(static_cast<RsPath>(p)))
+            stages.push_back(RsStageName(static_cast<RsPath>(p)));
+        else
+            std::printf("%-34s %10s\n", RsStageName(static_cast<RsPath>(p)).c_str(), "not on this CPU");
+    }
+    for (const char* s : {"stage/RS dispatched/144x144", "stage/TextbookRS/144x144", "stage/ComputeEcc/144x144",
+                          "stage/ComputeEcc portable/144x144", "stage/PlaceModules/144x144",
+                          "stage/PlaceModulesByRule/144x144",
+                          "stage/BuildImage/144x144"})
+        stages.push_back(s);
+    for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
+    std::printf("\nwhole symbols, mode 0, with every Reed-Solomon block on the portable path (us; ratio = "
+                "fastest peer time / ecc200 time):\n");
+    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable RS", "fastest peer", "ratio",
+                "portable");
+    for (WorkloadPlan& p : Plans) {
+        double fastest = NAN;
+        for (const auto& peer : p.peers) {
+            double t = Nanos(peer.second.bench);
+            if (!std::isnan(t) && (std::isnan(fastest) || t < fastest)) fastest = t;
+        }
+        const std::string portable = PortableName(p.w);
+        std::string note = PortableEncode == nullptr ? "not loaded" : CheckPortable(p.w);
+        std::printf("%-3s %12s %12s %12.2f %10s %10s %s\n", p.w.id.c_str(), Micro(p.ecc200Auto.bench).c_str(),
+                    Micro(portable).c_str(), fastest / 1000.0, Ratio(fastest, Nanos(p.ecc200Auto.bench)).c_str(),
+                    Ratio(fastest, Nanos(portable)).c_str(), note.c_str());
+    }
     double textbook = Nanos("stage/TextbookRS/144x144");
     std::printf("whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
                 Micro("stage/TextbookRS/144x144").c_str());
@@ -587,7 +719,7 @@ void PrintTables()
         if (p.w.sizeIndex != Square144) continue;
         double a = Nanos(p.ecc200Auto.bench), f = Nanos(p.ecc200Fixed.bench);
         std::printf("  %s  auto %10s us = %6s textbook RS   %-7s %10s us = %6s textbook RS\n", p.w.id.c_str(),
-                    Micro(p.ecc200Auto.bench).c_str(), Ratio(a, textbook).c_str(), ModeNames[p.w.fixedMode],
+                    Micro(p.ecc200Auto.bench).c_str(), Ratio(a, textbook).c_str(), ModeName(p.w.fixedMode).c_str(),
                     Micro(p.ecc200Fixed.bench).c_str(), Ratio(f, textbook).c_str());
     }
 
@@ -680,7 +812,8 @@ int RunProfile(const char* request)
 {
     char id[8] = {0};
     int mode = 0, count = 0;
-    if (std::sscanf(request, "%7[^:]:%d:%d", id, &mode, &count) != 3 || mode < 0 || mode > 6 || count < 1) {
+    if (std::sscanf(request, "%7[^:]:%d:%d", id, &mode, &count) != 3 || mode < Ecc200ModeAuto || mode > Ecc200ModeBase256 ||
+        count < 1) {
         std::fprintf(stderr, "--profile=ID:MODE:COUNT, e.g. --profile=W3:0:20\n");
         return 2;
     }
@@ -714,6 +847,8 @@ int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--profile=", 10) == 0) return RunProfile(argv[i] + 10);
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--first-call", 12) == 0) return RunFirstCall(argc, argv);
     if (!SelfCheckTextbook()) {
         std::fprintf(stderr, "textbook Reed-Solomon disagrees with the known answer or the library\n");
         return 1;
@@ -731,6 +866,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&count, args.data());
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
 
+    LoadPortableBuild();
     PlanWorkloads();
     PlanSweep();
     PlanAdversarial();

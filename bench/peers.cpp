@@ -9,10 +9,9 @@
 #include <ZXing/BarcodeFormat.h>
 #include <ZXing/BitMatrix.h>
 #include <ZXing/CharacterSet.h>
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ImageView.h>
 #include <ZXing/MultiFormatWriter.h>
-#include <ZXing/ReadBarcode.h>
+
+#include "oracle/readers.h"
 
 namespace {
 
@@ -47,22 +46,6 @@ DmtxEncode* DmtxEncodeOnce(DmtxJob& job)
         return nullptr;
     }
     return enc;
-}
-
-// Renders modules with a quiet zone, scale pixels per module, 0 dark and 255 light.
-std::vector<uint8_t> RenderGrey(const ModuleImage& image, int scale, int quiet, int& width, int& height)
-{
-    width = (image.cols + 2 * quiet) * scale;
-    height = (image.rows + 2 * quiet) * scale;
-    std::vector<uint8_t> pixels(static_cast<size_t>(width) * height, 255);
-    for (int y = 0; y < image.rows; ++y)
-        for (int x = 0; x < image.cols; ++x)
-            if (image.modules[static_cast<size_t>(y) * image.cols + x])
-                for (int dy = 0; dy < scale; ++dy)
-                    for (int dx = 0; dx < scale; ++dx)
-                        pixels[static_cast<size_t>((y + quiet) * scale + dy) * width +
-                               (x + quiet) * scale + dx] = 0;
-    return pixels;
 }
 
 }  // namespace
@@ -168,37 +151,10 @@ PeerEncoder MakeZxing(const std::vector<uint8_t>& data)
 
 bool DecodeSymbol(const ModuleImage& image, std::vector<uint8_t>& bytes, std::string& reader)
 {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels = RenderGrey(image, 4, 2, width, height);
-
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::DataMatrix).setTryHarder(true);
-    ZXing::Result result =
-        ZXing::ReadBarcode(ZXing::ImageView(pixels.data(), width, height, ZXing::ImageFormat::Lum), hints);
-    if (result.isValid()) {
-        bytes.assign(result.bytes().begin(), result.bytes().end());
-        reader = "zxing-cpp";
-        return true;
-    }
-
-    bool found = false;
-    DmtxImage* img = dmtxImageCreate(pixels.data(), width, height, DmtxPack8bppK);
-    DmtxDecode* dec = img ? dmtxDecodeCreate(img, 1) : nullptr;
-    if (dec != nullptr) {
-        DmtxTime timeout = dmtxTimeAdd(dmtxTimeNow(), 5000);
-        DmtxRegion* reg = dmtxRegionFindNext(dec, &timeout);
-        if (reg != nullptr) {
-            DmtxMessage* msg = dmtxDecodeMatrixRegion(dec, reg, DmtxUndefined);
-            if (msg != nullptr) {
-                bytes.assign(msg->output, msg->output + msg->outputIdx);
-                reader = "libdmtx";
-                found = true;
-                dmtxMessageDestroy(&msg);
-            }
-            dmtxRegionDestroy(&reg);
-        }
-        dmtxDecodeDestroy(&dec);
-    }
-    if (img != nullptr) dmtxImageDestroy(&img);
-    return found;
+    std::string read;
+    DecodeInfo info;
+    if (!DecodeWithEitherReader(image.modules.data(), image.rows, image.cols, &read, &info)) return false;
+    bytes.assign(read.begin(), read.end());
+    reader = info.reader;
+    return true;
 }

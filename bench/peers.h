@@ -33,8 +33,9 @@ PeerEncoder MakeZint(const std::vector<uint8_t>& data, int32_t squareIndex, bool
 PeerEncoder MakeLibdmtx(const std::vector<uint8_t>& data, int32_t squareIndex, int32_t ecc200Mode);
 PeerEncoder MakeZxing(const std::vector<uint8_t>& data);
 
-// Reads a module image back with zxing-cpp, then with libdmtx if zxing-cpp finds nothing (zxing-cpp
-// 1.4 does not read every 144x144 block arrangement). On success fills bytes and names the reader.
+// Reads a module image back with the oracle kit's readers: zxing-cpp, then libdmtx if zxing-cpp
+// finds nothing (zxing-cpp 1.4 does not read every 144x144 block arrangement). On success fills
+// bytes and names the reader.
 bool DecodeSymbol(const ModuleImage& image, std::vector<uint8_t>& bytes, std::string& reader);
 
 #endif

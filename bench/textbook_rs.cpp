@@ -2,6 +2,8 @@
 // The textbook Reed-Solomon encoder the library is measured against.
 #include "textbook_rs.h"
 
+#include "oracle/gf256_serial.h"
+
 namespace {
 
 uint32_t Multiply(const TextbookField& field, uint32_t a, uint32_t b)
@@ -14,12 +16,10 @@ uint32_t Multiply(const TextbookField& field, uint32_t a, uint32_t b)
 
 void BuildTextbookField(TextbookField& field)
 {
-    uint32_t value = 1;
+    // The antilog table holds the powers of 2 of the oracle kit's bit-serial field.
     for (uint32_t i = 0; i < 255; ++i) {
-        field.antilog[i] = value;
-        field.log[value] = i;
-        value <<= 1;
-        if (value & 0x100) value ^= 301;
+        field.antilog[i] = GfPowerSerial(static_cast<int32_t>(i));
+        field.log[field.antilog[i]] = i;
     }
     field.antilog[255] = 1;
     field.log[0] = 0;

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 
-// GF(256) with the prime polynomial 301, built here from the polynomial, not taken from src/.
+// GF(256) with the prime polynomial 301, its tables built from the oracle kit's bit-serial
+// field, not taken from src/.
 struct TextbookField {
     uint32_t antilog[256];
     uint32_t log[256];

@@ -48,7 +48,7 @@ int32_t ExpectedValidation(int32_t sizeIndex, int32_t mode, const uint8_t* input
 {
     if (!SizeIndexValid(sizeIndex))
         return 1;
-    if (mode < 0 || mode > 6)
+    if (mode < Ecc200ModeAuto || mode > Ecc200ModeBase256)
         return 6;
     if (inputData == nullptr)
         return 8;
@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t k = TakeByte(in);
 
     const bool valid = SizeIndexValid(sizeIndex);
-    const int32_t area = valid ? SizeRows[sizeIndex].rows * SizeRows[sizeIndex].cols : k * 100;
-    const int32_t capacity = valid ? SizeRows[sizeIndex].dataCodewords : 0;
+    const int32_t area = valid ? SizeOf(sizeIndex).rows * SizeOf(sizeIndex).cols : k * 100;
+    const int32_t capacity = valid ? SizeOf(sizeIndex).dataCodewords : 0;
 
     int32_t prefixLength;
     if (prefixByte < 200)
@@ -131,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool wantsCopy = imageBytes > 0;
     FUZZ_CHECK(result == 0 || result == 100 || result == 101 || result == 11,
                "result %d is not a code the export can return", result);
-    FUZZ_CHECK(result != 101 || mode == 0 || mode == 4 || mode == 5,
+    FUZZ_CHECK(result != 101 || mode == Ecc200ModeAuto || mode == Ecc200ModeX12 ||
+                   mode == Ecc200ModeEdifact,
                "101 from mode %d, which never reaches X12 or EDIFACT", mode);
     FUZZ_CHECK(result != 11 || (imageOut == nullptr && wantsCopy), "11 with a destination");
     FUZZ_CHECK(result != 0 || imageOut != nullptr || !wantsCopy,
@@ -142,7 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (inputLength <= 0 && prefixLength <= capacity) {
         // Empty data: ASCII, EDIFACT and Base 256 need no codeword, C40, Text and X12 need
         // room for their latch.
-        const bool latch = mode == 2 || mode == 3 || mode == 4;
+        const bool latch = mode == Ecc200ModeC40 || mode == Ecc200ModeText || mode == Ecc200ModeX12;
         const bool fits = !latch || prefixLength < capacity;
         FUZZ_CHECK(fits ? (result == 0 || result == 11) : result == 100,
                    "empty data, mode %d, prefix %d of %d: result %d", mode, prefixLength,
@@ -161,7 +162,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static uint8_t dirt[1500];
     static uint8_t dirtImage[LargestImage];
     std::memset(dirt, 0xFF, sizeof dirt);
-    FUZZ_CHECK(EncodeDataMatrix(23, 6, dirt, sizeof dirt, dirtImage, 0, nullptr, 0) == 0,
+    FUZZ_CHECK(EncodeDataMatrix(SizeIndex144x144, Ecc200ModeBase256, dirt, sizeof dirt, dirtImage, 0,
+                                nullptr, 0) == 0,
                "the largest Base 256 symbol failed");
     std::vector<uint8_t> whole(LargestImage + 256, Canary);
     const int32_t again = EncodeDataMatrix(sizeIndex, mode, inputData, inputLength,
@@ -171,8 +173,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (again == 0) {
         FUZZ_CHECK(std::memcmp(whole.data(), out.data(), copied) == 0,
                    "the partial copy differs from the whole image");
-        FUZZ_CHECK(BorderIsRight(whole.data(), SizeRows[sizeIndex].rows,
-                                 SizeRows[sizeIndex].cols),
+        FUZZ_CHECK(BorderIsRight(whole.data(), SizeOf(sizeIndex).rows,
+                                 SizeOf(sizeIndex).cols),
                    "the image has no finder pattern");
         FUZZ_CHECK(Untouched(whole.data(), area, total), "more than rows x cols bytes copied");
     }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Shared pieces of the fuzz harnesses: a reader that turns the fuzzer's bytes into call
 // arguments (in range most of the time, out of range and extreme the rest), the symbol
-// sizes typed in afresh from the ECC 200 symbol attribute table of ISO/IEC 16022 (so that
-// the checks do not lean on the library's own table), and the checks every harness makes.
+// sizes of the oracle kit's ISO table (so that the checks do not lean on the library's own
+// table), and the checks every harness makes.
 #ifndef ECC200_FUZZ_FUZZ_SUPPORT_H
 #define ECC200_FUZZ_FUZZ_SUPPORT_H
 
@@ -11,6 +11,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+
+#include "ecc200.h"
+#include "oracle/iso_sizes.h"
 
 // A finding: say what broke and stop, so that libFuzzer keeps the input and the replay
 // runner fails its ctest.
@@ -59,31 +62,21 @@ inline int32_t TakeNear(ByteReader& in, int32_t lo, int32_t hi)
     return lo + static_cast<int32_t>(b % static_cast<uint32_t>(hi - lo + 1));
 }
 
-// Rows, cols and data codewords per sizeIndex (row 24 is no selectable size).
-struct SizeRow {
-    int32_t rows;
-    int32_t cols;
-    int32_t dataCodewords;
-};
-constexpr SizeRow SizeRows[31] = {
-    {10, 10, 3},       {12, 12, 5},       {14, 14, 8},       {16, 16, 12},    // 0-3
-    {18, 18, 18},      {20, 20, 22},      {22, 22, 30},      {24, 24, 36},    // 4-7
-    {26, 26, 44},      {32, 32, 62},      {36, 36, 86},      {40, 40, 114},   // 8-11
-    {44, 44, 144},     {48, 48, 174},     {52, 52, 204},     {64, 64, 280},   // 12-15
-    {72, 72, 368},     {80, 80, 456},     {88, 88, 576},     {96, 96, 696},   // 16-19
-    {104, 104, 816},   {120, 120, 1050},  {132, 132, 1304},  {144, 144, 1558},// 20-23
-    {0, 0, 0},                                                                // 24
-    {8, 18, 5},        {8, 32, 10},       {12, 26, 16},      {12, 36, 22},    // 25-28
-    {16, 36, 32},      {16, 48, 49},                                          // 29-30
-};
-
-constexpr int32_t LargestImage = 144 * 144;
-constexpr uint8_t Canary = 0xA5;   // never a module value
-
+// The symbol sizes come from the oracle kit's ISO table (not the library's own), which has a
+// row exactly for each size index a caller may choose.
 inline bool SizeIndexValid(int32_t sizeIndex)
 {
-    return sizeIndex >= 0 && sizeIndex <= 30 && sizeIndex != 24;
+    return FindIsoSize(sizeIndex) != nullptr;
 }
+
+// The ISO row of a valid size index.
+inline const IsoSize& SizeOf(int32_t sizeIndex)
+{
+    return *FindIsoSize(sizeIndex);
+}
+
+constexpr int32_t LargestImage = ECC200_MAX_IMAGE_BYTES;
+constexpr uint8_t Canary = 0xA5;   // never a module value
 
 // The finder and timing patterns every ECC 200 symbol wears on its outer border: column 0
 // and the bottom row dark, the top row dark at even columns, the right column dark at odd

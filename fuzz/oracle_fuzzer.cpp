@@ -15,9 +15,10 @@
 //      so that what it reads as is known, then the data
 #include "fuzz_support.h"
 
-#include "decode.h"
 #include "encodation/encodation.h"
 #include "interface/encode_request.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 #include "symbol/symbol.h"
 
 #include <algorithm>
@@ -147,7 +148,8 @@ bool HasEmptyScheme(const std::vector<uint8_t>& codewords)
 {
     for (size_t i = 0; i + 1 < codewords.size(); ++i) {
         const uint8_t c = codewords[i];
-        if ((c == 230 || c == 238 || c == 239) && codewords[i + 1] == 254)
+        const bool latch = c == LatchC40 || c == LatchX12 || c == LatchText;
+        if (latch && codewords[i + 1] == UnlatchCodeword)
             return true;
     }
     return false;
@@ -158,11 +160,9 @@ bool HasEmptyScheme(const std::vector<uint8_t>& codewords)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteReader in{data, size, 0};
-    EncodeRequest request;
-    std::memset(&request, 0, sizeof request);
-    request.sizeIndex = TakeByte(in) % 30;
-    if (request.sizeIndex >= 24)
-        request.sizeIndex++;
+    // The stand-alone request, then every field the input picks.
+    EncodeRequest request = StandAloneRequest(0, Ecc200ModeAuto, nullptr, 0, nullptr);
+    request.sizeIndex = IsoSizes[TakeByte(in) % IsoSizeCount].sizeIndex;
     request.mode = TakeByte(in) % 7;
     const uint8_t flags = TakeByte(in);
     request.gsAsFnc1 = flags & 1;
@@ -174,15 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.fileId1 = 1 + TakeByte(in) % 254;
     request.fileId2 = 1 + TakeByte(in) % 254;
     // A stand-alone symbol with GS as FNC1 has to be in ASCII, C40 or Text.
-    if (request.gsAsFnc1 == 1 && !sequence && (request.mode == 0 || request.mode >= 4))
-        request.mode = 1 + request.mode % 3;
+    if (request.gsAsFnc1 == 1 && !sequence &&
+        (request.mode == Ecc200ModeAuto || request.mode >= Ecc200ModeX12))
+        request.mode = Ecc200ModeAscii + request.mode % 3;
 
     uint8_t prefix[8];
     std::string prefixText;
     request.prefixLength = (!sequence && (flags & 64)) ? (flags >> 3) & 7 : 0;
     for (int32_t i = 0; i < request.prefixLength && i < 8; ++i) {
         int32_t codeword = 1 + TakeByte(in) % 228;
-        if (codeword >= 129)
+        if (codeword >= PadCodeword)
             codeword++;
         prefix[i] = static_cast<uint8_t>(codeword);
         AsciiCodewordText(codeword, &prefixText);
@@ -200,7 +201,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t result = EncodeSymbol(request);
     const int32_t length = asked.inputLength;
     const uint8_t* bytes = asked.inputData;
-    const int32_t capacity = SizeRows[asked.sizeIndex].dataCodewords;
+    const int32_t capacity = SizeOf(asked.sizeIndex).dataCodewords;
     const bool last = asked.symbolPosition == asked.symbolCount;
     FUZZ_CHECK(result == 0 || result == 30, "result %d for a valid request", result);
 
@@ -221,9 +222,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         begin = std::min<int64_t>(length, int64_t{share} * (asked.symbolPosition - 1));
         end = std::min(length, begin + share);
         mustBuild = !last || end == length;
-    } else if (asked.mode == 1) {
+    } else if (asked.mode == Ecc200ModeAscii) {
         mustBuild = asked.prefixLength + AsciiCodewords(bytes, length) <= capacity;
-    } else if (asked.mode == 6) {
+    } else if (asked.mode == Ecc200ModeBase256) {
         const int32_t lengthBytes = (length >= 250 && capacity >= 257) ? 2 : 1;
         mustBuild = asked.prefixLength <= capacity &&
                     (length == 0 || asked.prefixLength + 1 + lengthBytes + length <= capacity);
@@ -237,9 +238,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result != 0)
         return 0;
 
-    const int32_t rows = SizeRows[asked.sizeIndex].rows;
-    const int32_t cols = SizeRows[asked.sizeIndex].cols;
-    const bool ascii = asked.mode == 1 || (sequence && asked.gsAsFnc1 == 1);
+    const int32_t rows = SizeOf(asked.sizeIndex).rows;
+    const int32_t cols = SizeOf(asked.sizeIndex).cols;
+    const bool ascii = asked.mode == Ecc200ModeAscii || (sequence && asked.gsAsFnc1 == 1);
     const std::string share(reinterpret_cast<const char*>(bytes) + begin, end - begin);
     std::string read;
     DecodeInfo info;

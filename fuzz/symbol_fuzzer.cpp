@@ -44,7 +44,7 @@ int32_t ExpectedValidation(const EncodeRequest& r)
         return 4;
     if (r.fileId2 < 1 || r.fileId2 > 254)
         return 5;
-    if (r.mode < 0 || r.mode > 6)
+    if (r.mode < Ecc200ModeAuto || r.mode > Ecc200ModeBase256)
         return 6;
     if (r.inputData == nullptr)
         return 8;
@@ -59,7 +59,8 @@ int32_t ExpectedValidation(const EncodeRequest& r)
     if (r.prefixLength > 0 && r.prefixCodewords == nullptr)
         return 17;
     if (r.gsAsFnc1 == 1 && r.symbolCount == 1 &&
-        (r.mode == 0 || r.mode == 4 || r.mode == 5 || r.mode == 6))
+        (r.mode == Ecc200ModeAuto || r.mode == Ecc200ModeX12 || r.mode == Ecc200ModeEdifact ||
+         r.mode == Ecc200ModeBase256))
         return 6;
     return 0;
 }
@@ -98,7 +99,7 @@ void ReplayEncodation(EncodeRequest request, int32_t expectedValidation)
     SymbolState state;
     std::memset(&state, 0, sizeof state);
     FUZZ_CHECK(InitSymbolState(request, state) == 0, "InitSymbolState failed");
-    FUZZ_CHECK(state.dataCodewords == SizeRows[request.sizeIndex].dataCodewords,
+    FUZZ_CHECK(state.dataCodewords == SizeOf(request.sizeIndex).dataCodewords,
                "capacity %d for size %d", state.dataCodewords, request.sizeIndex);
     FUZZ_CHECK(state.codewordCount == 0 && state.inputPos == 0, "a fresh state is not empty");
     const std::vector<uint8_t> behind(state.codewords + state.dataCodewords,
@@ -120,8 +121,8 @@ void ReplayEncodation(EncodeRequest request, int32_t expectedValidation)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteReader in{data, size, 0};
-    EncodeRequest request;
-    std::memset(&request, 0, sizeof request);
+    // The stand-alone request, then every field from the input.
+    EncodeRequest request = StandAloneRequest(0, Ecc200ModeAuto, nullptr, 0, nullptr);
     request.sizeIndex = TakeNear(in, -1, 31);
     const uint8_t countByte = TakeByte(in);
     if (countByte < 128)
@@ -154,9 +155,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t k = TakeByte(in);
 
     const bool valid = SizeIndexValid(request.sizeIndex);
-    const int32_t rows = valid ? SizeRows[request.sizeIndex].rows : 0;
-    const int32_t cols = valid ? SizeRows[request.sizeIndex].cols : 0;
-    const int32_t capacity = valid ? SizeRows[request.sizeIndex].dataCodewords : 0;
+    const int32_t rows = valid ? SizeOf(request.sizeIndex).rows : 0;
+    const int32_t cols = valid ? SizeOf(request.sizeIndex).cols : 0;
+    const int32_t capacity = valid ? SizeOf(request.sizeIndex).dataCodewords : 0;
 
     if (prefixByte < 200)
         request.prefixLength = prefixByte % 48 - 2;
@@ -217,8 +218,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == 30) {
         const int32_t detail = request.errorDetail;
         FUZZ_CHECK(detail == 100 || detail == 101 || detail == 104, "detail %d", detail);
-        FUZZ_CHECK(detail != 101 || (!sequence && (before.mode == 0 || before.mode == 4 ||
-                                                   before.mode == 5)),
+        FUZZ_CHECK(detail != 101 || (!sequence && (before.mode == Ecc200ModeAuto ||
+                                                   before.mode == Ecc200ModeX12 ||
+                                                   before.mode == Ecc200ModeEdifact)),
                    "101 where neither X12 nor EDIFACT can be reached (mode %d, count %d)",
                    before.mode, request.symbolCount);
         FUZZ_CHECK((detail == 104) == tooSmall, "detail %d, sequence symbol too small: %d",
@@ -235,7 +237,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(Untouched(image.data(), rows * cols, total), "written past rows x cols");
         FUZZ_CHECK(BorderIsRight(image.data(), rows, cols), "the image has no finder pattern");
         if (sequence)
-            FUZZ_CHECK(request.mode == (request.gsAsFnc1 == 1 ? 1 : 6),
+            FUZZ_CHECK(request.mode ==
+                           (request.gsAsFnc1 == 1 ? Ecc200ModeAscii : Ecc200ModeBase256),
                        "a sequence symbol kept mode %d", request.mode);
         else
             FUZZ_CHECK(request.mode == before.mode, "a stand-alone symbol changed its mode");

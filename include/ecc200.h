@@ -6,8 +6,11 @@
  * 0 light), row by row from the top left, without quiet zone. True returns 1 so that a host
  * can check the library is loaded.
  *
- * The library never allocates on the heap and keeps no state between calls: its work buffers
- * are per thread and cleared by every call, so calls from several threads need no lock.
+ * The library has no state at all: no heap (not even on a first call, a new thread or after
+ * dlopen), no static, global or thread-local data that a call writes, no set-up. Everything a
+ * call needs lives in its own stack frame, at most 32 KB at any size and imageBytes (under
+ * 10 KB when imageBytes takes the whole symbol), so calls are reentrant and calls from any
+ * number of threads need no lock; a thread that never calls the library loses no stack to it.
  * Choosing the size, adding the quiet zone and drawing the modules are left to the host. */
 #ifndef ECC200_H
 #define ECC200_H
@@ -75,7 +78,14 @@ enum Ecc200Mode {
 #define ECC200_SIZE_INDEX_COUNT 31
 #define ECC200_MAX_IMAGE_BYTES 20736
 
-static inline int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
+/* constexpr in C++, so that tables worked out at compile time can use the rule too. */
+#ifdef __cplusplus
+#  define ECC200_CONSTEXPR constexpr
+#else
+#  define ECC200_CONSTEXPR
+#endif
+
+static inline ECC200_CONSTEXPR int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
 {
     return sizeIndex >= 0 && sizeIndex < ECC200_SIZE_INDEX_COUNT && sizeIndex != 24;
 }
@@ -114,8 +124,25 @@ ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex, int32_t mo
                                                    const uint8_t* prefixCodewords,
                                                    int32_t prefixLength);
 
-/* Returns 1: lets a host check that the library is present. */
+/* Returns 1: lets a host check that the library is present.
+ * X11's <X11/Xlib.h> defines True as the macro 1. The export keeps its name, so the macro is
+ * set aside for the declaration and restored after it; a host that includes Xlib.h and wants
+ * the function does the same around its use (or takes it from the library by name). */
+#if defined(True)
+#  if defined(__GNUC__) || defined(__clang__) || defined(_MSC_VER)
+#    pragma push_macro("True")
+#    undef True
 ECC200_EXPORT int32_t ECC200_CALL True(void);
+#    pragma pop_macro("True")
+#  else
+/* Without push_macro the macro is put back as X11 defines it. */
+#    undef True
+ECC200_EXPORT int32_t ECC200_CALL True(void);
+#    define True 1
+#  endif
+#else
+ECC200_EXPORT int32_t ECC200_CALL True(void);
+#endif
 
 #ifdef __cplusplus
 }

@@ -3,24 +3,41 @@
 # Sourced by main.sh and test.sh; runs apt-get update at most once.
 set -euo pipefail
 
-ECC200_PACKAGES=(
+# What building and running the ecc200 tool needs (main.sh).
+ECC200_TOOL_PACKAGES=(
   cmake g++ make pkg-config
-  libgtest-dev libbenchmark-dev
   libpng-dev
-  libzxing-dev libdmtx-dev libzint-dev
-  librsvg2-bin
-  clang libclang-rt-14-dev
 )
 
+# Everything: the tool, the tests, their decoders and renderers, benchmarks, fuzzers (test.sh).
+ECC200_PACKAGES=(
+  "${ECC200_TOOL_PACKAGES[@]}"
+  libgtest-dev libbenchmark-dev
+  libzxing-dev libdmtx-dev libzint-dev
+  librsvg2-bin ghostscript
+  clang libclang-rt-14-dev
+  dpkg-dev libx11-dev
+  python3-pytest python3-zxing-cpp python3-pil
+  g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
+)
+
+# ecc200_install_deps [PACKAGE...]: the packages given, or all of ECC200_PACKAGES.
 ecc200_install_deps() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${ECC200_PACKAGES[@]}")
   local missing=()
-  for p in "${ECC200_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     echo "installing: ${missing[*]}"
     local sudo=""
     [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    # wine32 runs the 32-bit DLL's tests and comes from the i386 architecture.
+    if printf '%s\n' "${missing[@]}" | grep -q ':i386$' &&
+       ! dpkg --print-foreign-architectures | grep -qx i386; then
+      $sudo dpkg --add-architecture i386
+    fi
     $sudo apt-get update -q
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q "${missing[@]}"
   fi

@@ -5,15 +5,60 @@
 
 #include <stdint.h>
 
+// GF(256) with the prime polynomial x^8 + x^5 + x^3 + x^2 + 1 (301), alpha = 2:
+// expTable[i] = alpha^i, expTable[255] = 1; logTable[expTable[i]] = i for i 1..255, so
+// logTable[1] = 255; logTable[0] = -255 is never read.
+#include "ecc/gf256_tables.h"
+
 struct SymbolState;
 
-// GF(256) with the prime polynomial x^8 + x^5 + x^3 + x^2 + 1 (301), alpha = 2.
-extern const int16_t expTable[256];   // expTable[i] = alpha^i; expTable[255] = 1
-extern const int16_t logTable[256];   // logTable[expTable[i]] = i for i 1..255; [0] = -255, unused
+// The rule of ISO/IEC 16022, as written: builds g(x) = (x + a^1)...(x + a^eccCount) in
+// generator[0..eccCount] (coefficient of x^k at k; entries above eccCount stay as they were)
+// with the logTable/expTable passed, then writes the eccCount (0..69) error correction
+// codewords of the dataCount (0..) data codewords at the start of block behind them and clears
+// the byte after them, using the same tables. block holds dataCount + eccCount + 1 bytes.
+// Reads and writes nothing else. Cannot fail. About dataCount * eccCount table products: the
+// yardstick, not the pipeline's encoder.
+void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block, const int16_t* logTable,
+                       const int16_t* expTable, int16_t* generator);
 
-void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
-                       const int16_t* logTable, const int16_t* expTable, int16_t* generator);
+// The accelerated encoders. Each writes exactly what ReedSolomonEncode writes into block (the
+// ecc codewords behind the data, the byte after them cleared) for the field of expTable and
+// logTable above, with tables that were derived at compile time from ReedSolomonEncode itself
+// and those two tables; they take no tables and no generator buffer, and eccCount must be
+// the ecc block size of a row of the size table (5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36,
+// 42, 48, 56, 62 or 68). dataCount 0..255. Cannot fail.
+enum class RsPath : int32_t {
+    Portable = 0,    // plain C++: the long division two codewords a step, products from table rows
+    Avx2 = 1,        // AVX2 nibble shuffles (pshufb), sixteen codewords a step
+    GfniAvx512 = 2,  // GFNI affine products on AVX-512 registers, sixteen codewords a step
+};
+constexpr int32_t RsPathCount = 3;
 
+// True when this CPU and its operating system can run the path (for the vector paths: the
+// instructions, and register state that the OS saves, by CPUID and XGETBV). Portable always.
+bool RsPathAvailable(RsPath path);
+
+// The best available path: GfniAvx512, else Avx2, else Portable.
+RsPath BestRsPath();
+
+// Encodes on the path given, which must be available. For tests and the bench.
+void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block);
+
+// Encodes on BestRsPath(), chosen once at load time where the platform resolves indirect
+// functions (ELF with glibc), else checked per call. Keeps no state of its own.
+void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block);
+
+// Block interleaving of ISO/IEC 16022: reads the padded data codewords
+// codewords[0..dataCodewords), writes the blockEcc * (blockCount + shortBlockCount)
+// interleaved error correction codewords behind them; uses blockWork as scratch for one block
+// (it keeps the last block). Codes every block with ReedSolomonEncodeBlock, so it reads
+// neither state.logTable/expTable (they point at the tables above, from which the encoder's
+// tables were derived) nor state.generator (left as InitSymbolState cleared it). Always
+// returns 0: it cannot fail.
 int32_t ComputeEcc(SymbolState& state);
+
+// ComputeEcc with every block coded on the path given, which must be available. Returns 0.
+int32_t ComputeEccOnPath(SymbolState& state, RsPath path);
 
 #endif

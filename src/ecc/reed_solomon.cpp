@@ -1,110 +1,35 @@
 // SPDX-License-Identifier: MIT
 // Reed-Solomon encoder over GF(256): the error correction codewords of one block.
+//
+// The rule of ISO/IEC 16022 for ECC 200: the field is GF(256) built on the prime polynomial
+// x^8 + x^5 + x^3 + x^2 + 1 (301), with alpha = 2. A block of n error correction codewords
+// uses the generator polynomial
+//     g(x) = (x + a^1)(x + a^2) ... (x + a^n).
+// The data codewords d[0..D) are the coefficients of d(x) = d[0] x^(D-1) + ... + d[D-1], the
+// first codeword the highest power. The error correction codewords are the remainder of
+// d(x) * x^n divided by g(x), highest power first; they follow the data in the symbol.
+// Multiplication is exp[(log a + log b) mod 255] for nonzero a and b, addition is XOR.
+//
+// Below, first the rule in these terms with the tables it is passed, then the tables of the
+// accelerated paths, worked out at compile time by running the same rule on tiny blocks.
 #include "ecc/ecc.h"
 
-#include <string.h>
-
+#include "ecc/rs_block_tables.h"
 #include "symbol/symbol.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-// Room for the remainder register of the largest block (68 codewords plus the cleared byte),
-// rounded up to whole 16-byte pieces.
-constexpr int32_t RegisterBytes = 80;
-
-
-
-// Product of two field elements. A zero factor is tested before any table look-up; the sum of
-// two logarithms is 1..510, folded into 0..254 by one subtraction instead of a modulo.
-static int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable, const int16_t* expTable)
+// Product of two field elements. A zero factor is tested before any table look-up, so
+// logTable[0] is never read; the sum of two logarithms is 1..510, so the index is 0..254.
+static constexpr int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable,
+                                  const int16_t* expTable)
 {
     if (a == 0 || b == 0) return 0;
-    int32_t sum = logTable[a] + logTable[b];
-    return expTable[sum >= 255 ? sum - 255 : sum];
+    return expTable[(logTable[a] + logTable[b]) % 255];
 }
 
-// The field and the generators, derived at compile time by the same rules as expTable and
-// logTable, for the block sizes of the ECC 200 symbols: the generator of every call with one
-// of these sizes is copied instead of being rebuilt, and so are the products of its
-// coefficients with the eight powers of two that the nibble tables below are made from.
-struct FieldTables {
-    uint8_t exp[256];
-    int16_t log[256];
-};
-
-static constexpr FieldTables MakeFieldTables()
-{
-    FieldTables field{};
-    int32_t value = 1;
-    for (int32_t i = 0; i < 256; i++) {
-        field.exp[i] = static_cast<uint8_t>(value);
-        if (i > 0) field.log[value] = static_cast<int16_t>(i);
-        value <<= 1;
-        if (value >= 256) value ^= 301;
-    }
-    return field;
-}
-static constexpr FieldTables Field = MakeFieldTables();
-
-static constexpr int32_t FieldMultiply(int32_t a, int32_t b)
-{
-    if (a == 0 || b == 0) return 0;
-    int32_t sum = Field.log[a] + Field.log[b];
-    return Field.exp[sum >= 255 ? sum - 255 : sum];
-}
-
-// The error correction block sizes of the ECC 200 size table.
-constexpr int32_t KnownEccCounts[] = {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68};
-constexpr int32_t KnownEccCountTotal = sizeof(KnownEccCounts) / sizeof(KnownEccCounts[0]);
-
-struct KnownGenerator {
-    int16_t coefficient[GeneratorCoefficients];       // coefficient of x^k, k = 0..n
-    alignas(16) uint8_t lowProducts[16][RegisterBytes];  // f * g for f = 0..15, register order
-    alignas(16) uint8_t highProducts[16][RegisterBytes]; // f * g for f = 0, 16, ..., 240
-};
-struct KnownGenerators {
-    KnownGenerator byIndex[KnownEccCountTotal];
-    int8_t indexOfCount[GeneratorCoefficients];       // -1 where no symbol has that size
-};
-
-static constexpr KnownGenerators MakeKnownGenerators()
-{
-    KnownGenerators known{};
-    for (int32_t n = 0; n < GeneratorCoefficients; n++) known.indexOfCount[n] = -1;
-    for (int32_t index = 0; index < KnownEccCountTotal; index++) {
-        const int32_t n = KnownEccCounts[index];
-        KnownGenerator& g = known.byIndex[index];
-        g.coefficient[0] = 1;
-        for (int32_t i = 1; i <= n; i++) {
-            const int32_t root = Field.exp[i];
-            g.coefficient[i] = g.coefficient[i - 1];
-            for (int32_t j = i - 1; j >= 1; j--)
-                g.coefficient[j] =
-                    static_cast<int16_t>(g.coefficient[j - 1] ^ FieldMultiply(g.coefficient[j], root));
-            g.coefficient[0] = static_cast<int16_t>(FieldMultiply(g.coefficient[0], root));
-        }
-        for (int32_t f = 1; f < 16; f++)
-            for (int32_t j = 0; j < n; j++) {
-                g.lowProducts[f][j] = static_cast<uint8_t>(FieldMultiply(f, g.coefficient[n - 1 - j]));
-                g.highProducts[f][j] =
-                    static_cast<uint8_t>(FieldMultiply(f << 4, g.coefficient[n - 1 - j]));
-            }
-        known.indexOfCount[n] = static_cast<int8_t>(index);
-    }
-    return known;
-}
-static constexpr KnownGenerators Generators = MakeKnownGenerators();
-static_assert(Generators.byIndex[0].coefficient[0] == 228 && Generators.byIndex[0].coefficient[4] == 62,
-              "g(x) for five codewords is x^5 + 62x^4 + 111x^3 + 15x^2 + 48x + 228");
-
-// Builds g(x) = (x + alpha^1) ... (x + alpha^eccCount) in generator[0..eccCount] with the
-// given tables, and the products of its coefficients with the powers of two 1..128 in the
-// basis rows of the nibble tables. For block sizes that no symbol has.
-static void BuildGenerator(int32_t eccCount, int16_t* generator, const int16_t* logTable,
-                           const int16_t* expTable, uint8_t (*lowProducts)[RegisterBytes],
-                           uint8_t (*highProducts)[RegisterBytes])
+// The rule, step 1: g(x) in generator[0..n], coefficient of x^k at k. Start from 1 and
+// multiply by (x + a^i) for i = 1..n.
+static constexpr void BuildGenerator(int32_t eccCount, const int16_t* logTable,
+                                     const int16_t* expTable, int16_t* generator)
 {
     generator[0] = 1;
     for (int32_t i = 1; i <= eccCount; i++) {
@@ -115,113 +40,127 @@ static void BuildGenerator(int32_t eccCount, int16_t* generator, const int16_t* 
                                                 Multiply(generator[j], root, logTable, expTable));
         generator[0] = static_cast<int16_t>(Multiply(generator[0], root, logTable, expTable));
     }
-    for (int32_t bit = 0; bit < 8; bit++) {
-        uint8_t* row = bit < 4 ? lowProducts[1 << bit] : highProducts[1 << (bit - 4)];
-        memset(row, 0, RegisterBytes);
-        for (int32_t j = 0; j < eccCount; j++)
-            row[j] = static_cast<uint8_t>(
-                Multiply(1 << bit, generator[eccCount - 1 - j], logTable, expTable));
-    }
 }
 
-#if defined(__SSE2__)
-// The register in 16-byte vectors, first byte lowest: the shift by one byte moves each vector
-// down and takes the next vector's first byte on top. Chunks vectors hold eccCount + 1 bytes.
-template <int Chunks>
-static void DivideInVectors(int32_t dataCount, const uint8_t* block,
-                            const uint8_t (*lowProducts)[RegisterBytes],
-                            const uint8_t (*highProducts)[RegisterBytes], uint8_t* result)
+// The rule, steps 2 to 4: the division of d(x) * x^n by g(x).
+static constexpr void DivideByGenerator(int32_t dataCount, int32_t eccCount, uint8_t* block,
+                                        const int16_t* logTable, const int16_t* expTable,
+                                        const int16_t* generator)
 {
-    __m128i reg[Chunks + 1];
-    for (int c = 0; c <= Chunks; c++) reg[c] = _mm_setzero_si128();
-    for (int32_t i = 0; i < dataCount; i++) {
-        const int32_t f = block[i] ^ (_mm_cvtsi128_si32(reg[0]) & 0xFF);
-        const uint8_t* low = lowProducts[f & 15];
-        const uint8_t* high = highProducts[f >> 4];
-        for (int c = 0; c < Chunks; c++) {
-            __m128i shifted = _mm_or_si128(_mm_srli_si128(reg[c], 1), _mm_slli_si128(reg[c + 1], 15));
-            __m128i products = _mm_xor_si128(
-                _mm_load_si128(reinterpret_cast<const __m128i*>(low + 16 * c)),
-                _mm_load_si128(reinterpret_cast<const __m128i*>(high + 16 * c)));
-            reg[c] = _mm_xor_si128(shifted, products);
-        }
-    }
-    for (int c = 0; c <= Chunks; c++) _mm_storeu_si128(reinterpret_cast<__m128i*>(result + 16 * c), reg[c]);
-}
-#endif
+    // 2. The remainder register is bytes D..D+n of the block, cleared; byte D + n stays 0
+    // and is read as the right neighbour of the last register byte.
+    uint8_t* reg = block + dataCount;
+    for (int32_t j = 0; j <= eccCount; j++) reg[j] = 0;
 
-// Runs the division over the data codewords and leaves the eccCount + 1 register bytes,
-// highest power first, in result (room for RegisterBytes + 16).
-static void DivideByGenerator(int32_t dataCount, int32_t eccCount, const uint8_t* block,
-                              const uint8_t (*lowProducts)[RegisterBytes],
-                              const uint8_t (*highProducts)[RegisterBytes], uint8_t* result)
-{
-#if defined(__SSE2__)
-    switch ((eccCount + 16) / 16) {
-    case 1: DivideInVectors<1>(dataCount, block, lowProducts, highProducts, result); return;
-    case 2: DivideInVectors<2>(dataCount, block, lowProducts, highProducts, result); return;
-    case 3: DivideInVectors<3>(dataCount, block, lowProducts, highProducts, result); return;
-    case 4: DivideInVectors<4>(dataCount, block, lowProducts, highProducts, result); return;
-    default: DivideInVectors<5>(dataCount, block, lowProducts, highProducts, result); return;
-    }
-#else
-    uint8_t reg[RegisterBytes + 1] = {};
+    // 3. Long division, highest power first: the feedback f is the next data codeword plus
+    // the register's highest coefficient; the register moves up one power and takes f * g.
     for (int32_t i = 0; i < dataCount; i++) {
         const int32_t f = block[i] ^ reg[0];
-        const uint8_t* low = lowProducts[f & 15];
-        const uint8_t* high = highProducts[f >> 4];
         for (int32_t j = 0; j < eccCount; j++)
-            reg[j] = static_cast<uint8_t>(reg[j + 1] ^ low[j] ^ high[j]);
+            reg[j] = static_cast<uint8_t>(
+                reg[j + 1] ^ Multiply(f, generator[eccCount - 1 - j], logTable, expTable));
     }
-    memcpy(result, reg, static_cast<size_t>(eccCount + 1));
-#endif
+    // 4. reg[0..n) is the remainder, highest power first: the ecc codewords in symbol order.
 }
 
-// Writes the eccCount (0..69) error correction codewords of the dataCount codewords at the
-// start of block behind them, and clears the byte after them (block holds
-// dataCount + eccCount + 1 bytes). Rebuilds generator[0..eccCount]; entries above stay stale.
-void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
-                       const int16_t* logTable, const int16_t* expTable, int16_t* generator)
+void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block, const int16_t* logTable,
+                       const int16_t* expTable, int16_t* generator)
 {
-    // 1. The generator, generator[k] the coefficient of x^k, and the products of every
-    // feedback value f with its coefficients in register order (entry j is
-    // f * g[eccCount - 1 - j]): taken from the known tables for the block sizes of the
-    // symbols, built otherwise.
-    const int32_t known = Generators.indexOfCount[eccCount];
-    const uint8_t(*lowProducts)[RegisterBytes];
-    const uint8_t(*highProducts)[RegisterBytes];
-    alignas(64) uint8_t builtLow[16][RegisterBytes];
-    alignas(64) uint8_t builtHigh[16][RegisterBytes];
-    if (known >= 0) {
-        const KnownGenerator& g = Generators.byIndex[known];
-        memcpy(generator, g.coefficient, static_cast<size_t>(eccCount + 1) * sizeof(int16_t));
-        lowProducts = g.lowProducts;
-        highProducts = g.highProducts;
-    } else {
-        BuildGenerator(eccCount, generator, logTable, expTable, builtLow, builtHigh);
-        // 2. Multiplication by g is linear over XOR, so the rows for the powers of two give
-        // all sixteen of each nibble: f * g = (f - low) * g ^ low * g, low = f's lowest bit.
-        memset(builtLow[0], 0, RegisterBytes);
-        memset(builtHigh[0], 0, RegisterBytes);
-        for (int32_t f = 3; f < 16; f++) {
-            if ((f & (f - 1)) == 0) continue;
-            const int32_t low = f & -f;
-            for (int32_t j = 0; j < RegisterBytes; j++) {
-                builtLow[f][j] = builtLow[f - low][j] ^ builtLow[low][j];
-                builtHigh[f][j] = builtHigh[f - low][j] ^ builtHigh[low][j];
+    BuildGenerator(eccCount, logTable, expTable, generator);
+    DivideByGenerator(dataCount, eccCount, block, logTable, expTable, generator);
+}
+
+// ---- The tables of the accelerated paths, from the rule ----------------------------------------
+
+// The ecc of a block of dataCount codewords that are all 0 but the first, value, written to
+// row (eccCount bytes; the rest of the row stays 0).
+static constexpr void EccOfUnitBlock(int32_t eccCount, const int16_t* generator, int32_t dataCount,
+                                     int32_t value, uint8_t* row)
+{
+    uint8_t block[RsChunk + RsLargestEcc + 1] = {};
+    block[0] = static_cast<uint8_t>(value);
+    DivideByGenerator(dataCount, eccCount, block, logTable, expTable, generator);
+    for (int32_t j = 0; j < eccCount; j++) row[j] = block[dataCount + j];
+}
+
+static constexpr RsBlockTables MakeRsBlockTables()
+{
+    RsBlockTables tables{};
+    for (int32_t n = 0; n <= RsLargestEcc; n++) tables.indexOfEcc[n] = -1;
+    int32_t offset = 0, divisionOffset = 0;
+    for (int32_t index = 0; index < RsBlockSizeCount; index++) {
+        const int32_t n = RsEccCounts[index];
+        const int32_t rowBytes = RsRowBytes(n);
+        tables.indexOfEcc[n] = static_cast<int8_t>(index);
+        tables.rowBytes[index] = rowBytes;
+        tables.chunkOffset[index] = RsChunk * offset;
+        tables.divisionOffset[index] = 64 * divisionOffset;
+        tables.divisionRowBytes[index] = RsDivisionRowBytes(n);
+        int16_t generator[GeneratorCoefficients] = {};
+        BuildGenerator(n, logTable, expTable, generator);
+        // Row k: the block 1, 0 x (15 - k), i.e. x^(15 - k) * x^n divided by g.
+        for (int32_t k = 0; k < RsChunk; k++)
+            EccOfUnitBlock(n, generator, RsChunk - k, 1,
+                           tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
+        // f * (x^n mod g) and f * (x^(n+1) mod g): the ecc of the blocks f and f, 0. Linear in
+        // f, so the rows of the powers of two give the others by XOR (row f = row (f - low) ^
+        // row low, low = f's lowest bit).
+        uint8_t* division = tables.divisionRows + tables.divisionOffset[index];
+        const int32_t divisionBytes = RsDivisionRowBytes(n);
+        for (int32_t set = 0; set < 4; set++) {
+            const int32_t length = set < 2 ? 1 : 2;
+            const int32_t shift = set % 2 == 0 ? 0 : 4;
+            uint8_t* rows = division + 16 * set * divisionBytes;
+            for (int32_t bit = 0; bit < 4; bit++)
+                EccOfUnitBlock(n, generator, length, (1 << bit) << shift,
+                               rows + (1 << bit) * divisionBytes);
+            for (int32_t f = 3; f < 16; f++) {
+                const int32_t low = f & -f;
+                if (low == f) continue;
+                for (int32_t j = 0; j < divisionBytes; j++)
+                    rows[f * divisionBytes + j] =
+                        rows[(f - low) * divisionBytes + j] ^ rows[low * divisionBytes + j];
             }
         }
-        lowProducts = builtLow;
-        highProducts = builtHigh;
+        offset += rowBytes;
+        divisionOffset += divisionBytes;
     }
-
-    // 3. Long division of d(x) * x^n by g(x), highest coefficient first: each data codeword
-    // shifts the register by one byte and adds f * g, where f is the codeword plus the
-    // register's first byte. The byte behind the register stays 0 and feeds its last byte.
-    uint8_t result[RegisterBytes + 16];
-    DivideByGenerator(dataCount, eccCount, block, lowProducts, highProducts, result);
-
-    // 4. The remainder, highest power first, is the error correction in symbol order.
-    memcpy(block + dataCount, result, static_cast<size_t>(eccCount));
-    block[dataCount + eccCount] = 0;
+    for (int32_t t = 0; t < 256; t++) {
+        for (int32_t i = 0; i < 16; i++) {
+            tables.products[t][0][i] = static_cast<uint8_t>(Multiply(t, i, logTable, expTable));
+            tables.products[t][1][i] =
+                static_cast<uint8_t>(Multiply(t, i << 4, logTable, expTable));
+        }
+        uint64_t matrix = 0;
+        for (int32_t b = 0; b < 8; b++) {
+            const int32_t column = Multiply(t, 1 << b, logTable, expTable);
+            for (int32_t i = 0; i < 8; i++)
+                if (column & (1 << i)) matrix |= uint64_t{1} << (8 * (7 - i) + b);
+        }
+        tables.productMatrix[t] = matrix;
+    }
+    return tables;
 }
+
+constexpr RsBlockTables RsTablesAtCompileTime = MakeRsBlockTables();
+const RsBlockTables rsBlockTables = RsTablesAtCompileTime;
+
+// The worked values of the five-codeword block: g(x) = x^5 + 62x^4 + 111x^3 + 15x^2 + 48x + 228
+// is the ecc of the one-codeword block 1 (x^5 mod g = g - x^5), and 142 164 186 give
+// 114 25 5 88 102.
+static constexpr bool WorkedValuesHold()
+{
+    uint8_t block[3 + 5 + 1] = {142, 164, 186};
+    int16_t generator[6] = {};
+    BuildGenerator(5, logTable, expTable, generator);
+    DivideByGenerator(3, 5, block, logTable, expTable, generator);
+    const uint8_t ecc[5] = {114, 25, 5, 88, 102};
+    const uint8_t* g = RsTablesAtCompileTime.divisionRows +
+                       RsTablesAtCompileTime.divisionOffset[0] +
+                       1 * RsTablesAtCompileTime.divisionRowBytes[0];
+    const uint8_t gBelow[5] = {62, 111, 15, 48, 228};
+    for (int32_t j = 0; j < 5; j++)
+        if (block[3 + j] != ecc[j] || g[j] != gBelow[j]) return false;
+    return generator[5] == 1 && generator[4] == 62 && generator[0] == 228;
+}
+static_assert(WorkedValuesHold(), "the rule reproduces the worked five-codeword block");

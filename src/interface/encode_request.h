@@ -52,13 +52,31 @@ inline EncodeRequest StandAloneRequest(int32_t sizeIndex, int32_t mode, const ui
     return request;
 }
 
+// The request of symbol symbolPosition of a structured append sequence of symbolCount, the
+// whole input given to every symbol: the stand-alone request with the sequence fields set.
+// gsAsFnc1 picks the sequence's scheme (1 ASCII with FNC1, 0 Base 256), which replaces mode.
+inline EncodeRequest SequenceRequest(int32_t sizeIndex, int32_t mode, const uint8_t* inputData,
+                                     int32_t inputLength, uint8_t* image, int32_t symbolCount,
+                                     int32_t symbolPosition, int32_t fileId1, int32_t fileId2,
+                                     int32_t gsAsFnc1)
+{
+    EncodeRequest request = StandAloneRequest(sizeIndex, mode, inputData, inputLength, image);
+    request.symbolCount = symbolCount;
+    request.symbolPosition = symbolPosition;
+    request.fileId1 = fileId1;
+    request.fileId2 = fileId2;
+    request.gsAsFnc1 = gsAsFnc1;
+    return request;
+}
+
 // Checks the request field by field, in a fixed order, and returns the first failing rule's
 // code (1..17) or 0. Changes nothing.
 int32_t ValidateRequest(const EncodeRequest& request);
 
 // Runs the whole pipeline. On 0 the image is complete at request.image and resultCols and
 // resultRows hold the symbol size; otherwise a code below 30 from validation, or 30 with the
-// reason in errorDetail. Uses the calling thread's work buffers, which it clears first.
+// reason in errorDetail. The symbol state and its work buffers live in this call's frame
+// (about 2.7 KB); nothing outlives the call, so calls are reentrant and need no lock.
 int32_t EncodeSymbol(EncodeRequest& request);
 
 #endif

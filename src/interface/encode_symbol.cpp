@@ -42,7 +42,7 @@ int32_t EncodeSymbol(EncodeRequest& request)
     int32_t result = ValidateRequest(request);
     if (result != ResultOk) return result;
 
-    // 2. The symbol state and cleared work buffers.
+    // 2. The symbol state with its cleared work buffers, here in this frame.
     SymbolState state;
     InitSymbolState(request, state);
 
@@ -60,7 +60,8 @@ int32_t EncodeSymbol(EncodeRequest& request)
         if (!middleOfFnc1Sequence) return result;
     }
 
-    // 5. to 7. Error correction, placement and image; none of them can fail.
+    // 5. to 7. Error correction, placement into the image and the image's borders; none of
+    // them can fail, their 0 is not tested.
     ComputeEcc(state);
     PlaceModules(state);
     BuildImage(state);

@@ -26,18 +26,32 @@ struct SymbolSpec {
 };
 
 constexpr int32_t SymbolSizeCount = ECC200_SIZE_INDEX_COUNT;
-// Rows 0..23 squares, 24 the short block group of 144x144 (never selectable), 25..30 rectangles.
-extern const SymbolSpec SymbolSizeTable[SymbolSizeCount];
+// Rows 0..23 squares, 24 the short block group of 144x144 (never selectable), 25..30 rectangles:
+// SymbolSizeTable[SymbolSizeCount].
+#include "symbol/symbol_size_table.h"
 
 // Sizes of the work buffers, each enough for the largest symbol (144x144).
 constexpr int32_t CodewordBufferBytes = 2180;    // 1558 data + 620 error correction codewords
 constexpr int32_t BlockWorkBytes = 256;          // largest block 175 + 68, plus one cleared byte
-constexpr int32_t MatrixBufferBytes = 20736;     // 144 * 144; the largest mapping matrix is 132 * 132
-constexpr int32_t RegionTileBytes = 680;         // largest tile 26 * 26
 constexpr int32_t GeneratorCoefficients = 70;    // largest block has 68 ecc codewords: 69 coefficients
 constexpr int32_t ImageBufferBytes = ECC200_MAX_IMAGE_BYTES;
 
-// The record every stage after validation shares. Lives in EncodeSymbol's frame.
+// The work buffers of one call. They are a member of the SymbolState, so they live in the
+// frame of the call that owns the state (EncodeSymbol's) and nowhere else: the library has no
+// static, global or per-thread storage that a call writes, allocates nothing, and calls on any
+// number of threads share nothing. (Process-wide buffers would make concurrent calls unsafe;
+// per-thread ones would cost every thread of a host 24 KB of static TLS, or a heap block on
+// its first call when the library is loaded with dlopen.) 2576 bytes: there is no mapping
+// matrix and no region tile, since placement writes the modules straight into the image.
+struct SymbolWork {
+    uint8_t codewords[CodewordBufferBytes];
+    uint8_t blockWork[BlockWorkBytes];
+    int16_t generator[GeneratorCoefficients];
+};
+
+// The record every stage after validation shares. Lives in EncodeSymbol's frame, with the
+// call's work buffers inside it; the pointers below point into `work` (a copy of the record
+// would still point into the original, so it is never copied).
 struct SymbolState {
     int32_t rows;
     int32_t cols;
@@ -57,32 +71,27 @@ struct SymbolState {
     int32_t codewordCount;      // codewords in the stream; never above dataCodewords
     int32_t inputLength;
     const uint8_t* inputData;
-    uint8_t* image;
+    uint8_t* image;             // rows * cols bytes: placement and image assembly write it
     uint8_t* codewords;         // CodewordBufferBytes: data, then error correction codewords
     uint8_t* blockWork;         // BlockWorkBytes: one Reed-Solomon block
-    uint8_t* matrix;            // MatrixBufferBytes: the mapping matrix, 0xFF while unfilled
-    uint8_t* regionTile;        // RegionTileBytes: one framed data region
+    // Always null: there is no mapping matrix. Placement maps each matrix module to its place
+    // in the image (past the finder and timing borders) and writes it there.
+    uint8_t* matrix;
+    // Always null: there is no region tile. Image assembly draws the borders in the image.
+    uint8_t* regionTile;
     const int16_t* logTable;
     const int16_t* expTable;
     int16_t* generator;         // GeneratorCoefficients
     int32_t gsAsFnc1;
     int32_t lastSymbol;         // 1 while building the last symbol of an FNC1 sequence
+    int32_t sizeIndex;          // the SymbolSizeTable row the attributes come from
+    SymbolWork work;            // the buffers codewords, blockWork and generator point into
 };
-
-// The five work buffers, back to back: 23992 bytes per thread. Each call clears the part its
-// symbol size uses.
-struct WorkBuffers {
-    uint8_t codewords[CodewordBufferBytes];
-    uint8_t blockWork[BlockWorkBytes];
-    uint8_t matrix[MatrixBufferBytes];
-    uint8_t regionTile[RegionTileBytes];
-    int16_t generator[GeneratorCoefficients];
-};
-static_assert(sizeof(WorkBuffers) == 23992, "work buffers are 23992 bytes");
 
 // Fills state from a request that ValidateRequest accepted and from the size table row of
-// request.sizeIndex, sets request.errorDetail to 0 and clears the calling thread's work
-// buffers as far as a symbol of that size uses them. Always returns 0.
+// request.sizeIndex, sets request.errorDetail to 0, points codewords, blockWork and generator
+// into state.work and clears them as far as a symbol of that size uses them (matrix and
+// regionTile become null). Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state);
 
 #endif

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The symbol state of one call, and the calling thread's work buffers.
+// The symbol state of one call, with the call's own work buffers inside it.
 #include "symbol/symbol.h"
 
 #include <string.h>
@@ -7,15 +7,14 @@
 #include "ecc/ecc.h"
 #include "interface/encode_request.h"
 
-// One set of work buffers per thread: calls from different threads never share a stream or a
-// matrix, and the library still allocates nothing itself. Every call clears them first, so no
-// trace of an earlier symbol survives into the next.
-static thread_local WorkBuffers workBuffers;
-
-// Fills state from request and row request.sizeIndex (0..30, not 24, as validated) and clears
-// the work buffers as far as a symbol of this size uses them: its whole codeword stream, one
-// block, its mapping matrix and tile, and the generator of its blocks. Bytes beyond are never read
-// for this size, so what a larger symbol left there cannot reach the result.
+// Fills state from request and row request.sizeIndex (0..30, not 24, as validated). The work
+// buffers are state.work, in the caller's frame, so they start with whatever that frame held
+// before. They are cleared as far as a symbol of this size uses them (its whole codeword
+// stream, one block with the byte behind it, the generator of its blocks). The stages write
+// every byte they read, so no result depends on the clearing; it is kept so that a stage
+// fault could never carry the host's stack bytes into a symbol, and so that a write beyond
+// the capacity shows as a non-zero byte in the stage tests. Bytes beyond are never read for
+// this size. Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
 {
     // 1. No short blocks unless the size says so.
@@ -24,6 +23,7 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
 
     // 2. The size table row, widened to 32 bits.
     const SymbolSpec& size = SymbolSizeTable[request.sizeIndex];
+    state.sizeIndex = request.sizeIndex;
     state.rows = size.rows;
     state.cols = size.cols;
     state.regionRows = size.regionRows;
@@ -53,21 +53,18 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     state.lastSymbol = 0;
     request.errorDetail = 0;
 
-    // 5. and 6. Clear the buffers and point at them and at the field tables.
+    // 5. and 6. Clear the buffers and point at them and at the field tables. No matrix and no
+    // tile: placement and image assembly work in the image itself.
     const int32_t streamBytes =
         state.dataCodewords + state.blockEcc * (state.blockCount + state.shortBlockCount);
-    memset(workBuffers.codewords, 0, static_cast<size_t>(streamBytes));
-    memset(workBuffers.blockWork, 0,
-           static_cast<size_t>(state.blockData + state.blockEcc + 1));
-    memset(workBuffers.matrix, 0, static_cast<size_t>(state.matrixRows * state.matrixCols));
-    memset(workBuffers.regionTile, 0,
-           static_cast<size_t>((state.regionRows + 2) * (state.regionCols + 2)));
-    memset(workBuffers.generator, 0, static_cast<size_t>(state.blockEcc + 1) * sizeof(int16_t));
-    state.codewords = workBuffers.codewords;
-    state.blockWork = workBuffers.blockWork;
-    state.matrix = workBuffers.matrix;
-    state.regionTile = workBuffers.regionTile;
-    state.generator = workBuffers.generator;
+    memset(state.work.codewords, 0, static_cast<size_t>(streamBytes));
+    memset(state.work.blockWork, 0, static_cast<size_t>(state.blockData + state.blockEcc + 1));
+    memset(state.work.generator, 0, static_cast<size_t>(state.blockEcc + 1) * sizeof(int16_t));
+    state.codewords = state.work.codewords;
+    state.blockWork = state.work.blockWork;
+    state.matrix = nullptr;
+    state.regionTile = nullptr;
+    state.generator = state.work.generator;
     state.logTable = logTable;
     state.expTable = expTable;
     return 0;

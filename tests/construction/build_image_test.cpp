@@ -1,22 +1,25 @@
 // SPDX-License-Identifier: MIT
 // Known answers of image assembly: for every size each image module is either a finder,
-// timing or alignment module or the mapping matrix module that belongs there, and nothing is
+// timing or alignment module or the data module that placement left there, and nothing is
 // written outside rows x cols.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "construction/construction.h"
+#include "construction/image_layout.h"
 #include "construction/mapping_8x8.h"
-#include "ecc/gf_oracle.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {
 
 constexpr uint8_t Guard = 0xAA;
 
-// Builds the image of one size from a pseudo-random matrix into a guarded buffer.
+// Builds the image of one size around pseudo-random data modules, in a guarded buffer whose
+// border modules start as garbage.
 struct Built {
     int32_t rows, cols;
     Bytes matrix;      // matrixRows x matrixCols
@@ -27,10 +30,17 @@ Built Build(int32_t sizeIndex, uint32_t seed)
 {
     StageFixture f(sizeIndex, 0, {});
     SymbolState& st = f.state;
+    const SymbolSpec& s = SymbolSizeTable[sizeIndex];
     TestRandom random{seed};
-    for (int32_t i = 0; i < st.matrixRows * st.matrixCols; ++i) st.matrix[i] = random.Next() & 1;
-    Built b{st.rows, st.cols, Bytes(st.matrix, st.matrix + st.matrixRows * st.matrixCols), {}};
     Bytes image(st.rows * st.cols + 64, Guard);
+    std::fill(image.begin(), image.begin() + st.rows * st.cols, 0xEE);
+    Built b{st.rows, st.cols, Bytes(st.matrixRows * st.matrixCols), {}};
+    for (int32_t r = 0; r < st.matrixRows; ++r) {
+        for (int32_t c = 0; c < st.matrixCols; ++c) {
+            b.matrix[r * st.matrixCols + c] = random.Next() & 1;
+            image[ImageIndex(s, r, c)] = b.matrix[r * st.matrixCols + c];
+        }
+    }
     st.image = image.data();
     EXPECT_EQ(BuildImage(st), 0);
     b.image = image;
@@ -119,14 +129,11 @@ TEST(BuildImage, FinderAndAlignmentLines)
 
 TEST(BuildImage, The10x10SymbolOfTheWorkedStream)
 {
-    // The matrix of the worked stream laid out by the standard's 8x8 table, framed.
+    // Placement and image assembly of the worked stream against the standard's 8x8 table.
     StageFixture f(0, 0, {});
     const Bytes stream = {142, 164, 186, 114, 25, 5, 88, 102};
-    for (int32_t r = 0; r < 8; ++r) {
-        for (int32_t c = 0; c < 8; ++c) {
-            f.state.matrix[r * 8 + c] = (stream[Mapping8x8[r][c].k - 1] >> Mapping8x8[r][c].bit) & 1;
-        }
-    }
+    std::copy(stream.begin(), stream.end(), f.state.codewords);
+    ASSERT_EQ(PlaceModules(f.state), 0);
     ASSERT_EQ(BuildImage(f.state), 0);
     EXPECT_EQ(ImageText(f.image.data(), 10, 10), ImageText(Image10x10(stream).data(), 10, 10));
 }

@@ -1,20 +1,39 @@
 // SPDX-License-Identifier: MIT
 // Known answers of module placement: the 8x8 layout of ISO/IEC 16022, the wrap-around rule,
 // the shape and corner layouts, and for every size a one-to-one map from codeword bits to
-// modules, recovered by placing streams whose bits spell out codeword numbers.
+// modules, recovered by placing streams whose bits spell out codeword numbers; both for the
+// rule and for the accelerated placement, which must also agree image byte for image byte.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "construction/construction.h"
+#include "construction/image_layout.h"
 #include "construction/mapping_8x8.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {
 
 using Module = std::pair<int32_t, int32_t>;   // row, col
+
+// A bare R x C matrix for the shape operations: module (r, c) is byte r * C + c.
+struct PlainMatrix {
+    int32_t rows, cols;
+    std::vector<int32_t> rowStart, colStart;
+    std::vector<uint8_t> modules;
+    PlainMatrix(int32_t r, int32_t c) : rows(r), cols(c), rowStart(r), colStart(c), modules(r * c, 0xFF)
+    {
+        for (int32_t i = 0; i < r; ++i) rowStart[i] = i * c;
+        for (int32_t i = 0; i < c; ++i) colStart[i] = i;
+    }
+    PlacementGrid Grid(const uint8_t* codewords)
+    {
+        return PlacementGrid{rows, cols, rowStart.data(), colStart.data(), modules.data(), codewords};
+    }
+};
 
 // Where every bit of a single codeword lands when `place` runs on an R x C matrix, found by
 // placing the codeword with one bit set at a time. Empty on any stray write.
@@ -23,17 +42,16 @@ std::vector<Module> BitModules(int32_t rows, int32_t cols, int32_t k, Place plac
 {
     std::vector<Module> where(8, Module{-1, -1});
     for (int32_t bit = 0; bit < 8; ++bit) {
-        std::vector<uint8_t> matrix(rows * cols, 0xFF);
+        PlainMatrix matrix(rows, cols);
         std::vector<uint8_t> codewords(k, 0);
         codewords[k - 1] = static_cast<uint8_t>(1 << bit);
-        const PlacementGrid grid{rows, cols, matrix.data(), codewords.data()};
-        place(grid);
+        place(matrix.Grid(codewords.data()));
         int32_t dark = 0, light = 0;
         for (int32_t i = 0; i < rows * cols; ++i) {
-            if (matrix[i] == 1) {
+            if (matrix.modules[i] == 1) {
                 ++dark;
                 where[bit] = {i / cols, i % cols};
-            } else if (matrix[i] == 0) {
+            } else if (matrix.modules[i] == 0) {
                 ++light;
             }
         }
@@ -56,16 +74,15 @@ TEST(SetModule, WrapsAroundTheEdges)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        std::vector<uint8_t> matrix(c.rows * c.cols, 0xFF);
+        PlainMatrix matrix(c.rows, c.cols);
         const uint8_t one = 1;
-        const PlacementGrid grid{c.rows, c.cols, matrix.data(), &one};
-        SetModule(grid, c.row, c.col, 1, 0);
+        SetModule(matrix.Grid(&one), c.row, c.col, 1, 0);
         int32_t found = -1;
         for (int32_t i = 0; i < c.rows * c.cols; ++i) {
-            if (matrix[i] != 0xFF) {
+            if (matrix.modules[i] != 0xFF) {
                 EXPECT_EQ(found, -1) << "more than one module written";
                 found = i;
-                EXPECT_EQ(matrix[i], 1);
+                EXPECT_EQ(matrix.modules[i], 1);
             }
         }
         EXPECT_EQ(found, c.wantRow * c.cols + c.wantCol);
@@ -94,45 +111,74 @@ TEST(PlaceCorner, FourCornerLayouts)
     EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner4(g, 2); }), corner4);
 }
 
+// The two placements behind one contract: the rule, and the pipeline's faster stage.
+struct Edition {
+    const char* name;
+    int32_t (*place)(SymbolState&);
+};
+const Edition Editions[] = {{"rule", PlaceModulesByRule}, {"accelerated", PlaceModules}};
+
+constexpr int32_t Slack = 64;   // guard bytes behind the image
+constexpr uint8_t Guard = 0xA7;
+
 // The whole placement of one size, decoded module by module into codeword number and bit.
 struct Placement {
     int32_t rows = 0, cols = 0;
-    std::vector<int32_t> k;     // codeword number per module, 0 where no codeword bit lies
+    std::vector<int32_t> k;     // codeword number per matrix module, 0 where no codeword bit lies
     std::vector<int32_t> bit;   // bit per module, -1 where none
     std::vector<uint8_t> fixedValue;
-    bool onlyZeroAndOne = true;
+    bool onlyZeroAndOne = true;   // every matrix module 0 or 1 after every run
+    bool bordersLeft = true;      // every other image byte as it was, nothing written behind
 };
 
-Placement DecodePlacement(int32_t sizeIndex)
+Placement DecodePlacement(int32_t sizeIndex, const Edition& edition)
 {
     StageFixture f(sizeIndex, 0, {});
     SymbolState& st = f.state;
+    const SymbolSpec& s = SymbolSizeTable[sizeIndex];
     Placement p;
     p.rows = st.matrixRows;
     p.cols = st.matrixCols;
     const int32_t modules = p.rows * p.cols;
+    std::vector<uint8_t> matrix(modules);
     std::vector<int32_t> index(modules, 0), bitRuns(modules, 0), lastBit(modules, -1);
-    std::vector<uint8_t> first;
+    Bytes image(st.rows * st.cols + Slack);
+    st.image = image.data();
+    uint8_t garbage = 0x3C;
     auto run = [&](auto fill) {
         for (int32_t i = 0; i < CodewordBufferBytes; ++i) st.codewords[i] = fill(i);
-        // Leftovers of the previous run must not matter.
-        PlaceModules(st);
-        for (int32_t m = 0; m < modules; ++m) {
-            if (st.matrix[m] > 1) p.onlyZeroAndOne = false;
+        // Whatever the image held before must not matter.
+        std::fill(image.begin(), image.end(), garbage++);
+        std::fill(image.begin() + st.rows * st.cols, image.end(), Guard);
+        edition.place(st);
+        std::vector<bool> data(st.rows * st.cols, false);
+        for (int32_t r = 0; r < p.rows; ++r) {
+            for (int32_t c = 0; c < p.cols; ++c) {
+                const int32_t at = ImageIndex(s, r, c);
+                data[at] = true;
+                matrix[r * p.cols + c] = image[at];
+                if (image[at] > 1) p.onlyZeroAndOne = false;
+            }
+        }
+        for (int32_t i = 0; i < st.rows * st.cols; ++i) {
+            if (!data[i] && image[i] != static_cast<uint8_t>(garbage - 1)) p.bordersLeft = false;
+        }
+        for (int32_t i = 0; i < Slack; ++i) {
+            if (image[st.rows * st.cols + i] != Guard) p.bordersLeft = false;
         }
     };
     // Twelve runs spell out the codeword index (k - 1 < 4096) bit by bit.
     for (int32_t j = 0; j < 12; ++j) {
         run([j](int32_t i) { return static_cast<uint8_t>(((i >> j) & 1) ? 0xFF : 0x00); });
         for (int32_t m = 0; m < modules; ++m) {
-            if (st.matrix[m] == 1) index[m] |= 1 << j;
+            if (matrix[m] == 1) index[m] |= 1 << j;
         }
     }
     // Eight runs with one bit set in every codeword tell the bit.
     for (int32_t b = 0; b < 8; ++b) {
         run([b](int32_t) { return static_cast<uint8_t>(1 << b); });
         for (int32_t m = 0; m < modules; ++m) {
-            if (st.matrix[m] == 1) {
+            if (matrix[m] == 1) {
                 ++bitRuns[m];
                 lastBit[m] = b;
             }
@@ -155,49 +201,56 @@ Placement DecodePlacement(int32_t sizeIndex)
 
 TEST(PlaceModules, The8x8LayoutOfTheStandard)
 {
-    const Placement p = DecodePlacement(0);
-    EXPECT_TRUE(p.onlyZeroAndOne);
-    for (int32_t r = 0; r < 8; ++r) {
-        for (int32_t c = 0; c < 8; ++c) {
-            EXPECT_EQ(p.k[r * 8 + c], Mapping8x8[r][c].k) << "module " << r << "," << c;
-            EXPECT_EQ(p.bit[r * 8 + c], Mapping8x8[r][c].bit) << "module " << r << "," << c;
+    for (const Edition& e : Editions) {
+        SCOPED_TRACE(e.name);
+        const Placement p = DecodePlacement(0, e);
+        EXPECT_TRUE(p.onlyZeroAndOne);
+        EXPECT_TRUE(p.bordersLeft);
+        for (int32_t r = 0; r < 8; ++r) {
+            for (int32_t c = 0; c < 8; ++c) {
+                EXPECT_EQ(p.k[r * 8 + c], Mapping8x8[r][c].k) << "module " << r << "," << c;
+                EXPECT_EQ(p.bit[r * 8 + c], Mapping8x8[r][c].bit) << "module " << r << "," << c;
+            }
         }
     }
 }
 
 TEST(PlaceModules, EverySizeWritesEveryModuleOnce)
 {
-    for (int32_t sizeIndex : SelectableSizes()) {
-        SCOPED_TRACE(sizeIndex);
-        const Placement p = DecodePlacement(sizeIndex);
-        const int32_t modules = p.rows * p.cols;
-        const int32_t count = modules / 8;
-        EXPECT_TRUE(p.onlyZeroAndOne) << "a module was left unfilled";
-        std::vector<int32_t> seen(static_cast<size_t>(count + 1) * 8, 0);
-        std::vector<Module> fixed;
-        for (int32_t m = 0; m < modules; ++m) {
-            if (p.bit[m] >= 0) {
-                ASSERT_GE(p.k[m], 1);
-                ASSERT_LE(p.k[m], count) << "a codeword beyond the stream was read";
-                ++seen[p.k[m] * 8 + p.bit[m]];
-            } else {
-                fixed.push_back({m / p.cols, m % p.cols});
+    for (const Edition& e : Editions) {
+        for (int32_t sizeIndex : SelectableSizes()) {
+            SCOPED_TRACE(testing::Message() << e.name << " size " << sizeIndex);
+            const Placement p = DecodePlacement(sizeIndex, e);
+            const int32_t modules = p.rows * p.cols;
+            const int32_t count = modules / 8;
+            EXPECT_TRUE(p.onlyZeroAndOne) << "a module was left unfilled";
+            EXPECT_TRUE(p.bordersLeft) << "a border module or a byte behind the image was written";
+            std::vector<int32_t> seen(static_cast<size_t>(count + 1) * 8, 0);
+            std::vector<Module> fixed;
+            for (int32_t m = 0; m < modules; ++m) {
+                if (p.bit[m] >= 0) {
+                    ASSERT_GE(p.k[m], 1);
+                    ASSERT_LE(p.k[m], count) << "a codeword beyond the stream was read";
+                    ++seen[p.k[m] * 8 + p.bit[m]];
+                } else {
+                    fixed.push_back({m / p.cols, m % p.cols});
+                }
             }
-        }
-        for (int32_t k = 1; k <= count; ++k) {
-            for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(seen[k * 8 + b], 1) << "codeword " << k << " bit " << b;
-        }
-        const int32_t R = p.rows, C = p.cols;
-        if (modules % 8 == 4) {
-            // The fixed 2x2 pattern in the lower right corner.
-            const std::vector<Module> corner = {{R - 2, C - 2}, {R - 2, C - 1}, {R - 1, C - 2}, {R - 1, C - 1}};
-            EXPECT_EQ(fixed, corner);
-            EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 2], 1);
-            EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 1], 0);
-            EXPECT_EQ(p.fixedValue[(R - 1) * C + C - 2], 0);
-            EXPECT_EQ(p.fixedValue[(R - 1) * C + C - 1], 1);
-        } else {
-            EXPECT_TRUE(fixed.empty());
+            for (int32_t k = 1; k <= count; ++k) {
+                for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(seen[k * 8 + b], 1) << "codeword " << k << " bit " << b;
+            }
+            const int32_t R = p.rows, C = p.cols;
+            if (modules % 8 == 4) {
+                // The fixed 2x2 pattern in the lower right corner.
+                const std::vector<Module> corner = {{R - 2, C - 2}, {R - 2, C - 1}, {R - 1, C - 2}, {R - 1, C - 1}};
+                EXPECT_EQ(fixed, corner);
+                EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 2], 1);
+                EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 1], 0);
+                EXPECT_EQ(p.fixedValue[(R - 1) * C + C - 2], 0);
+                EXPECT_EQ(p.fixedValue[(R - 1) * C + C - 1], 1);
+            } else {
+                EXPECT_TRUE(fixed.empty());
+            }
         }
     }
 }
@@ -212,7 +265,7 @@ TEST(PlaceModules, CornerShapesTakeTheirCodeword)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.sizeIndex << " corner " << c.corner);
-        const Placement p = DecodePlacement(c.sizeIndex);
+        const Placement p = DecodePlacement(c.sizeIndex, Editions[0]);
         const int32_t R = p.rows, C = p.cols;
         // Bit 7 first, as the corner layout table lists them.
         std::vector<Module> layout;
@@ -230,25 +283,46 @@ TEST(PlaceModules, CornerShapesTakeTheirCodeword)
     }
 }
 
+TEST(PlaceModules, TheAccelerationAgreesWithTheRule)
+{
+    // Random streams on every size, both editions over the same garbage: the whole image and
+    // the bytes behind it must come out the same.
+    TestRandom random{20261224u};
+    for (int32_t sizeIndex : SelectableSizes()) {
+        for (int32_t round = 0; round < 4; ++round) {
+            SCOPED_TRACE(testing::Message() << "size " << sizeIndex << " round " << round);
+            StageFixture rule(sizeIndex, 0, {}), fast(sizeIndex, 0, {});
+            for (int32_t i = 0; i < CodewordBufferBytes; ++i) {
+                const uint8_t cw = round == 0 ? 0xFF : round == 1 ? 0x00 : random.Next();
+                rule.state.codewords[i] = cw;
+                fast.state.codewords[i] = cw;
+            }
+            const uint8_t garbage = random.Next();
+            std::fill(rule.image.begin(), rule.image.end(), garbage);
+            std::fill(fast.image.begin(), fast.image.end(), garbage);
+            ASSERT_EQ(PlaceModulesByRule(rule.state), 0);
+            ASSERT_EQ(PlaceModules(fast.state), 0);
+            ASSERT_EQ(rule.image, fast.image);
+        }
+    }
+}
+
 TEST(PlaceModules, OnlyTheCurrentStreamShows)
 {
-    // A 10x10 placement over the matrix of a 144x144 one and over a zero-cleared matrix gives
-    // the same result: the fill with 0xFF wipes both.
-    StageFixture f(23, 0, {});
-    std::fill(f.state.codewords, f.state.codewords + CodewordBufferBytes, 0xFF);
-    PlaceModules(f.state);
-    const Bytes stream = {142, 164, 186, 114, 25, 5, 88, 102};
+    // A 10x10 placement over the image of a 144x144 one gives the standard's 8x8 layout of
+    // its own stream: the unfilled marks wipe what was there.
+    StageFixture large(23, 0, {});
+    std::fill(large.state.codewords, large.state.codewords + CodewordBufferBytes, 0xFF);
+    PlaceModules(large.state);
     StageFixture small(0, 0, {});
+    small.state.image = large.image.data();
+    const Bytes stream = {142, 164, 186, 114, 25, 5, 88, 102};
     std::copy(stream.begin(), stream.end(), small.state.codewords);
     ASSERT_EQ(PlaceModules(small.state), 0);
-    const Bytes afterLarge(small.state.matrix, small.state.matrix + 64);
-    std::fill(small.state.matrix, small.state.matrix + MatrixBufferBytes, 0);
-    ASSERT_EQ(PlaceModules(small.state), 0);
-    EXPECT_EQ(Bytes(small.state.matrix, small.state.matrix + 64), afterLarge);
     for (int32_t r = 0; r < 8; ++r) {
         for (int32_t c = 0; c < 8; ++c) {
             const CodewordBit cell = Mapping8x8[r][c];
-            EXPECT_EQ(afterLarge[r * 8 + c], (stream[cell.k - 1] >> cell.bit) & 1) << r << "," << c;
+            EXPECT_EQ(large.image[(r + 1) * 10 + c + 1], (stream[cell.k - 1] >> cell.bit) & 1) << r << "," << c;
         }
     }
 }

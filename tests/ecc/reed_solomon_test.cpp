@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ecc/ecc.h"
-#include "ecc/gf_oracle.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/symbol.h"
 
 namespace {
@@ -48,9 +48,12 @@ TEST(ReedSolomon, GeneratorsMatchTheProductOfRoots)
 TEST(ReedSolomon, EveryBlockShapeHasVanishingSyndromes)
 {
     // Data and ecc lengths of every block in the size table, plus the short 144x144 blocks.
-    struct Shape { int32_t data, ecc; };
+    struct Shape {
+        int32_t data, ecc;
+    };
     std::vector<Shape> shapes;
-    for (int32_t i = 0; i < SymbolSizeCount; ++i) shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
+    for (int32_t i = 0; i < SymbolSizeCount; ++i)
+        shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
     TestRandom random{20240601u};
     for (const Shape& s : shapes) {
         SCOPED_TRACE(testing::Message() << s.data << " + " << s.ecc);
@@ -67,10 +70,16 @@ TEST(ReedSolomon, EveryBlockShapeHasVanishingSyndromes)
 
 TEST(ReedSolomon, EdgeBlocks)
 {
-    struct Case { const char* why; std::vector<uint8_t> data; int32_t n; std::vector<uint8_t> ecc; };
+    struct Case {
+        const char* why;
+        std::vector<uint8_t> data;
+        int32_t n;
+        std::vector<uint8_t> ecc;
+    };
     const Case cases[] = {
         {"no data: all ecc codewords are 0", {}, 5, {0, 0, 0, 0, 0}},
-        {"all-zero data gives all-zero ecc", std::vector<uint8_t>(12, 0), 12, std::vector<uint8_t>(12, 0)},
+        {"all-zero data gives all-zero ecc", std::vector<uint8_t>(12, 0), 12,
+         std::vector<uint8_t>(12, 0)},
         {"no ecc codewords", {1, 2, 3}, 0, {}},
     };
     for (const Case& c : cases) {
@@ -86,6 +95,49 @@ TEST(ReedSolomon, EdgeBlocks)
     }
 }
 
+// Shift-and-add product in GF(256) on the prime polynomial 285, a field other than ECC 200's.
+uint8_t Multiply285(uint8_t a, uint8_t b)
+{
+    int32_t product = 0, shifted = a;
+    for (int32_t bit = 0; bit < 8; ++bit) {
+        if (b & (1 << bit)) product ^= shifted;
+        shifted <<= 1;
+        if (shifted & 0x100) shifted ^= 285;
+    }
+    return static_cast<uint8_t>(product);
+}
+
+TEST(ReedSolomon, CodesInTheFieldOfTheTablesItIsPassed)
+{
+    // Tables of the field on 285 (alpha = 2 is primitive there too), laid out like expTable
+    // and logTable: the encoder must code in that field, so its codeword vanishes at
+    // alpha^1..alpha^5 of that field.
+    int16_t exp285[256], log285[256];
+    int32_t value = 1;
+    for (int32_t i = 0; i < 256; ++i) {
+        exp285[i] = static_cast<int16_t>(value);
+        if (i > 0) log285[value] = static_cast<int16_t>(i);
+        value = Multiply285(static_cast<uint8_t>(value), 2);
+    }
+    log285[0] = -255;
+    const std::vector<uint8_t> data = {142, 164, 186};
+    std::vector<uint8_t> buffer(16, Guard);
+    std::copy(data.begin(), data.end(), buffer.begin());
+    std::vector<int16_t> generator(GeneratorCoefficients, -1);
+    ReedSolomonEncode(3, 5, buffer.data(), log285, exp285, generator.data());
+    const std::vector<uint8_t> ecc(buffer.begin() + 3, buffer.begin() + 8);
+    EXPECT_NE(ecc, (std::vector<uint8_t>{114, 25, 5, 88, 102}));
+    uint8_t root = 1;
+    for (int32_t i = 1; i <= 5; ++i) {
+        root = Multiply285(root, 2);
+        uint8_t syndrome = 0;
+        for (uint8_t c : data) syndrome = static_cast<uint8_t>(Multiply285(syndrome, root) ^ c);
+        for (uint8_t c : ecc) syndrome = static_cast<uint8_t>(Multiply285(syndrome, root) ^ c);
+        EXPECT_EQ(syndrome, 0) << "at alpha^" << i;
+    }
+    EXPECT_EQ(buffer[8], 0);
+}
+
 TEST(ReedSolomon, GeneratorEntriesAboveNStayStale)
 {
     Block block;
@@ -94,7 +146,8 @@ TEST(ReedSolomon, GeneratorEntriesAboveNStayStale)
     EXPECT_EQ(block.Encode({142, 164, 186}, 5), (std::vector<uint8_t>{114, 25, 5, 88, 102}));
     EXPECT_EQ(std::vector<int16_t>(block.generator.begin(), block.generator.begin() + 6),
               (std::vector<int16_t>{228, 48, 15, 111, 62, 1}));
-    for (int32_t k = 6; k < GeneratorCoefficients; ++k) EXPECT_EQ(block.generator[k], after68[k]) << "entry " << k;
+    for (int32_t k = 6; k < GeneratorCoefficients; ++k)
+        EXPECT_EQ(block.generator[k], after68[k]) << "entry " << k;
 }
 
 }  // namespace

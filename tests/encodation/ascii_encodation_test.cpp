@@ -77,7 +77,7 @@ TEST(EncodeAscii, Streams)
 TEST(EncodeAscii, StartsAtTheCursor)
 {
     // The bytes before inputPos belong to an earlier scheme and are not encoded again.
-    StageFixture f(8, 1, BytesOf("abc12"));
+    StageFixture f(8, Ecc200ModeAscii, BytesOf("abc12"));
     f.state.inputPos = 3;
     f.state.codewordCount = 2;
     EncodationMode mode = EncodationMode::Ascii;

@@ -100,7 +100,7 @@ TEST(EncodeBase256, StandAloneFields)
 
 TEST(EncodeBase256, HelloInFull)
 {
-    StageFixture f(8, 6, BytesOf("hello"));
+    StageFixture f(8, Ecc200ModeBase256, BytesOf("hello"));
     EncodationMode mode = EncodationMode::Base256;
     ASSERT_EQ(EncodeBase256(f.request, f.state, mode), 0);
     EXPECT_EQ(f.Stream(), (Bytes{231, 49, 41, 188, 88, 238, 135}));
@@ -120,7 +120,7 @@ TEST(EncodeBase256, SequenceSymbols)
         SCOPED_TRACE(c.why);
         Bytes input(600);
         for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<uint8_t>(i * 7);
-        StageFixture f(15, 6, input, 0, 3, c.position);
+        StageFixture f(15, Ecc200ModeBase256, input, 0, 3, c.position);
         f.state.codewordCount = 4;   // behind the structured append header
         f.state.inputPos = c.startPos;
         EncodationMode mode = EncodationMode::Base256;

@@ -69,7 +69,7 @@ TEST(C40ValueTables, MatchTheCharacterSets)
 
 TEST(PushC40Value, PacksEveryThirdValue)
 {
-    StageFixture f(8, 2, {});
+    StageFixture f(8, Ecc200ModeC40, {});
     uint8_t values[3] = {};
     int32_t waiting = 0;
     EXPECT_EQ(PushC40Value(f.state, values, 1, waiting, 1), 0);
@@ -95,7 +95,7 @@ TEST(PushC40Value, ReportsAFullStream)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
-        StageFixture f(8, 2, {});
+        StageFixture f(8, Ecc200ModeC40, {});
         f.LimitFree(c.freeCodewords);
         uint8_t values[3] = {};
         int32_t waiting = 0;

@@ -66,7 +66,7 @@ TEST(ApplyStructuredAppend, HeaderModeAndShare)
 
 TEST(ApplyStructuredAppend, StandAloneSymbolIsLeftAlone)
 {
-    StageFixture f(8, 4, BytesOf("ABC"));
+    StageFixture f(8, Ecc200ModeX12, BytesOf("ABC"));
     EXPECT_EQ(ApplyStructuredAppend(f.request, f.state), 0);
     EXPECT_EQ(f.Stream(), Bytes{});
     EXPECT_EQ(f.request.mode, 4);

@@ -94,7 +94,7 @@ TEST(EncodeX12, AFullStreamRefusesTheLatch)
 {
     for (const Bytes& input : {Bytes{}, BytesOf("AB")}) {
         SCOPED_TRACE(input.size());
-        StageFixture f(8, 4, input);
+        StageFixture f(8, Ecc200ModeX12, input);
         f.LimitFree(0);
         EncodationMode mode = EncodationMode::X12;
         EXPECT_EQ(EncodeX12(f.request, f.state, mode), ResultEncodeFailed);

@@ -3,7 +3,6 @@
 #include "golden_case.h"
 
 #include <cstdio>
-#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -127,18 +126,9 @@ EncodeRequest MakeEncodeRequest(const GoldenRequest& r, const std::vector<uint8_
                                 uint8_t* image)
 {
     static const uint8_t NoData = 0;
-    EncodeRequest q;
-    std::memset(&q, 0, sizeof(q));
-    q.sizeIndex = r.sizeIndex;
-    q.symbolCount = r.symbolCount;
-    q.symbolPosition = r.symbolPosition;
-    q.fileId1 = r.fileId1;
-    q.fileId2 = r.fileId2;
-    q.mode = r.mode;
-    q.inputLength = static_cast<int32_t>(input.size());
-    q.inputData = input.empty() ? &NoData : input.data();
-    q.image = image;
-    q.gsAsFnc1 = r.gsAsFnc1;
+    EncodeRequest q = SequenceRequest(r.sizeIndex, r.mode, input.empty() ? &NoData : input.data(),
+                                      static_cast<int32_t>(input.size()), image, r.symbolCount,
+                                      r.symbolPosition, r.fileId1, r.fileId2, r.gsAsFnc1);
     q.prefixLength = static_cast<int32_t>(r.prefix.size());
     q.prefixCodewords = r.prefix.empty() ? nullptr : r.prefix.data();
     return q;
@@ -154,9 +144,9 @@ GoldenOutcome RunGoldenRequest(const GoldenRequest& r, const std::vector<uint8_t
     if (r.api == "export") {
         out.result = EncodeDataMatrix(r.sizeIndex, r.mode, data, static_cast<int32_t>(input.size()), image.data(),
                                       ImageBufferBytes, prefix, static_cast<int32_t>(r.prefix.size()));
-        if (out.result == ResultOk && r.sizeIndex >= 0 && r.sizeIndex < SymbolSizeCount) {
-            out.rows = SymbolSizeTable[r.sizeIndex].rows;
-            out.cols = SymbolSizeTable[r.sizeIndex].cols;
+        if (out.result == ResultOk && Ecc200IsSizeIndex(r.sizeIndex)) {
+            out.rows = Ecc200SymbolRows(r.sizeIndex);
+            out.cols = Ecc200SymbolCols(r.sizeIndex);
         }
     } else {
         EncodeRequest q = MakeEncodeRequest(r, input, image.data());

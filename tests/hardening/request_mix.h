@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "ecc200.h"
+#include "oracle/iso_sizes.h"
+
 namespace hardening {
 
 struct MixedRequest {
@@ -20,19 +23,6 @@ struct MixedRequest {
     std::string prefix;
     int32_t imageBytes;   // rows * cols of the size, 0 for a refused size
 };
-
-// Symbol area per sizeIndex, from the ECC 200 symbol attribute table (0 for row 24).
-inline int32_t SymbolArea(int32_t sizeIndex)
-{
-    static const int32_t Side[24] = {10, 12, 14, 16, 18, 20, 22, 24, 26, 32, 36, 40,
-                                     44, 48, 52, 64, 72, 80, 88, 96, 104, 120, 132, 144};
-    static const int32_t Rect[6][2] = {{8, 18}, {8, 32}, {12, 26}, {12, 36}, {16, 36}, {16, 48}};
-    if (sizeIndex >= 0 && sizeIndex < 24)
-        return Side[sizeIndex] * Side[sizeIndex];
-    if (sizeIndex >= 25 && sizeIndex <= 30)
-        return Rect[sizeIndex - 25][0] * Rect[sizeIndex - 25][1];
-    return 0;
-}
 
 // perSize requests for each of the 30 sizes, seeded so that every run builds the same mix.
 inline std::vector<MixedRequest> BuildRequestMix(int perSize, uint32_t seed)
@@ -51,14 +41,12 @@ inline std::vector<MixedRequest> BuildRequestMix(int perSize, uint32_t seed)
         return state >> 8;
     };
     std::vector<MixedRequest> mix;
-    for (int32_t sizeIndex = 0; sizeIndex <= 30; ++sizeIndex) {
-        if (sizeIndex == 24)
-            continue;
+    for (const IsoSize& size : IsoSizes) {
         for (int i = 0; i < perSize; ++i) {
             MixedRequest r;
-            r.sizeIndex = sizeIndex;
+            r.sizeIndex = size.sizeIndex;
             r.mode = static_cast<int32_t>(next() % 7);
-            r.imageBytes = SymbolArea(sizeIndex);
+            r.imageBytes = size.rows * size.cols;
             // Lengths up to a little past what the size holds, so that some calls fail.
             const uint32_t length = next() % (static_cast<uint32_t>(r.imageBytes) / 8 + 4);
             const uint32_t kind = next() % 8;
@@ -80,7 +68,7 @@ inline std::vector<MixedRequest> BuildRequestMix(int perSize, uint32_t seed)
     }
     // Calls the export must refuse without touching anything.
     mix.push_back({24, 0, "refused size", "", 0});
-    mix.push_back({3, 7, "refused mode", "", 0});
+    mix.push_back({3, Ecc200ModeBase256 + 1, "refused mode", "", 0});
     return mix;
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Many threads encoding at once through the exported function. The work buffers are per
-// thread, so every call must give exactly the result and the image that the same request
+// Many threads encoding at once through the exported function. The work buffers are the
+// call's own, so every call must give exactly the result and the image that the same request
 // gives when it runs alone; a shared buffer shows up as a foreign or torn image, and, under
 // ThreadSanitizer, as a data race.
 #include "request_mix.h"

@@ -6,8 +6,9 @@
 #include <functional>
 #include <vector>
 
-#include "ecc/gf_oracle.h"
+#include "construction/mapping_8x8.h"
 #include "interface/encode_request.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {
@@ -17,22 +18,11 @@ const uint8_t SomePrefix[] = {7};
 
 EncodeRequest ValidRequest(uint8_t* image)
 {
-    EncodeRequest request{};
-    request.sizeIndex = 0;
-    request.symbolCount = 1;
-    request.symbolPosition = 1;
-    request.fileId1 = 1;
-    request.fileId2 = 1;
-    request.mode = 0;
-    request.inputLength = 6;
-    request.inputData = SomeData;
+    EncodeRequest request = StandAloneRequest(0, Ecc200ModeAuto, SomeData, 6, image);
+    // Out fields set apart from what any call writes.
     request.resultCols = -1;
     request.resultRows = -1;
-    request.image = image;
     request.errorDetail = -1;
-    request.gsAsFnc1 = 0;
-    request.prefixLength = 0;
-    request.prefixCodewords = nullptr;
     return request;
 }
 
@@ -117,7 +107,7 @@ TEST(ValidateRequest, RulesApplyInOrder)
 TEST(ValidateRequest, AnFnc1SequenceAcceptsEveryMode)
 {
     uint8_t image[4] = {};
-    for (int32_t mode = 0; mode <= 6; ++mode) {
+    for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
         SCOPED_TRACE(mode);
         EncodeRequest request = ValidRequest(image);
         request.gsAsFnc1 = 1;
@@ -161,23 +151,22 @@ const StreamCase StreamCases[] = {
     {"five pads in the smallest rectangle", 25, 1, {}, 0, {129, 175, 70, 220, 115}},
 };
 
-TEST(EncodeSymbol, LeavesTheWholeStreamInTheThreadBuffer)
+// The stream lives and dies in the call; its image shows it whole.
+TEST(EncodeSymbol, TheImageHoldsTheWholeStream)
 {
-    const uint8_t* codewords = ThreadCodewords();
     for (const StreamCase& c : StreamCases) {
         SCOPED_TRACE(c.why);
         StageFixture f(c.sizeIndex, c.mode, c.input);
         f.request.inputLength = c.inputLength;
         ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
-        const size_t n = c.data.size();
-        EXPECT_EQ(Bytes(codewords, codewords + n), c.data);
         const int32_t ecc = SymbolSizeTable[c.sizeIndex].eccCodewords;
-        EXPECT_EQ(Bytes(codewords + n, codewords + n + ecc), EccSerial(c.data, ecc));
+        const Bytes image(f.image.begin(), f.image.begin() + f.request.resultRows * f.request.resultCols);
+        EXPECT_EQ(image, ImageOfStream(c.sizeIndex, Concat(c.data, EccSerial(c.data, ecc))));
     }
-    // The worked example in full.
+    // The worked example in full, laid out by the standard's own 8x8 table.
     StageFixture f(0, 0, BytesOf("123456"));
     ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
-    EXPECT_EQ(Bytes(codewords, codewords + 8), (Bytes{142, 164, 186, 114, 25, 5, 88, 102}));
+    EXPECT_EQ(Bytes(f.image.begin(), f.image.begin() + 100), Image10x10({142, 164, 186, 114, 25, 5, 88, 102}));
 }
 
 // Requests that stop in an encoding stage, or pass with a detail left, and what they leave.
@@ -257,15 +246,19 @@ TEST(EncodeSymbol, ValidationFailureTouchesNothing)
 
 TEST(EncodeSymbol, Fnc1SequenceIn10x10NeverWritesPastTheCapacity)
 {
-    const uint8_t* codewords = ThreadCodewords();
     for (int32_t position = 1; position <= 3; ++position) {
         SCOPED_TRACE(position);
-        StageFixture f(0, 1, BytesOf("123456"), 1, 3, position);
-        EXPECT_EQ(EncodeSymbol(f.request), ResultEncodeFailed);
-        EXPECT_EQ(f.request.errorDetail, DetailSequenceSymbolTooSmall);
-        // Behind the 3 data codewords lie the 5 ecc codewords, which a refused request never
-        // computes: all of them stay cleared.
-        EXPECT_EQ(Bytes(codewords + 3, codewords + 8), Bytes(5, 0));
+        StageFixture whole(0, Ecc200ModeAscii, BytesOf("123456"), 1, 3, position);
+        EXPECT_EQ(EncodeSymbol(whole.request), ResultEncodeFailed);
+        EXPECT_EQ(whole.request.errorDetail, DetailSequenceSymbolTooSmall);
+        // The encoding stages of the same request on a state that outlives them: behind the 3
+        // data codewords lie the 5 ecc codewords, which a refused request never computes, so
+        // all of them stay cleared.
+        StageFixture f(0, Ecc200ModeAscii, BytesOf("123456"), 1, 3, position);
+        int32_t result = ApplyStructuredAppend(f.request, f.state);
+        if (result == ResultOk) result = EncodeData(f.request, f.state);
+        EXPECT_EQ(result, ResultEncodeFailed);
+        EXPECT_EQ(Bytes(f.state.codewords + 3, f.state.codewords + 8), Bytes(5, 0));
     }
 }
 
@@ -278,13 +271,11 @@ TEST(EncodeSymbol, Fnc1SequenceSymbolsCarryTheirShare)
         {"second of two: pair 34", 2, 2, {233, 31, 1, 1, 164}},
         {"third of three finds no data: a pad", 3, 3, {233, 46, 1, 1, 129}},
     };
-    const uint8_t* codewords = ThreadCodewords();
     for (const ShareCase& c : cases) {
         SCOPED_TRACE(c.why);
-        StageFixture f(1, 1, BytesOf("1234"), 1, c.count, c.position);
+        StageFixture f(1, Ecc200ModeAscii, BytesOf("1234"), 1, c.count, c.position);
         ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
-        EXPECT_EQ(Bytes(codewords, codewords + 5), c.stream);
-        EXPECT_EQ(Bytes(codewords + 5, codewords + 12), EccSerial(c.stream, 7));
+        EXPECT_EQ(Bytes(f.image.begin(), f.image.begin() + 144), ImageOfStream(1, Concat(c.stream, EccSerial(c.stream, 7))));
     }
 }
 

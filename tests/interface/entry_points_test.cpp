@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "construction/mapping_8x8.h"
-#include "ecc/gf_oracle.h"
 #include "ecc200.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 
 namespace {

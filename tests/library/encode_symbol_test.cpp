@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
 #include "interface/encode_request.h"
-#include "iso_sizes.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 
@@ -21,22 +22,11 @@ constexpr uint8_t Sentinel = 0xA5;
 EncodeRequest ValidRequest(uint8_t* image)
 {
     static const uint8_t data[] = {'A', 'B', 'C'};
-    EncodeRequest request;
-    request.sizeIndex = 3;
-    request.symbolCount = 1;
-    request.symbolPosition = 1;
-    request.fileId1 = 1;
-    request.fileId2 = 1;
-    request.mode = 0;
-    request.inputLength = 3;
-    request.inputData = data;
+    EncodeRequest request = StandAloneRequest(3, Ecc200ModeAuto, data, 3, image);
+    // Out fields the call must leave alone unless it succeeds or fails in encodation.
     request.resultCols = -7;
     request.resultRows = -9;
-    request.image = image;
     request.errorDetail = -5;
-    request.gsAsFnc1 = 0;
-    request.prefixLength = 0;
-    request.prefixCodewords = nullptr;
     return request;
 }
 
@@ -108,15 +98,15 @@ const RefusedCase RefusedCases[] = {
     {"a prefix length with a null prefix", [](EncodeRequest& r) { r.prefixLength = 1; },
      ResultNoPrefixCodewords},
     {"FNC1 needs ASCII, C40 or Text: automatic mode",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 0; }, ResultBadMode},
-    {"FNC1 needs ASCII, C40 or Text: X12", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 4; },
+     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeAuto; }, ResultBadMode},
+    {"FNC1 needs ASCII, C40 or Text: X12", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeX12; },
      ResultBadMode},
     {"FNC1 needs ASCII, C40 or Text: EDIFACT",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 5; }, ResultBadMode},
+     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeEdifact; }, ResultBadMode},
     {"FNC1 needs ASCII, C40 or Text: Base 256",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 6; }, ResultBadMode},
+     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeBase256; }, ResultBadMode},
     {"the prefix rules come before the FNC1 mode rule",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 0; r.prefixLength = 1; },
+     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeAuto; r.prefixLength = 1; },
      ResultNoPrefixCodewords},
 };
 
@@ -160,7 +150,7 @@ TEST(EncodeSymbol, EncodingStagesReportThirtyWithADetail)
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.why);
-        std::vector<uint8_t> image(144 * 144, Sentinel);
+        std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES, Sentinel);
         EncodeRequest request = ValidRequest(image.data());
         request.sizeIndex = c.sizeIndex;
         request.symbolCount = c.symbolCount;
@@ -173,7 +163,7 @@ TEST(EncodeSymbol, EncodingStagesReportThirtyWithADetail)
         EXPECT_EQ(request.errorDetail, c.detail);
         EXPECT_EQ(request.resultCols, -7);
         EXPECT_EQ(request.resultRows, -9);
-        EXPECT_EQ(image, std::vector<uint8_t>(144 * 144, Sentinel));
+        EXPECT_EQ(image, std::vector<uint8_t>(ECC200_MAX_IMAGE_BYTES, Sentinel));
     }
 }
 
@@ -183,7 +173,7 @@ TEST(EncodeSymbol, SuccessReportsTheSymbolSize)
 {
     for (const IsoSize& size : IsoSizes) {
         SCOPED_TRACE(testing::PrintToString(size));
-        std::vector<uint8_t> image(144 * 144 + 1, Sentinel);
+        std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES + 1, Sentinel);
         EncodeRequest failing = ValidRequest(image.data());
         failing.sizeIndex = size.sizeIndex;
         const std::string tooLong(2 * size.dataCodewords + 1, '7');
@@ -211,23 +201,23 @@ TEST(EncodeSymbol, SuccessReportsTheSymbolSize)
 // whatever the mode asked (the sequence is encoded in ASCII).
 TEST(EncodeSymbol, Fnc1AcceptsItsModes)
 {
-    std::vector<uint8_t> image(144 * 144);
-    for (int32_t mode : {1, 2, 3}) {
-        SCOPED_TRACE("stand-alone, mode " + std::to_string(mode));
+    std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
+    for (int32_t mode : {Ecc200ModeAscii, Ecc200ModeC40, Ecc200ModeText}) {
+        SCOPED_TRACE("stand-alone, mode " + ModeName(mode));
         EncodeRequest request = ValidRequest(image.data());
         request.gsAsFnc1 = 1;
         request.mode = mode;
         EXPECT_EQ(EncodeSymbol(request), ResultOk);
     }
-    for (int32_t mode = 0; mode <= 6; ++mode) {
-        SCOPED_TRACE("sequence of 3, mode " + std::to_string(mode));
+    for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
+        SCOPED_TRACE("sequence of 3, mode " + ModeName(mode));
         EncodeRequest request = ValidRequest(image.data());
         request.gsAsFnc1 = 1;
         request.mode = mode;
         request.symbolCount = 3;
         request.symbolPosition = 3;
         EXPECT_EQ(EncodeSymbol(request), ResultOk);
-        EXPECT_EQ(request.mode, 1) << "a FNC1 sequence is encoded in ASCII";
+        EXPECT_EQ(request.mode, Ecc200ModeAscii) << "a FNC1 sequence is encoded in ASCII";
     }
 }
 

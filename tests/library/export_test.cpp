@@ -9,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
 #include "ecc200.h"
-#include "iso_sizes.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 
 constexpr uint8_t Sentinel = 0xA5;
-constexpr int32_t LargestImage = 144 * 144;
+constexpr int32_t LargestImage = ECC200_MAX_IMAGE_BYTES;
 
 const uint8_t* Bytes(const std::string& s)
 {
@@ -209,7 +210,7 @@ TEST(Export, ImageBytesCopiesThePrefixOfTheImage)
 // Negative inputLength means empty data, like 0.
 TEST(Export, NegativeInputLengthIsEmptyData)
 {
-    for (int32_t mode = 0; mode <= 6; ++mode) {
+    for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         std::vector<uint8_t> empty(100, Sentinel);
         std::vector<uint8_t> negative(100, Sentinel);

@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
 #include "ecc200.h"
-#include "iso_sizes.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 
@@ -145,26 +146,25 @@ const std::string& SourceBytes(Source source)
 // their sets for X12 and EDIFACT.
 struct ModeSources {
     int32_t mode;
-    const char* name;
     std::vector<Source> sources;
 };
 
 const ModeSources ModeTable[] = {
-    {Ecc200ModeAuto, "automatic",
+    {Ecc200ModeAuto,
      {Source::Digits, Source::EveryByte, Source::Binary, Source::Ascii7, Source::C40Native,
       Source::TextNative, Source::X12Native, Source::EdifactNative, Source::Controls,
       Source::Mixture1, Source::Mixture2, Source::Mixture3}},
-    {Ecc200ModeAscii, "ASCII",
+    {Ecc200ModeAscii,
      {Source::Digits, Source::EveryByte, Source::Binary, Source::Controls, Source::Mixture1}},
-    {Ecc200ModeC40, "C40",
+    {Ecc200ModeC40,
      {Source::C40Native, Source::Ascii7, Source::TextNative, Source::EveryByte, Source::Digits,
       Source::Mixture1}},
-    {Ecc200ModeText, "Text",
+    {Ecc200ModeText,
      {Source::TextNative, Source::Ascii7, Source::C40Native, Source::EveryByte, Source::Digits,
       Source::Mixture2}},
-    {Ecc200ModeX12, "X12", {Source::X12Native, Source::Digits, Source::C40Native}},
-    {Ecc200ModeEdifact, "EDIFACT", {Source::EdifactNative, Source::Digits, Source::C40Native}},
-    {Ecc200ModeBase256, "Base 256",
+    {Ecc200ModeX12, {Source::X12Native, Source::Digits, Source::C40Native}},
+    {Ecc200ModeEdifact, {Source::EdifactNative, Source::Digits, Source::C40Native}},
+    {Ecc200ModeBase256,
      {Source::Binary, Source::EveryByte, Source::Digits, Source::Mixture3}},
 };
 
@@ -177,11 +177,11 @@ int32_t Encode(const IsoSize& size, int32_t mode, const std::string& data,
                             static_cast<int32_t>(image->size()), nullptr, 0);
 }
 
-std::string Describe(const IsoSize& size, const char* modeName, Source source, size_t length)
+std::string Describe(const IsoSize& size, int32_t mode, Source source, size_t length)
 {
     std::ostringstream text;
     text << size.rows << "x" << size.cols << " (sizeIndex " << size.sizeIndex << "), mode "
-         << modeName << ", " << SourceName(source) << ", " << length << " bytes";
+         << ModeName(mode) << ", " << SourceName(source) << ", " << length << " bytes";
     return text.str();
 }
 
@@ -193,20 +193,20 @@ void ExpectRoundTrip(const IsoSize& size, const ModeSources& mode, Source source
     std::vector<uint8_t> image;
     const int32_t result = Encode(size, mode.mode, data, &image);
     if (result != ResultOk) {
-        ADD_FAILURE() << Describe(size, mode.name, source, length) << ": EncodeDataMatrix "
+        ADD_FAILURE() << Describe(size, mode.mode, source, length) << ": EncodeDataMatrix "
                       << result << " for an input that fits; input " << ShowBytes(data);
         return;
     }
     std::string decoded;
     DecodeInfo info;
     if (!DecodeSymbol(image.data(), size.rows, size.cols, &decoded, &info)) {
-        ADD_FAILURE() << Describe(size, mode.name, source, length) << ": " << info.reader
+        ADD_FAILURE() << Describe(size, mode.mode, source, length) << ": " << info.reader
                       << " fails (" << info.error << ")\n  input " << ShowBytes(data)
                       << "\n  data codewords " << ShowCodewords(info.dataCodewords);
         return;
     }
     if (decoded != data)
-        ADD_FAILURE() << Describe(size, mode.name, source, length) << ": " << info.reader
+        ADD_FAILURE() << Describe(size, mode.mode, source, length) << ": " << info.reader
                       << " reads " << ShowBytes(decoded) << "\n  input " << ShowBytes(data)
                       << "\n  data codewords " << ShowCodewords(info.dataCodewords);
 }
@@ -223,13 +223,13 @@ int LongestFit(const IsoSize& size, const ModeSources& mode, Source source,
     auto fits = [&](size_t length) {
         const int32_t result = Encode(size, mode.mode, bytes.substr(0, length), &image);
         EXPECT_TRUE(result == ResultOk || result == DetailDataTooLong)
-            << Describe(size, mode.name, source, length) << ": result " << result;
+            << Describe(size, mode.mode, source, length) << ": result " << result;
         return result == ResultOk;
     };
     size_t low = 0;
     size_t high = static_cast<size_t>(2 * size.dataCodewords + 4);
-    EXPECT_TRUE(fits(low)) << Describe(size, mode.name, source, 0);
-    EXPECT_FALSE(fits(high)) << Describe(size, mode.name, source, high)
+    EXPECT_TRUE(fits(low)) << Describe(size, mode.mode, source, 0);
+    EXPECT_FALSE(fits(high)) << Describe(size, mode.mode, source, high)
                              << ": more than two bytes per codeword";
     while (high - low > 1) {
         const size_t middle = (low + high) / 2;

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
 #include "interface/encode_request.h"
-#include "iso_sizes.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 
@@ -20,23 +21,9 @@ EncodeRequest Request(int sizeIndex, int32_t count, int32_t position, int32_t fi
                       int32_t fileId2, int32_t gsAsFnc1, int32_t mode, const std::string& data,
                       uint8_t* image)
 {
-    EncodeRequest request;
-    request.sizeIndex = sizeIndex;
-    request.symbolCount = count;
-    request.symbolPosition = position;
-    request.fileId1 = fileId1;
-    request.fileId2 = fileId2;
-    request.mode = mode;
-    request.inputLength = static_cast<int32_t>(data.size());
-    request.inputData = reinterpret_cast<const uint8_t*>(data.data());
-    request.resultCols = 0;
-    request.resultRows = 0;
-    request.image = image;
-    request.errorDetail = 0;
-    request.gsAsFnc1 = gsAsFnc1;
-    request.prefixLength = 0;
-    request.prefixCodewords = nullptr;
-    return request;
+    return SequenceRequest(sizeIndex, mode, reinterpret_cast<const uint8_t*>(data.data()),
+                           static_cast<int32_t>(data.size()), image, count, position, fileId1,
+                           fileId2, gsAsFnc1);
 }
 
 struct Sequence {
@@ -58,7 +45,7 @@ std::string Describe(const Sequence& s, size_t length)
 // The last symbol decides whether the data fits the sequence: it must take the rest.
 bool SequenceFits(const Sequence& s, const std::string& data)
 {
-    std::vector<uint8_t> image(144 * 144);
+    std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     EncodeRequest request = Request(s.sizeIndex, s.count, s.count, s.fileId1, s.fileId2,
                                     s.gsAsFnc1, 0, data, image.data());
     const int32_t result = EncodeSymbol(request);
@@ -86,11 +73,11 @@ void ExpectSequenceRoundTrip(const Sequence& s, const std::string& data,
     const IsoSize* size = FindIsoSize(s.sizeIndex);
     for (int32_t position = 1; position <= s.count; ++position) {
         SCOPED_TRACE("symbol " + std::to_string(position));
-        std::vector<uint8_t> image(144 * 144, 0xA5);
+        std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES, 0xA5);
         EncodeRequest request = Request(s.sizeIndex, s.count, position, s.fileId1, s.fileId2,
                                         s.gsAsFnc1, position % 7, data, image.data());
         ASSERT_EQ(EncodeSymbol(request), ResultOk) << "detail " << request.errorDetail;
-        EXPECT_EQ(request.mode, s.gsAsFnc1 ? 1 : 6) << "the sequence fixes the scheme";
+        EXPECT_EQ(request.mode, s.gsAsFnc1 ? Ecc200ModeAscii : Ecc200ModeBase256) << "the sequence fixes the scheme";
         ASSERT_EQ(request.resultRows, size->rows);
         ASSERT_EQ(request.resultCols, size->cols);
         std::string content;

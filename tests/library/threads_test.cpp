@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Several threads encoding at once through the shared library: each call must give exactly
-// the image that the same call gives alone, since every thread has its own work buffers.
+// the image that the same call gives alone, since every call has its own work buffers.
 #include <gtest/gtest.h>
 
 #include <stdint.h>
@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "decode.h"
 #include "ecc200.h"
-#include "iso_sizes.h"
+#include "oracle/iso_sizes.h"
+#include "oracle/readers.h"
 
 namespace {
 

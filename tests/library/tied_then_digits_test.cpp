@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "decode.h"
+#include "oracle/readers.h"
 #include "ecc200.h"
 
 namespace {

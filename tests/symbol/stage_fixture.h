@@ -1,23 +1,27 @@
 // SPDX-License-Identifier: MIT
 // Test fixture shared by the stage tests: a request as the pipeline would see it after
-// validation, and the symbol state that InitSymbolState builds from it on this thread.
+// validation, and the symbol state (with its work buffers) that InitSymbolState builds from it.
 #ifndef ECC200_TESTS_SYMBOL_STAGE_FIXTURE_H
 #define ECC200_TESTS_SYMBOL_STAGE_FIXTURE_H
 
 #include <stdint.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "construction/construction.h"
 #include "encodation/encodation.h"
 #include "interface/encode_request.h"
+#include "oracle/printing.h"
 #include "symbol/symbol.h"
 
-// Lets failures print the mode by number instead of as raw bytes.
+// Lets failures print the mode by name instead of as raw bytes.
 inline void PrintTo(EncodationMode mode, std::ostream* os)
 {
-    *os << "EncodationMode(" << static_cast<int>(mode) << ")";
+    *os << (mode == EncodationMode::End ? std::string("End")
+                                        : ModeName(static_cast<int32_t>(mode)));
 }
 
 using Bytes = std::vector<uint8_t>;
@@ -46,19 +50,10 @@ struct StageFixture {
                  int32_t symbolCount = 1, int32_t symbolPosition = 1)
         : input(std::move(data)), image(ImageBufferBytes, 0)
     {
-        request.sizeIndex = sizeIndex;
-        request.symbolCount = symbolCount;
-        request.symbolPosition = symbolPosition;
-        request.fileId1 = 1;
-        request.fileId2 = 1;
-        request.mode = mode;
-        request.inputLength = static_cast<int32_t>(input.size());
-        request.inputData = input.empty() ? &emptyInput : input.data();
-        request.image = image.data();
-        request.errorDetail = -1;
-        request.gsAsFnc1 = gsAsFnc1;
-        request.prefixLength = 0;
-        request.prefixCodewords = nullptr;
+        request = SequenceRequest(sizeIndex, mode, input.empty() ? &emptyInput : input.data(),
+                                  static_cast<int32_t>(input.size()), image.data(), symbolCount,
+                                  symbolPosition, 1, 1, gsAsFnc1);
+        request.errorDetail = -1;   // InitSymbolState sets it to 0
         InitSymbolState(request, state);
     }
     StageFixture(const StageFixture&) = delete;
@@ -70,20 +65,25 @@ struct StageFixture {
     Bytes Stream() const { return Bytes(state.codewords, state.codewords + state.codewordCount); }
 };
 
-// The calling thread's codeword buffer. InitSymbolState clears it, so take it before the call
-// whose stream is to be read.
-inline const uint8_t* ThreadCodewords()
+// The image that a symbol of sizeIndex holding this whole codeword stream (data, then error
+// correction) must have: the stream laid out by the placement rule, which the construction
+// tests hold to ISO/IEC 16022, and framed. Lets a test that knows the stream check a
+// pipeline's image, since the stream itself dies with the call.
+inline Bytes ImageOfStream(int32_t sizeIndex, const Bytes& stream)
 {
-    StageFixture probe(0, 0, {});
-    return probe.state.codewords;
+    StageFixture f(sizeIndex, 0, {});
+    std::copy(stream.begin(), stream.end(), f.state.codewords);
+    PlaceModulesByRule(f.state);
+    BuildImage(f.state);
+    return Bytes(f.image.begin(), f.image.begin() + f.state.rows * f.state.cols);
 }
 
-// Every size index a caller may choose: 0..30 without 24.
+// Every size index a caller may choose.
 inline std::vector<int32_t> SelectableSizes()
 {
     std::vector<int32_t> sizes;
     for (int32_t i = 0; i < SymbolSizeCount; ++i) {
-        if (i != 24) sizes.push_back(i);
+        if (Ecc200IsSizeIndex(i)) sizes.push_back(i);
     }
     return sizes;
 }

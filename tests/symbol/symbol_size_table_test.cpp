@@ -3,60 +3,28 @@
 // as ISO/IEC 16022 lists them, and every other column through the relations that bind a row.
 #include <gtest/gtest.h>
 
+#include "construction/construction.h"
+#include "oracle/iso_sizes.h"
 #include "symbol/symbol.h"
 
 namespace {
 
-// The columns the relations cannot derive, per row: size, region size, data capacity and the
-// total number of Reed-Solomon blocks.
-struct SizeRow {
-    int16_t rows, cols, regionRows, regionCols, dataCodewords, blocks;
-};
-
-const SizeRow Expected[SymbolSizeCount] = {
-    {10, 10, 8, 8, 3, 1},          // 0
-    {12, 12, 10, 10, 5, 1},        // 1
-    {14, 14, 12, 12, 8, 1},        // 2
-    {16, 16, 14, 14, 12, 1},       // 3
-    {18, 18, 16, 16, 18, 1},       // 4
-    {20, 20, 18, 18, 22, 1},       // 5
-    {22, 22, 20, 20, 30, 1},       // 6
-    {24, 24, 22, 22, 36, 1},       // 7
-    {26, 26, 24, 24, 44, 1},       // 8
-    {32, 32, 14, 14, 62, 1},       // 9
-    {36, 36, 16, 16, 86, 1},       // 10
-    {40, 40, 18, 18, 114, 1},      // 11
-    {44, 44, 20, 20, 144, 1},      // 12
-    {48, 48, 22, 22, 174, 1},      // 13
-    {52, 52, 24, 24, 204, 2},      // 14
-    {64, 64, 14, 14, 280, 2},      // 15
-    {72, 72, 16, 16, 368, 4},      // 16
-    {80, 80, 18, 18, 456, 4},      // 17
-    {88, 88, 20, 20, 576, 4},      // 18
-    {96, 96, 22, 22, 696, 4},      // 19
-    {104, 104, 24, 24, 816, 6},    // 20
-    {120, 120, 18, 18, 1050, 6},   // 21
-    {132, 132, 20, 20, 1304, 8},   // 22
-    {144, 144, 22, 22, 1558, 10},  // 23
-    {144, 144, 22, 22, 1558, 10},  // 24: the short block group of 23
-    {8, 18, 6, 16, 5, 1},          // 25
-    {8, 32, 6, 14, 10, 1},         // 26
-    {12, 26, 10, 24, 16, 1},       // 27
-    {12, 36, 10, 16, 22, 1},       // 28
-    {16, 36, 14, 16, 32, 1},       // 29
-    {16, 48, 14, 22, 49, 1},       // 30
-};
-
+// The columns the relations cannot derive come from the ISO table of the oracle kit: size,
+// region size, data capacity, error correction and the number of Reed-Solomon blocks. Row 24,
+// the short block group of 144x144, is no size of its own and has no ISO row.
 TEST(SymbolSizeTable, FreeColumnsMatchTheStandard)
 {
-    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
-        SCOPED_TRACE(i);
-        const SymbolSpec& s = SymbolSizeTable[i];
-        EXPECT_EQ(s.rows, Expected[i].rows);
-        EXPECT_EQ(s.cols, Expected[i].cols);
-        EXPECT_EQ(s.regionRows, Expected[i].regionRows);
-        EXPECT_EQ(s.regionCols, Expected[i].regionCols);
-        EXPECT_EQ(s.dataCodewords, Expected[i].dataCodewords);
+    for (const IsoSize& iso : IsoSizes) {
+        SCOPED_TRACE(testing::PrintToString(iso));
+        const SymbolSpec& s = SymbolSizeTable[iso.sizeIndex];
+        EXPECT_EQ(s.rows, iso.rows);
+        EXPECT_EQ(s.cols, iso.cols);
+        EXPECT_EQ(s.regionRows, iso.regionRows);
+        EXPECT_EQ(s.regionCols, iso.regionCols);
+        EXPECT_EQ(s.dataCodewords, iso.dataCodewords);
+        EXPECT_EQ(s.eccCodewords, iso.eccCodewords);
+        EXPECT_EQ(s.matrixRows, MatrixRows(iso));
+        EXPECT_EQ(s.matrixCols, MatrixCols(iso));
     }
 }
 
@@ -89,7 +57,7 @@ TEST(SymbolSizeTable, EveryRowKeepsTheRelations)
         } else {
             EXPECT_EQ(s.blockData * s.blockCount, s.dataCodewords);
             EXPECT_EQ(s.blockEcc * s.blockCount, s.eccCodewords);
-            EXPECT_EQ(s.blockCount, Expected[i].blocks);
+            EXPECT_EQ(s.blockCount, FindIsoSize(i)->blocks);
         }
     }
 }
@@ -104,6 +72,12 @@ TEST(SymbolSizeTable, The144SizeSplitsIntoTwoBlockGroups)
     EXPECT_EQ(shortGroup.blockCount, 2);
     EXPECT_EQ(shortGroup.blockEcc, 62);
     EXPECT_EQ(shortGroup.matrixRows, 132);
+    // Its other columns are those of 144x144, whose whole symbol both rows describe.
+    EXPECT_EQ(shortGroup.rows, longGroup.rows);
+    EXPECT_EQ(shortGroup.cols, longGroup.cols);
+    EXPECT_EQ(shortGroup.regionRows, longGroup.regionRows);
+    EXPECT_EQ(shortGroup.regionCols, longGroup.regionCols);
+    EXPECT_EQ(shortGroup.dataCodewords, longGroup.dataCodewords);
 }
 
 TEST(SymbolSizeTable, SquaresAscendAndRectanglesAreRowsByCols)
@@ -129,20 +103,22 @@ TEST(SymbolSizeTable, EveryRowFitsTheWorkBuffers)
         EXPECT_LE(s.dataCodewords + s.eccCodewords, CodewordBufferBytes);
         EXPECT_LE(s.blockData + s.blockEcc + 1, BlockWorkBytes);
         EXPECT_LE(s.blockEcc + 1, GeneratorCoefficients);
-        EXPECT_LE(s.matrixRows * s.matrixCols, MatrixBufferBytes);
-        EXPECT_LE((s.regionRows + 2) * (s.regionCols + 2), RegionTileBytes);
+        EXPECT_LE(s.matrixRows, MaxMatrixSide) << "placement maps at most this many rows";
+        EXPECT_LE(s.matrixCols, MaxMatrixSide);
         EXPECT_LE(s.rows * s.cols, ImageBufferBytes);
     }
 }
 
 }  // namespace
 
-// Hosts read rows, cols and capacity from the public header; they must be the core's rows.
+// Hosts read the size rule, rows, cols and capacity from the public header; they must be the
+// standard's.
 TEST(SymbolSizeTable, PublicHeaderAgrees)
 {
     for (int32_t i = -2; i < SymbolSizeCount + 2; i++) {
         SCOPED_TRACE(i);
-        const bool valid = i >= 0 && i < SymbolSizeCount && i != 24;
+        const IsoSize* iso = FindIsoSize(i);
+        const bool valid = iso != nullptr;
         EXPECT_EQ(Ecc200IsSizeIndex(i) != 0, valid);
         if (!valid) {
             EXPECT_EQ(Ecc200SymbolRows(i), 0);
@@ -150,9 +126,9 @@ TEST(SymbolSizeTable, PublicHeaderAgrees)
             EXPECT_EQ(Ecc200DataCapacity(i), 0);
             continue;
         }
-        EXPECT_EQ(Ecc200SymbolRows(i), SymbolSizeTable[i].rows);
-        EXPECT_EQ(Ecc200SymbolCols(i), SymbolSizeTable[i].cols);
-        EXPECT_EQ(Ecc200DataCapacity(i), SymbolSizeTable[i].dataCodewords);
+        EXPECT_EQ(Ecc200SymbolRows(i), iso->rows);
+        EXPECT_EQ(Ecc200SymbolCols(i), iso->cols);
+        EXPECT_EQ(Ecc200DataCapacity(i), iso->dataCodewords);
         EXPECT_LE(Ecc200SymbolRows(i) * Ecc200SymbolCols(i), ECC200_MAX_IMAGE_BYTES);
     }
 }

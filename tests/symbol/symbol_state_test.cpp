@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Known answers of the symbol state set-up: the copied row, the 144x144 short blocks, the fresh
-// cursor and detail, and the calling thread's own cleared work buffers.
+// cursor and detail, and the call's own cleared work buffers inside the state.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -53,7 +53,7 @@ TEST(InitSymbolState, TakesOverTheRequestAndStartsFresh)
 {
     for (const RequestCase& c : RequestCases) {
         SCOPED_TRACE(c.why);
-        StageFixture f(2, 1, c.input, c.gsAsFnc1);
+        StageFixture f(2, Ecc200ModeAscii, c.input, c.gsAsFnc1);
         f.request.inputLength = c.inputLength;
         f.request.errorDetail = DetailDataTooLong;
         f.state.inputPos = 9;
@@ -78,23 +78,17 @@ void Scribble(const SymbolState& st)
 {
     std::fill(st.codewords, st.codewords + CodewordBufferBytes, 0xA5);
     std::fill(st.blockWork, st.blockWork + BlockWorkBytes, 0xA5);
-    std::fill(st.matrix, st.matrix + MatrixBufferBytes, 0xA5);
-    std::fill(st.regionTile, st.regionTile + RegionTileBytes, 0xA5);
     std::fill(st.generator, st.generator + GeneratorCoefficients, int16_t(0x5A5A));
 }
 
 // The parts of the buffers that a symbol of the state's size reads: its whole stream, one
-// block, its mapping matrix, one tile and the generator of its blocks.
+// block and the generator of its blocks.
 void ExpectClearedForTheSize(const SymbolState& st)
 {
     const int32_t stream = st.dataCodewords + st.blockEcc * (st.blockCount + st.shortBlockCount);
     const int32_t block = st.blockData + st.blockEcc + 1;
-    const int32_t matrix = st.matrixRows * st.matrixCols;
-    const int32_t tile = (st.regionRows + 2) * (st.regionCols + 2);
     EXPECT_EQ(Bytes(st.codewords, st.codewords + stream), Bytes(stream, 0));
     EXPECT_EQ(Bytes(st.blockWork, st.blockWork + block), Bytes(block, 0));
-    EXPECT_EQ(Bytes(st.matrix, st.matrix + matrix), Bytes(matrix, 0));
-    EXPECT_EQ(Bytes(st.regionTile, st.regionTile + tile), Bytes(tile, 0));
     EXPECT_EQ(std::vector<int16_t>(st.generator, st.generator + st.blockEcc + 1),
               std::vector<int16_t>(st.blockEcc + 1, 0));
 }
@@ -105,40 +99,51 @@ TEST(InitSymbolState, ClearsWhatEachSizeUses)
         SCOPED_TRACE(sizeIndex);
         StageFixture f(sizeIndex, 0, BytesOf("A"));
         Scribble(f.state);
-        SymbolState again{};
-        ASSERT_EQ(InitSymbolState(f.request, again), 0);
-        ExpectClearedForTheSize(again);
-        EXPECT_EQ(again.codewords, f.state.codewords) << "the same thread keeps its buffers";
+        ASSERT_EQ(InitSymbolState(f.request, f.state), 0);
+        ExpectClearedForTheSize(f.state);
     }
 }
 
-TEST(InitSymbolState, AfterAFailedCallTheNextStartsClean)
+TEST(InitSymbolState, AfterAFailedEncodingTheNextStartsClean)
 {
     StageFixture f(0, 0, BytesOf("1234567"));
-    ASSERT_EQ(EncodeSymbol(f.request), ResultEncodeFailed);
+    ASSERT_EQ(EncodeData(f.request, f.state), ResultEncodeFailed);
     ASSERT_EQ(f.request.errorDetail, DetailDataTooLong);
-    ASSERT_EQ(f.state.codewords[0], 142) << "the failed call left its partial stream";
+    ASSERT_EQ(f.state.codewords[0], 142) << "the failed encoding left its partial stream";
     ASSERT_EQ(InitSymbolState(f.request, f.state), 0);
     EXPECT_EQ(f.request.errorDetail, 0);
     ExpectClearedForTheSize(f.state);
 }
 
-TEST(InitSymbolState, EachThreadHasItsOwnBuffers)
+bool Inside(const void* p, const SymbolState& st)
 {
-    StageFixture mine(0, 0, BytesOf("A"));
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(&st);
+    const uint8_t* at = static_cast<const uint8_t*>(p);
+    return at >= begin && at < begin + sizeof st;
+}
+
+TEST(InitSymbolState, TheBuffersAreTheStatesOwn)
+{
+    // Every buffer lies inside the record: two states, on one thread or two, share nothing,
+    // and there is no matrix or tile at all (placement writes into the image).
+    StageFixture mine(23, 0, BytesOf("A"));
+    const SymbolState& st = mine.state;
+    EXPECT_TRUE(Inside(st.codewords, st) && Inside(st.codewords + CodewordBufferBytes - 1, st));
+    EXPECT_TRUE(Inside(st.blockWork, st) && Inside(st.blockWork + BlockWorkBytes - 1, st));
+    EXPECT_TRUE(Inside(st.generator, st) && Inside(st.generator + GeneratorCoefficients - 1, st));
+    EXPECT_EQ(st.matrix, nullptr);
+    EXPECT_EQ(st.regionTile, nullptr);
+
     Scribble(mine.state);
-    const uint8_t* otherCodewords = nullptr;
-    std::thread other([&otherCodewords] {
+    std::thread other([] {
         StageFixture theirs(23, 0, BytesOf("123456"));
-        otherCodewords = theirs.state.codewords;
         EncodeSymbol(theirs.request);
     });
     other.join();
-    EXPECT_NE(otherCodewords, mine.state.codewords);
-    EXPECT_EQ(Bytes(mine.state.codewords, mine.state.codewords + CodewordBufferBytes),
-              Bytes(CodewordBufferBytes, 0xA5))
-        << "another thread's call cleared or wrote this thread's buffer";
-    EXPECT_EQ(Bytes(mine.state.matrix, mine.state.matrix + MatrixBufferBytes), Bytes(MatrixBufferBytes, 0xA5));
+    StageFixture next(23, 0, BytesOf("1"));
+    ASSERT_EQ(EncodeSymbol(next.request), ResultOk);
+    EXPECT_EQ(Bytes(st.codewords, st.codewords + CodewordBufferBytes), Bytes(CodewordBufferBytes, 0xA5))
+        << "another call cleared or wrote this state's buffer";
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
-// Test helper: checks a module image the way no reader does (patterns, module placement,
-// zero Reed-Solomon syndromes), renders it as a host would print it (light quiet zone,
-// square pixels per module) and reads it back in-process with a real Data Matrix reader,
-// used as a black box. zxing-cpp reads every size except 144x144; libdmtx reads 144x144,
-// whose plain round-robin block arrangement zxing-cpp 1.4 does not accept.
-#ifndef ECC200_TESTS_LIBRARY_DECODE_H
-#define ECC200_TESTS_LIBRARY_DECODE_H
+// Real Data Matrix readers as black boxes: a module image rendered as a host would print it
+// (light quiet zone, square pixels per module) and read back in-process by zxing-cpp or
+// libdmtx. zxing-cpp reads every size except 144x144; libdmtx reads 144x144, whose plain
+// round-robin block arrangement zxing-cpp 1.4 does not accept.
+#ifndef ECC200_TESTS_ORACLE_READERS_H
+#define ECC200_TESTS_ORACLE_READERS_H
 
 #include <stdint.h>
 
@@ -17,7 +16,10 @@
 struct DecodeInfo {
     std::string reader;                  // "zxing", "libdmtx", or the check that failed
     std::string error;                   // why it failed, else empty
-    std::vector<uint8_t> dataCodewords;  // read back from the modules, once the patterns hold
+    std::string text;                    // zxing: the content as UTF-8, ECI applied
+    std::string bytesEci;                // zxing: the content under the ECI protocol (\NNNNNN)
+    bool hasEci = false;                 // zxing: an ECI designator was read
+    std::vector<uint8_t> dataCodewords;  // DecodeSymbol: read back from the modules
     bool gs1 = false;                    // zxing: FNC1 in first position (GS1 content)
     bool readerInit = false;             // zxing: Reader Programming in first position
     std::string symbologyIdentifier;     // zxing: "]d1" plain, "]d2" GS1, "]d3" AIM, ...
@@ -33,28 +35,24 @@ struct DecodeInfo {
 std::vector<uint8_t> RenderSymbol(const uint8_t* modules, int rows, int cols, int quietZone,
                                   int pixelsPerModule, int* width, int* height);
 
-// What a reader forgives, checked module by module against ISO/IEC 16022 with this file's
-// own size table and placement: the modules are 0 or 1; every data region has its solid
-// left column and bottom row and its alternating top row and right column (the finder,
-// timing and alignment patterns; a rotated or mirrored image fails here); the lower right
-// 2x2 modules of 12x12, 16x16, 20x20 and 24x24 hold the fixed pattern; and every
-// Reed-Solomon block, read back by the placement rule and the interleave (codeword i in
-// block i mod blocks), has zero syndromes. Readers correct errors, so without the last check
-// a misplaced codeword or a wrong error correction codeword would still read back. On true,
-// *dataCodewords (may be null) holds the data codewords in stream order; on false, *why says
-// what is wrong, and *dataCodewords holds what was read if the patterns held.
-bool CheckSymbolStructure(const uint8_t* modules, int rows, int cols,
-                          std::vector<uint8_t>* dataCodewords, std::string* why);
+// A grey image (pixels row-major, 0 black, 255 white, quiet zone included) read as it is, for
+// images drawn by a host such as the tool. zxing-cpp reports a turned or mirrored read in
+// info->orientation and info->mirrored and still succeeds.
+bool ReadPixelsWithZxing(const uint8_t* pixels, int width, int height, std::string* bytes,
+                         DecodeInfo* info);
+bool ReadPixelsWithDmtx(const uint8_t* pixels, int width, int height, std::string* bytes,
+                        DecodeInfo* info);
 
 // CheckSymbolStructure, then the reader its size calls for. On true, *bytes holds the
 // decoded content byte for byte: zxing-cpp reports an FNC1 in the first data codeword as
 // info->gs1 (]d2) and one in the second as ]d3, without a byte for either; any other FNC1
 // reads as GS, byte 29. zxing-cpp reads rotated and mirrored symbols too; such a read
 // fails. info may be null.
-bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes,
-                  DecodeInfo* info);
+bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes, DecodeInfo* info);
 
-// The two readers by name, without the structure check, for tests that want one.
+// The two readers by name on a module image, rendered with a quiet zone, without the
+// structure check, for symbols of other encoders and tests that want one. A read that zxing-cpp
+// only makes turned or mirrored fails.
 bool DecodeWithZxing(const uint8_t* modules, int rows, int cols, std::string* bytes,
                      DecodeInfo* info);
 bool DecodeWithDmtx(const uint8_t* modules, int rows, int cols, std::string* bytes,
@@ -65,11 +63,10 @@ bool DecodeWithDmtx(const uint8_t* modules, int rows, int cols, std::string* byt
 bool DecodeWithDmtxMarkingFnc1(const uint8_t* modules, int rows, int cols, uint8_t fnc1Marker,
                                std::string* bytes, DecodeInfo* info);
 
-// Printable form of a byte string for failure messages: printable ASCII as is, the rest as
-// \xHH, cut after maxBytes bytes with the total length noted.
-std::string ShowBytes(const std::string& bytes, size_t maxBytes = 160);
-
-// Codewords as decimal numbers, cut after maxCodewords.
-std::string ShowCodewords(const std::vector<uint8_t>& codewords, size_t maxCodewords = 80);
+// zxing-cpp, then libdmtx when zxing-cpp finds nothing: for symbols whose block arrangement
+// is the encoder's own choice (the peers of the benchmark). info->reader names the one that
+// read it.
+bool DecodeWithEitherReader(const uint8_t* modules, int rows, int cols, std::string* bytes,
+                            DecodeInfo* info);
 
 #endif

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The symbol size table: every attribute of the 30 ECC 200 sizes that the stages need.
-#include "symbol/symbol.h"
+// Included by symbol/symbol.h only. The table is constexpr data in a header, not a .cpp, so
+// that tables derived from it (the placement plans) are worked out at compile time.
+#ifndef ECC200_SYMBOL_SYMBOL_SIZE_TABLE_H
+#define ECC200_SYMBOL_SYMBOL_SIZE_TABLE_H
 
 // The ECC 200 symbol attribute table of ISO/IEC 16022. Row 24 holds the second block group of
 // 144x144 (2 blocks of 155 data codewords), which keeps the rectangles at 25..30; it is never
 // selectable and nothing reads it.
 // rows cols regionRows regionCols regionCount matrixRows matrixCols
 //   dataCodewords eccCodewords blockData blockEcc blockCount
-const SymbolSpec SymbolSizeTable[SymbolSizeCount] = {
+inline constexpr SymbolSpec SymbolSizeTable[SymbolSizeCount] = {
     { 10,  10,  8,  8,  1,   8,   8,    3,   5,   3,  5, 1},  // 0
     { 12,  12, 10, 10,  1,  10,  10,    5,   7,   5,  7, 1},  // 1
     { 14,  14, 12, 12,  1,  12,  12,    8,  10,   8, 10, 1},  // 2
@@ -40,3 +43,5 @@ const SymbolSpec SymbolSizeTable[SymbolSizeCount] = {
     { 16,  36, 14, 16,  2,  14,  32,   32,  24,  32, 24, 1},  // 29
     { 16,  48, 14, 22,  2,  14,  44,   49,  28,  49, 28, 1},  // 30
 };
+
+#endif

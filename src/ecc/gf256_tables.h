@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
-// GF(256) arithmetic tables for the ECC 200 Reed-Solomon code.
-#include "ecc/ecc.h"
+// GF(256) arithmetic tables for the ECC 200 Reed-Solomon code. They are data in a header so
+// that the compile-time tables of the accelerated encoder are derived from these very values:
+// the field is written down once. One definition in read-only memory (inline variables).
+#ifndef ECC200_ECC_GF256_TABLES_H
+#define ECC200_ECC_GF256_TABLES_H
+
+#include <stdint.h>
 
 // Antilogarithms over GF(256) with the prime polynomial x^8 + x^5 + x^3 + x^2 + 1 (301) and
 // alpha = 2: entry i is alpha^i, entry i doubling entry i - 1 and reduced by 301 past 255.
 // Entry 255 is alpha^255 = 1 again. Sixteen entries a row, the comment gives the first index.
-const int16_t expTable[256] = {
+// clang-format off
+inline constexpr int16_t expTable[256] = {
        1,    2,    4,    8,   16,   32,   64,  128,   45,   90,  180,   69,  138,   57,  114,  228,  // 0
      229,  231,  227,  235,  251,  219,  155,   27,   54,  108,  216,  157,   23,   46,   92,  184,  // 16
       93,  186,   89,  178,   73,  146,    9,   18,   36,   72,  144,   13,   26,   52,  104,  208,  // 32
@@ -26,7 +32,7 @@ const int16_t expTable[256] = {
 
 // Logarithms: logTable[expTable[i]] = i for i 1..255, so entry 1 holds 255 (alpha^255 is
 // entered last). Entry 0 has no logarithm; it holds -255 and is never read.
-const int16_t logTable[256] = {
+inline constexpr int16_t logTable[256] = {
     -255,  255,    1,  240,    2,  225,  241,   53,    3,   38,  226,  133,  242,   43,   54,  210,  // 0
        4,  195,   39,  114,  227,  106,  134,   28,  243,  140,   44,   23,   55,  118,  211,  234,  // 16
        5,  219,  196,   96,   40,  222,  115,  103,  228,   78,  107,  125,  135,    8,   29,  162,  // 32
@@ -44,3 +50,6 @@ const int16_t logTable[256] = {
       58,   69,  148,   18,   15,   16,   68,   17,  121,  149,  129,   19,  155,   59,  249,   70,  // 224
      214,  250,  168,   71,  201,  156,   64,   60,  237,  130,  111,   20,   93,  122,  177,  150,  // 240
 };
+// clang-format on
+
+#endif

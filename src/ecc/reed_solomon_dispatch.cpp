@@ -1,0 +1,45 @@
+// SPDX-License-Identifier: MIT
+// ReedSolomonEncodeBlock: the best path this machine runs. On ELF with glibc the dynamic
+// loader asks the resolver once, when it binds the symbol, and calls go straight to the
+// path's encoder (an indirect function); elsewhere (the Windows DLL, other C libraries, other
+// CPUs) each call asks the compiler runtime's CPU model and XCR0. Either way the library keeps
+// no state of its own. This file holds nothing else, so a test build can link its own
+// ReedSolomonEncodeBlock in its place to run whole symbols on one path.
+#include "ecc/ecc.h"
+#include "ecc/rs_block_tables.h"
+#include "ecc/rs_cpu.h"
+
+#if defined(ECC200_RS_X86) && defined(__ELF__) && defined(__GLIBC__)
+
+using BlockEncoder = void (*)(int32_t, int32_t, uint8_t*);
+
+template <void (*Path)(int32_t, int32_t, uint8_t*)>
+static void EncodeWith(int32_t dataCount, int32_t eccCount, uint8_t* block)
+{
+    Path(dataCount, rsBlockTables.indexOfEcc[eccCount], block);
+}
+
+// Runs while the loader relocates, before any constructor and before sanitizer runtimes are
+// set up: nothing here may be instrumented.
+extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) BlockEncoder
+ResolveReedSolomonEncodeBlock()
+{
+    __builtin_cpu_init();
+    switch (RsBestPathOfCpu()) {
+    case RsPath::GfniAvx512: return EncodeWith<ReedSolomonGfniAvx512>;
+    case RsPath::Avx2: return EncodeWith<ReedSolomonAvx2>;
+    default: return EncodeWith<ReedSolomonPortable>;
+    }
+}
+
+void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
+    __attribute__((ifunc("ResolveReedSolomonEncodeBlock")));
+
+#else
+
+void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
+{
+    ReedSolomonEncodeOnPath(RsBestPathOfCpu(), dataCount, eccCount, block);
+}
+
+#endif

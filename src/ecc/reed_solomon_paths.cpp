@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The Reed-Solomon paths by name, for the dispatcher, the tests and the bench.
+#include "ecc/ecc.h"
+#include "ecc/rs_block_tables.h"
+#include "ecc/rs_cpu.h"
+
+bool RsPathAvailable(RsPath path) { return RsCpuRuns(path); }
+
+RsPath BestRsPath() { return RsBestPathOfCpu(); }
+
+void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block)
+{
+    const int32_t index = rsBlockTables.indexOfEcc[eccCount];
+    switch (path) {
+#if defined(ECC200_RS_X86)
+    case RsPath::GfniAvx512: ReedSolomonGfniAvx512(dataCount, index, block); return;
+    case RsPath::Avx2: ReedSolomonAvx2(dataCount, index, block); return;
+#endif
+    default: ReedSolomonPortable(dataCount, index, block); return;
+    }
+}

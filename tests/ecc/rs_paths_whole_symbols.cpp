@@ -1,0 +1,108 @@
+// SPDX-License-Identifier: MIT
+// Whole symbols through the export on every Reed-Solomon path this machine runs: each build
+// of the library with one path forced must give the same result and the same image as the
+// portable build and as the dispatched library, for every size, every mode and inputs that
+// fill the symbols.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ecc/ecc.h"
+#include "ecc200.h"
+#include "oracle/gf256_serial.h"
+#include "symbol/stage_fixture.h"
+#include "symbol/symbol.h"
+
+namespace {
+
+using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t,
+                                   const uint8_t*, int32_t);
+
+// Module paths in RsPath order (portable first).
+const char* const Modules[] = {ECC200_RS_MODULES};
+constexpr int32_t ModuleCount = sizeof(Modules) / sizeof(Modules[0]);
+
+struct Loaded {
+    void* handle = nullptr;
+    EncodeFunction encode = nullptr;
+};
+
+Loaded Load(int32_t path)
+{
+    Loaded l;
+    l.handle = dlopen(Modules[path], RTLD_NOW | RTLD_LOCAL);
+    if (l.handle == nullptr) return l;
+    void* address = dlsym(l.handle, "EncodeDataMatrix");
+    std::memcpy(&l.encode, &address, sizeof(address));
+    return l;
+}
+
+struct Outcome {
+    int32_t result;
+    Bytes image;
+    bool operator==(const Outcome& o) const { return result == o.result && image == o.image; }
+};
+
+void PrintTo(const Outcome& o, std::ostream* os)
+{
+    *os << "result " << o.result << ", image starting";
+    for (size_t i = 0; i < 24; ++i) *os << ' ' << static_cast<int>(o.image[i]);
+}
+
+Outcome Encode(EncodeFunction encode, int32_t sizeIndex, int32_t mode, const Bytes& input)
+{
+    Outcome o{0, Bytes(ImageBufferBytes, 0xEE)};
+    o.result = encode(sizeIndex, mode, input.data(), static_cast<int32_t>(input.size()),
+                      o.image.data(), ImageBufferBytes, nullptr, 0);
+    return o;
+}
+
+// Inputs near the capacity of a size: digits, capitals, mixed text and random bytes.
+std::vector<Bytes> InputsFor(int32_t sizeIndex, TestRandom& random)
+{
+    const int32_t capacity = SymbolSizeTable[sizeIndex].dataCodewords;
+    Bytes digits, capitals, text, binary;
+    for (int32_t i = 0; i < 2 * capacity - 1; ++i)
+        digits.push_back(static_cast<uint8_t>('0' + random.Next() % 10));
+    for (int32_t i = 0; i < capacity * 3 / 2 - 2; ++i)
+        capitals.push_back(static_cast<uint8_t>('A' + random.Next() % 26));
+    const char* const words = "the quick brown fox jumps over 13 lazy dogs. ";
+    for (int32_t i = 0; i < capacity - 1; ++i) text.push_back(static_cast<uint8_t>(words[i % 45]));
+    for (int32_t i = 0; i < capacity - 3; ++i) binary.push_back(random.Next());
+    return {digits, capitals, text, binary};
+}
+
+TEST(ReedSolomonPathsWholeSymbols, EveryPathGivesTheSameImages)
+{
+    ASSERT_GE(ModuleCount, 1);
+    const Loaded portable = Load(0);
+    ASSERT_NE(portable.encode, nullptr) << Modules[0] << ": " << dlerror();
+    std::vector<Loaded> others;
+    for (int32_t p = 1; p < ModuleCount; ++p) {
+        if (!RsPathAvailable(static_cast<RsPath>(p))) continue;
+        others.push_back(Load(p));
+        ASSERT_NE(others.back().encode, nullptr) << Modules[p] << ": " << dlerror();
+    }
+    TestRandom random{4242u};
+    for (int32_t sizeIndex : SelectableSizes()) {
+        int32_t encoded = 0;
+        for (const Bytes& input : InputsFor(sizeIndex, random)) {
+            for (int32_t mode = 0; mode <= 6; ++mode) {
+                SCOPED_TRACE(testing::Message() << "size " << sizeIndex << ", mode " << mode << ", "
+                                                << input.size() << " bytes");
+                const Outcome want = Encode(portable.encode, sizeIndex, mode, input);
+                encoded += want.result == ResultOk;
+                ASSERT_EQ(Encode(EncodeDataMatrix, sizeIndex, mode, input), want)
+                    << "dispatched library";
+                for (const Loaded& other : others)
+                    ASSERT_EQ(Encode(other.encode, sizeIndex, mode, input), want);
+            }
+        }
+        EXPECT_GE(encoded, 4) << "the inputs must make real symbols of size " << sizeIndex;
+    }
+}
+
+}  // namespace
