@@ -455,9 +455,19 @@ static void Require(JRange& range, Cost alpha, Cost beta, bool strict)
     }
 }
 
+// Whether a constraint alpha + beta * j >= 0 (strict: > 0) that does not grow with j holds at
+// j = 1; when it does not, it holds at no j of the run, and neither does its test. Most tests
+// end here, without a division.
+static bool HoldsFirst(Cost alpha, Cost beta, bool strict)
+{
+    return beta > 0 || (strict ? alpha + beta > 0 : alpha + beta >= 0);
+}
+
 // count[self] + 300 at or below (strict: below) every other count, over j in [1, last].
 static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict, Cost last)
 {
+    for (int i = 0; i < CountAll; i++)
+        if (i != self && !HoldsFirst(base[i] - base[self] - 300, step[i] - step[self], strict)) return last + 1;
     JRange range{1, last};
     for (int i = 0; i < CountAll && range.lo <= range.hi; i++) {
         if (i == self) continue;
@@ -470,8 +480,12 @@ static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict,
 // X12 (below answers C40, equal asks the tie scan; tieAnswers false: a tie cannot answer).
 static Cost FirstC40(const Cost* base, const Cost* step, Cost last, bool tieAnswers)
 {
-    JRange range{1, last};
     const int below[3] = {CountAscii, CountBase256, CountText};
+    for (int i : below)
+        if (!HoldsFirst(base[i] - base[CountC40] - 300, step[i] - step[CountC40], true)) return last + 1;
+    if (!HoldsFirst(base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40], !tieAnswers))
+        return last + 1;
+    JRange range{1, last};
     for (int i : below)
         Require(range, base[i] - base[CountC40] - 300, step[i] - step[CountC40], true);
     Require(range, base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40],
