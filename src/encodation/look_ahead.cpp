@@ -56,9 +56,11 @@
 //     input test) 0.013 s, without it more than 250 s.
 // B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
 // question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
-// at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4985 us; LookAhead
-// 96 us, without B 3923 us, without C 2261 us, without D 730 us. 1 MB of it (result 100):
-// LookAhead 0.49 ms, without C 4.0 s, without D 535 ms.
+// at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4913 us; LookAhead
+// 59 us (W3, 3116 digits: 13.5 us), without B 3361 us, without C 2023 us, without D 678 us;
+// B's check of the non-growing conditions before any division alone: 75 -> 55 us. 1 MB of
+// it (result 100): LookAhead 0.42 ms (1 MB of capitals: 0.15 ms), without C 3.5 s, without D
+// 517 ms.
 #include "encodation/encodation.h"
 
 #include <stdint.h>
