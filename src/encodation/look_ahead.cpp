@@ -388,12 +388,15 @@ static_assert(CostClassCount == 10, "the short tail index counts in tens");
 // [tieFrom, tieEnd] meets the same deciding byte, and one that reaches tieFrom joins it.
 static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t length, LookAheadMemo& memo)
 {
-    if (memo.tieFrom >= 0 && memo.tieFrom <= from && from <= memo.tieEnd) return memo.tieAnswer;
+    auto remembered = [&memo]() {
+        return memo.tieAnswer == EncodationMode::X12 ? CountX12 : memo.tieAnswer == EncodationMode::C40 ? CountC40 : -1;
+    };
+    if (memo.tieFrom >= 0 && memo.tieFrom <= from && from <= memo.tieEnd) return remembered();
     int32_t i = from;
     int answer = -1;
     for (; i < length; i++) {
         if (i == memo.tieFrom) {
-            answer = memo.tieAnswer;
+            answer = remembered();
             i = memo.tieEnd;
             break;
         }
@@ -409,7 +412,7 @@ static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t lengt
     }
     memo.tieFrom = from;
     memo.tieEnd = i;
-    memo.tieAnswer = answer;
+    memo.tieAnswer = answer < 0 ? EncodationMode::End : ModeOfCount[answer];
     return answer;
 }
 
