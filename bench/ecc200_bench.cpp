@@ -219,6 +219,20 @@ void BenchEcc200Portable(benchmark::State& state, const Workload* w)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Minimal encodation through the core's request, at the size automatic mode was given.
+void BenchMinimal(benchmark::State& state, const Workload* w)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    const int32_t length = static_cast<int32_t>(w->bytes.size());
+    for (auto _ : state) {
+        EncodeRequest request = StandAloneRequest(w->sizeIndex, 7, w->bytes.data(), length, image.data());
+        int32_t result = EncodeSymbol(request);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void BenchPeer(benchmark::State& state, PeerEncoder* peer)
 {
     for (auto _ : state) {
@@ -248,7 +262,7 @@ void MakeBlocks144(Blocks144& b)
     }
 }
 
-const char* const RsPathNames[RsPathCount] = {"portable", "AVX2", "GFNI+AVX-512"};
+const char* const RsPathNames[RsPathCount] = {"portable", "AVX2", "GFNI+AVX-512", "GFNI+AVX2"};
 
 std::string RsStageName(RsPath path)
 {
@@ -567,6 +581,10 @@ void RegisterAll()
             benchmark::RegisterBenchmark(RsStageName(static_cast<RsPath>(p)).c_str(), BenchReedSolomonPath144,
                                          static_cast<RsPath>(p));
     benchmark::RegisterBenchmark("stage/RS dispatched/144x144", BenchReedSolomonDispatched144);
+    // Minimal encodation against the look-ahead of automatic mode on the same size.
+    for (WorkloadPlan& p : Plans)
+        if (!p.ecc200Auto.bench.empty() && (p.w.id == "W2" || p.w.id == "W6"))
+            benchmark::RegisterBenchmark(("minimal/" + p.w.id).c_str(), BenchMinimal, &p.w);
     benchmark::RegisterBenchmark("stage/TextbookRS/144x144", BenchTextbookRs144);
     benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144, false);
     benchmark::RegisterBenchmark("stage/ComputeEcc portable/144x144", BenchComputeEcc144, true);

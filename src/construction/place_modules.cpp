@@ -46,6 +46,9 @@ void SetModule(const PlacementGrid& grid, int32_t row, int32_t col, int32_t k, i
         col += grid.cols;
         row += 4 - ((grid.cols + 4) % 8);
     }
+    // Only the 24-row mapping matrices of the DMRE sizes 26x40 and 26x48 (ISO/IEC 21471) wrap
+    // past the bottom edge here; the wrap continues to the top, as every edge wraps.
+    if (row >= grid.rows) row -= grid.rows;
     Module(grid, row, col) = static_cast<uint8_t>((grid.codewords[k - 1] >> bit) & 1);
 }
 
@@ -328,6 +331,9 @@ static constexpr SpreadTable SpreadBits = MakeSpreadTable();
 int32_t PlaceModules(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
+    // The plans cover the sizes of ISO/IEC 16022; the DMRE rectangles, which only the core's
+    // request reaches, are placed by the rule itself.
+    if (!Ecc200IsSizeIndex(index)) return PlaceModulesByRule(state);
     const uint16_t* position = Plans.position + Plans.first[index];
     const uint8_t* codewords = state.codewords;
     uint8_t* image = state.image;

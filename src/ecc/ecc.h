@@ -32,14 +32,15 @@ enum class RsPath : int32_t {
     Portable = 0,    // plain C++: the long division two codewords a step, products from table rows
     Avx2 = 1,        // AVX2 nibble shuffles (pshufb), sixteen codewords a step
     GfniAvx512 = 2,  // GFNI affine products on AVX-512 registers, sixteen codewords a step
+    GfniAvx2 = 3,    // the same on AVX2 registers, for CPUs with GFNI but no AVX-512
 };
-constexpr int32_t RsPathCount = 3;
+constexpr int32_t RsPathCount = 4;
 
 // True when this CPU and its operating system can run the path (for the vector paths: the
 // instructions, and register state that the OS saves, by CPUID and XGETBV). Portable always.
 bool RsPathAvailable(RsPath path);
 
-// The best available path: GfniAvx512, else Avx2, else Portable.
+// The best available path: GfniAvx512, else GfniAvx2, else Avx2, else Portable.
 RsPath BestRsPath();
 
 // Encodes on the path given, which must be available. For tests and the bench.

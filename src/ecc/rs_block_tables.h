@@ -7,8 +7,10 @@
 
 #include <stdint.h>
 
-// The error correction block sizes of the ECC 200 size table.
-constexpr int32_t RsEccCounts[] = {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68};
+// The error correction block sizes of the size table: those of ISO/IEC 16022, and 15, 22, 27,
+// 32, 34, 38, 41, 46 and 50, which only the DMRE sizes of ISO/IEC 21471 have.
+constexpr int32_t RsEccCounts[] = {5,  7,  10, 11, 12, 14, 15, 18, 20, 22, 24, 27, 28,
+                                   32, 34, 36, 38, 41, 42, 46, 48, 50, 56, 62, 68};
 constexpr int32_t RsBlockSizeCount = sizeof(RsEccCounts) / sizeof(RsEccCounts[0]);
 constexpr int32_t RsLargestEcc = 68;
 
@@ -73,6 +75,7 @@ void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block);
 #  define ECC200_RS_X86 1
 void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block);
 void ReedSolomonGfniAvx512(int32_t dataCount, int32_t index, uint8_t* block);
+void ReedSolomonGfniAvx2(int32_t dataCount, int32_t index, uint8_t* block);
 #endif
 
 #endif

@@ -43,6 +43,9 @@ ECC200_RS_CPU_QUERY bool RsCpuRuns(RsPath path)
     case RsPath::Avx2:
         return __builtin_cpu_supports("avx2") &&
                (RsEnabledRegisterState() & RsYmmState) == RsYmmState;
+    case RsPath::GfniAvx2:
+        return __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx2") &&
+               (RsEnabledRegisterState() & RsYmmState) == RsYmmState;
     case RsPath::GfniAvx512:
         return __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx512f") &&
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
@@ -57,6 +60,7 @@ ECC200_RS_CPU_QUERY bool RsCpuRuns(RsPath path) { return path == RsPath::Portabl
 ECC200_RS_CPU_QUERY RsPath RsBestPathOfCpu()
 {
     if (RsCpuRuns(RsPath::GfniAvx512)) return RsPath::GfniAvx512;
+    if (RsCpuRuns(RsPath::GfniAvx2)) return RsPath::GfniAvx2;
     if (RsCpuRuns(RsPath::Avx2)) return RsPath::Avx2;
     return RsPath::Portable;
 }

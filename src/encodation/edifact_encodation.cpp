@@ -5,15 +5,6 @@
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
-// The EDIFACT character set of ISO/IEC 16022: the bytes 32..94; a byte's value is its low
-// six bits.
-const int16_t EdifactValueSet[63] = {
-    32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47,
-    48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63,
-    64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
-    80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94,
-};
-
 static bool InEdifactSet(uint8_t c)
 {
     return c >= EdifactValueSet[0] && c <= EdifactValueSet[62];

@@ -7,11 +7,14 @@
 #include <stdint.h>
 
 #include "ecc200.h"
+#include "encodation/value_tables.h"
 #include "symbol/symbol.h"
 
 struct EncodeRequest;
+struct EncodationReport;
 
-// The header's mode numbers, plus End for the driver: no more data, pad and finish.
+// The header's mode numbers, plus End for the driver: no more data, pad and finish, and
+// Minimal, which only the core's request accepts: the fewest codewords of any schemes.
 enum class EncodationMode : int32_t {
     Auto = Ecc200ModeAuto,
     Ascii = Ecc200ModeAscii,
@@ -20,6 +23,7 @@ enum class EncodationMode : int32_t {
     X12 = Ecc200ModeX12,
     Edifact = Ecc200ModeEdifact,
     Base256 = Ecc200ModeBase256,
+    Minimal = 7,
     End = -1,
 };
 
@@ -57,21 +61,16 @@ inline int32_t AppendCodeword(SymbolState& state, int32_t value)
 int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail);
 int32_t AppendPrefixCodewords(EncodeRequest& request, SymbolState& state);
 int32_t PadCodewords(SymbolState& state);
-int32_t EncodeData(EncodeRequest& request, SymbolState& state);
+int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport* report = nullptr);
 
 // Scheme encoders: start at state.inputPos, return 0 or 30 with request.errorDetail set, and
 // on 0 leave the mode to continue in within currentMode.
 int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
-using C40ValueRow = int16_t[4];   // basic, shift 1, shift 2, shift 3
-extern const C40ValueRow C40ValueTable[40];
-extern const C40ValueRow TextValueTable[40];
 int32_t PushC40Value(SymbolState& state, uint8_t* values, int32_t value, int32_t& waiting,
                      int32_t continuation);
 int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40ValueRow* valueTable,
                       EncodationMode& currentMode);
-extern const int16_t X12ValueTable[40];
 int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
-extern const int16_t EdifactValueSet[63];
 int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
 int32_t Randomize255(int32_t value, int32_t position);
 int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
@@ -110,6 +109,38 @@ inline void LookAhead(const SymbolState& state, EncodationMode& currentMode)
     LookAheadMemo memo;
     LookAhead(state, currentMode, memo);
 }
+
+// What the encodation wrote, scheme by scheme, for hosts that explain a symbol. The core fills
+// it when the caller passes one; segments beyond MaxReportSegments are counted, not kept.
+constexpr int32_t MaxReportSegments = 32;
+struct EncodationSegment {
+    int32_t mode;         // EncodationMode Ascii..Base256
+    int32_t codewords;    // codewords of the segment: its latch, data and closing unlatch
+};
+struct EncodationReport {
+    int32_t leadingCodewords;   // prefix or structured append header in front of the data
+    int32_t segmentCount;       // segments written, possibly above MaxReportSegments
+    EncodationSegment segment[MaxReportSegments];
+    int32_t dataCodewordsUsed;  // codewords before padding, leading ones included
+    int32_t dataCodewords;      // the symbol's capacity
+    int32_t eccCodewords;       // error correction codewords behind them, once built
+    uint8_t codewords[CodewordBufferBytes];   // data, then error correction codewords
+};
+void ReportSegment(EncodationReport* report, EncodationMode mode, int32_t codewords);
+
+// Minimal encodation: the fewest data codewords that ISO/IEC 16022 allows for the input from
+// state.inputPos on and the free room of the stream, found as a shortest path over the six
+// schemes with their end-of-symbol rules. Inputs above MaxMinimalInput bytes never fit.
+constexpr int32_t MaxMinimalInput = 3116;   // 1558 codewords of digit pairs
+// Encodes the input from inputPos to end (at most inputLength) and pads; 0, or 30 with 100.
+// fnc1Flag: an FNC1 (GS as FNC1) may be the first data codeword, read as the GS1 flag.
+int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
+                      EncodationReport* report);
+// Whether the input from inputPos to end fits the free room; writes nothing.
+bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag);
+// The end of the longest share from inputPos on that fits the free room, or inputPos when
+// none does.
+int32_t MinimalLongestFit(const SymbolState& state, bool fnc1Flag);
 
 // Structured append header and the start of this symbol's share of the input.
 int32_t ApplyStructuredAppend(EncodeRequest& request, SymbolState& state);

@@ -2,6 +2,8 @@
 // The data codeword stream: the append rule, the prefix, the driver between schemes, padding.
 #include "encodation/encodation.h"
 
+#include <string.h>
+
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
@@ -42,18 +44,24 @@ int32_t PadCodewords(SymbolState& state)
 }
 
 // The driver: the prefix, then the data from scheme to scheme as each encoder hands on the
-// next mode, then padding. Automatic mode starts in ASCII.
-int32_t EncodeData(EncodeRequest& request, SymbolState& state)
+// next mode, then padding. Automatic mode starts in ASCII. Each dispatch's codewords go to
+// the report under the scheme that wrote them.
+// Kept out of line: its encoders' frames and the minimal encodation's search below are then
+// siblings on the stack, not one frame, which keeps a mended call within its stack bound.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+static int32_t DriveSchemes(EncodeRequest& request, SymbolState& state, EncodationReport* report)
 {
     EncodationMode currentMode = static_cast<EncodationMode>(request.mode);
-    if (request.symbolCount == 1 && request.prefixLength >= 1) {
-        int32_t result = AppendPrefixCodewords(request, state);
-        if (result != ResultOk) return result;
-    }
     for (;;) {
         int32_t result = ResultOk;
+        const int32_t before = state.codewordCount;
+        const EncodationMode dispatched =
+            currentMode == EncodationMode::Auto ? EncodationMode::Ascii : currentMode;
         switch (currentMode) {
         case EncodationMode::End:
+            if (report != nullptr) report->dataCodewordsUsed = state.codewordCount;
             PadCodewords(state);
             return ResultOk;
         case EncodationMode::Auto:
@@ -81,7 +89,66 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state)
         case EncodationMode::Base256:
             result = EncodeBase256(request, state, currentMode);
             break;
+        case EncodationMode::Minimal:
+            result = EncodeMinimal(request, state, state.inputLength, true, report);
+            return result;
         }
+        ReportSegment(report, dispatched, state.codewordCount - before);
+        if (result != ResultOk) {
+            if (report != nullptr) report->dataCodewordsUsed = state.codewordCount;
+            return result;
+        }
+    }
+}
+
+static void StartReport(const SymbolState& state, EncodationReport* report)
+{
+    if (report == nullptr) return;
+    report->leadingCodewords = state.codewordCount;
+    report->segmentCount = 0;
+    report->dataCodewordsUsed = state.codewordCount;
+    report->dataCodewords = state.dataCodewords;
+}
+
+// The prefix, then the data. Minimal encodation takes, in a sequence symbol that is not the
+// last, the longest share that fits. Automatic mode whose look-ahead runs into a full stream
+// or a byte its scheme cannot take is encoded again minimally: data that fits is never
+// refused, and every symbol automatic mode did build stays as it was.
+int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport* report)
+{
+    if (request.symbolCount == 1 && request.prefixLength >= 1) {
+        int32_t result = AppendPrefixCodewords(request, state);
         if (result != ResultOk) return result;
     }
+    StartReport(state, report);
+    if (request.mode == static_cast<int32_t>(EncodationMode::Minimal) && request.symbolCount > 1) {
+        int32_t end = state.inputLength;
+        const bool first = request.symbolPosition == 1;
+        if (request.symbolPosition < request.symbolCount) end = MinimalLongestFit(state, first);
+        return EncodeMinimal(request, state, end, first, report);
+    }
+    int32_t result = DriveSchemes(request, state, report);
+    const bool refused = result == ResultEncodeFailed && (request.errorDetail == DetailDataTooLong ||
+                                                          request.errorDetail == DetailCharNotEncodable);
+    if (!refused || request.mode != static_cast<int32_t>(EncodationMode::Auto) || request.symbolCount != 1)
+        return result;
+    // Only a refusal that minimal encodation turns into a symbol changes; any other keeps its
+    // result, detail and partial stream.
+    // The question is asked of the state as it stood behind the prefix; the state itself, with
+    // its work buffers, is not copied for it.
+    const int32_t failedCount = state.codewordCount, failedPos = state.inputPos;
+    state.codewordCount = request.prefixLength;
+    state.inputPos = 0;
+    const bool fits = MinimalFits(state, state.inputLength, true);
+    state.codewordCount = failedCount;
+    state.inputPos = failedPos;
+    if (!fits) return result;
+    memset(state.codewords, 0, static_cast<size_t>(state.dataCodewords));
+    state.codewordCount = 0;
+    state.inputPos = 0;
+    request.errorDetail = 0;
+    result = AppendPrefixCodewords(request, state);
+    if (result != ResultOk) return result;
+    StartReport(state, report);
+    return EncodeMinimal(request, state, state.inputLength, true, report);
 }

@@ -15,6 +15,27 @@ int32_t ApplyStructuredAppend(EncodeRequest& request, SymbolState& state)
 {
     if (request.symbolCount == 1) return ResultOk;
 
+    if (request.mode == static_cast<int32_t>(EncodationMode::Minimal)) {
+        // Any scheme behind the header; each symbol takes the longest share that fits, so
+        // this one starts where the earlier ones, searched again in turn, stopped. Only the
+        // first symbol's share may open with the GS1 flag.
+        if (state.dataCodewords <= 4) {
+            request.errorDetail = DetailSequenceSymbolTooSmall;
+            return ResultEncodeFailed;
+        }
+        state.lastSymbol = request.symbolPosition == request.symbolCount ? 1 : 0;
+        for (int32_t i = 1; i < request.symbolPosition; i++) {
+            state.codewordCount = 4;
+            state.inputPos = MinimalLongestFit(state, i == 1);
+        }
+        state.codewordCount = 0;
+        AppendCodeword(state, StructuredAppendCodeword);
+        AppendCodeword(state, ((request.symbolPosition - 1) << 4) | (17 - request.symbolCount));
+        AppendCodeword(state, request.fileId1);
+        AppendCodeword(state, request.fileId2);
+        return ResultOk;
+    }
+
     if (request.gsAsFnc1 != 0) {
         // An FNC1 sequence needs the header plus one data codeword; 10x10 holds only three.
         if (state.dataCodewords <= 4) {

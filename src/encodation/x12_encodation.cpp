@@ -5,14 +5,6 @@
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
-// The X12 character set of ISO/IEC 16022: the position is the value.
-const int16_t X12ValueTable[40] = {
-    13, 42, 62, 32,                                   // 0..3: CR * > space
-    48, 49, 50, 51, 52, 53, 54, 55, 56, 57,           // 4..13: digits
-    65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77,
-    78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90,  // 14..39: capitals
-};
-
 // The value of byte c, or -1 when X12 has none.
 static int32_t X12Value(uint8_t c)
 {

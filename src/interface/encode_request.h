@@ -11,12 +11,13 @@
 
 // One request, in and out. Ranges are those ValidateRequest accepts.
 struct EncodeRequest {
-    int32_t sizeIndex;                // row of SymbolSizeTable: 0..30, not 24
+    int32_t sizeIndex;                // row of SymbolSizeTable: 0..48, not 24 (31.. DMRE)
     int32_t symbolCount;              // 1 stand-alone, 2..16 structured append
     int32_t symbolPosition;           // 1..symbolCount
     int32_t fileId1;                  // 1..254, checked even for a stand-alone symbol
     int32_t fileId2;                  // 1..254
-    int32_t mode;                     // EncodationMode 0..6; replaced in a sequence
+    int32_t mode;                     // EncodationMode 0..6, replaced in a sequence; or 7,
+                                      // Minimal, in a sequence too
     int32_t inputLength;              // bytes at inputData; zero or less is empty data
     const uint8_t* inputData;         // not null
     int32_t resultCols;               // out, on success only
@@ -78,5 +79,14 @@ int32_t ValidateRequest(const EncodeRequest& request);
 // reason in errorDetail. The symbol state and its work buffers live in this call's frame
 // (about 2.7 KB); nothing outlives the call, so calls are reentrant and need no lock.
 int32_t EncodeSymbol(EncodeRequest& request);
+
+// EncodeSymbol that also fills report (may be null) with the schemes the data went into.
+struct EncodationReport;
+// imageScratch, when not null, is request.image itself, a buffer of ECC200_MAX_IMAGE_BYTES
+// owned by the caller of this function and not a host's destination: the encodation may use
+// it as scratch before the image is drawn (the export's own image buffer, so that the stack of
+// such a call holds that buffer and no second one).
+int32_t EncodeSymbolReported(EncodeRequest& request, EncodationReport* report,
+                             uint8_t* imageScratch = nullptr);
 
 #endif

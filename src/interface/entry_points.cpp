@@ -21,7 +21,7 @@ static ECC200_NOINLINE int32_t EncodeThroughOwnImage(EncodeRequest& request, uin
 {
     uint8_t image[ECC200_MAX_IMAGE_BYTES];   // not cleared: the pipeline writes rows * cols bytes
     request.image = image;
-    int32_t result = EncodeSymbol(request);
+    int32_t result = EncodeSymbolReported(request, nullptr, image);
     if (result == ResultEncodeFailed) return request.errorDetail;
     if (result != ResultOk) return result;
     // Copy at most the symbol; zero or less copies nothing. A null destination with bytes to
@@ -44,6 +44,11 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
                                                               const uint8_t* prefixCodewords,
                                                               int32_t prefixLength)
 {
+    // The core knows more sizes and modes than the export offers; those stay refused here,
+    // in the order the request's rules give (size index before mode).
+    if (!Ecc200IsSizeIndex(sizeIndex)) return ResultBadSizeIndex;
+    if (mode > Ecc200ModeBase256) return ResultBadMode;
+
     // 1. The request: everything the export does not offer takes its fixed value.
     EncodeRequest request =
         StandAloneRequest(sizeIndex, mode, inputData, inputLength, imageOut);

@@ -25,10 +25,22 @@ struct SymbolSpec {
     int16_t blockCount;     // number of blocks of blockData data codewords
 };
 
+// The export's sizes are rows 0..SymbolSizeCount - 1; the core's table goes on with the 18
+// rectangular DMRE sizes of ISO/IEC 21471, which only the core's request reaches.
 constexpr int32_t SymbolSizeCount = ECC200_SIZE_INDEX_COUNT;
-// Rows 0..23 squares, 24 the short block group of 144x144 (never selectable), 25..30 rectangles:
-// SymbolSizeTable[SymbolSizeCount].
+constexpr int32_t FirstDmreSizeIndex = SymbolSizeCount;
+constexpr int32_t DmreSizeCount = 18;
+constexpr int32_t CoreSizeCount = SymbolSizeCount + DmreSizeCount;
+// Rows 0..23 squares, 24 the short block group of 144x144 (never selectable), 25..30
+// rectangles, 31..48 the DMRE rectangles: SymbolSizeTable[CoreSizeCount].
 #include "symbol/symbol_size_table.h"
+
+// A row the core's request may name: the export's rows and the DMRE rows.
+inline bool CoreIsSizeIndex(int32_t sizeIndex)
+{
+    return Ecc200IsSizeIndex(sizeIndex) ||
+           (sizeIndex >= FirstDmreSizeIndex && sizeIndex < CoreSizeCount);
+}
 
 // Sizes of the work buffers, each enough for the largest symbol (144x144).
 constexpr int32_t CodewordBufferBytes = 2180;    // 1558 data + 620 error correction codewords
@@ -85,6 +97,10 @@ struct SymbolState {
     int32_t gsAsFnc1;
     int32_t lastSymbol;         // 1 while building the last symbol of an FNC1 sequence
     int32_t sizeIndex;          // the SymbolSizeTable row the attributes come from
+    // Null, or ImageBufferBytes that the encodation may use as scratch: the library's own
+    // image buffer, which nothing reads before the image is drawn into it. Never the caller's
+    // destination, which stays untouched on failure.
+    uint8_t* imageScratch;
     SymbolWork work;            // the buffers codewords, blockWork and generator point into
 };
 

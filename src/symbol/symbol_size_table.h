@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The symbol size table: every attribute of the 30 ECC 200 sizes that the stages need.
-// Included by symbol/symbol.h only. The table is constexpr data in a header, not a .cpp, so
-// that tables derived from it (the placement plans) are worked out at compile time.
+// The symbol size table: every attribute of the 30 ECC 200 sizes and the 18 DMRE sizes that
+// the stages need. Included by symbol/symbol.h only. The table is constexpr data in a header,
+// not a .cpp, so that tables derived from it (the placement plans) are worked out at compile
+// time.
 #ifndef ECC200_SYMBOL_SYMBOL_SIZE_TABLE_H
 #define ECC200_SYMBOL_SYMBOL_SIZE_TABLE_H
 
@@ -10,7 +11,7 @@
 // selectable and nothing reads it.
 // rows cols regionRows regionCols regionCount matrixRows matrixCols
 //   dataCodewords eccCodewords blockData blockEcc blockCount
-inline constexpr SymbolSpec SymbolSizeTable[SymbolSizeCount] = {
+inline constexpr SymbolSpec SymbolSizeTable[CoreSizeCount] = {
     { 10,  10,  8,  8,  1,   8,   8,    3,   5,   3,  5, 1},  // 0
     { 12,  12, 10, 10,  1,  10,  10,    5,   7,   5,  7, 1},  // 1
     { 14,  14, 12, 12,  1,  12,  12,    8,  10,   8, 10, 1},  // 2
@@ -42,6 +43,25 @@ inline constexpr SymbolSpec SymbolSizeTable[SymbolSizeCount] = {
     { 12,  36, 10, 16,  2,  10,  32,   22,  18,  22, 18, 1},  // 28
     { 16,  36, 14, 16,  2,  14,  32,   32,  24,  32, 24, 1},  // 29
     { 16,  48, 14, 22,  2,  14,  44,   49,  28,  49, 28, 1},  // 30
+    // The rectangular extension of ISO/IEC 21471 (DMRE), rows x cols, each one block.
+    {  8,  48,  6, 22,  2,   6,  44,   18,  15,  18, 15, 1},  // 31
+    {  8,  64,  6, 14,  4,   6,  56,   24,  18,  24, 18, 1},  // 32
+    {  8,  80,  6, 18,  4,   6,  72,   32,  22,  32, 22, 1},  // 33
+    {  8,  96,  6, 22,  4,   6,  88,   38,  28,  38, 28, 1},  // 34
+    {  8, 120,  6, 18,  6,   6, 108,   49,  32,  49, 32, 1},  // 35
+    {  8, 144,  6, 22,  6,   6, 132,   63,  36,  63, 36, 1},  // 36
+    { 12,  64, 10, 14,  4,  10,  56,   43,  27,  43, 27, 1},  // 37
+    { 12,  88, 10, 20,  4,  10,  80,   64,  36,  64, 36, 1},  // 38
+    { 16,  64, 14, 14,  4,  14,  56,   62,  36,  62, 36, 1},  // 39
+    { 20,  36, 18, 16,  2,  18,  32,   44,  28,  44, 28, 1},  // 40
+    { 20,  44, 18, 20,  2,  18,  40,   56,  34,  56, 34, 1},  // 41
+    { 20,  64, 18, 14,  4,  18,  56,   84,  42,  84, 42, 1},  // 42
+    { 22,  48, 20, 22,  2,  20,  44,   72,  38,  72, 38, 1},  // 43
+    { 24,  48, 22, 22,  2,  22,  44,   80,  41,  80, 41, 1},  // 44
+    { 24,  64, 22, 14,  4,  22,  56,  108,  46, 108, 46, 1},  // 45
+    { 26,  40, 24, 18,  2,  24,  36,   70,  38,  70, 38, 1},  // 46
+    { 26,  48, 24, 22,  2,  24,  44,   90,  42,  90, 42, 1},  // 47
+    { 26,  64, 24, 14,  4,  24,  56,  118,  50, 118, 50, 1},  // 48
 };
 
 #endif

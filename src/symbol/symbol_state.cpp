@@ -51,6 +51,7 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     state.codewordCount = 0;
     state.gsAsFnc1 = request.gsAsFnc1;
     state.lastSymbol = 0;
+    state.imageScratch = nullptr;
     request.errorDetail = 0;
 
     // 5. and 6. Clear the buffers and point at them and at the field tables. No matrix and no

@@ -218,7 +218,7 @@ TEST(PlaceModules, The8x8LayoutOfTheStandard)
 TEST(PlaceModules, EverySizeWritesEveryModuleOnce)
 {
     for (const Edition& e : Editions) {
-        for (int32_t sizeIndex : SelectableSizes()) {
+        for (int32_t sizeIndex : CoreSizes()) {
             SCOPED_TRACE(testing::Message() << e.name << " size " << sizeIndex);
             const Placement p = DecodePlacement(sizeIndex, e);
             const int32_t modules = p.rows * p.cols;

@@ -29,7 +29,7 @@ std::vector<RsPath> AvailablePaths()
 
 std::string PathName(RsPath path)
 {
-    const char* const names[] = {"portable", "AVX2", "GFNI+AVX-512"};
+    const char* const names[] = {"portable", "AVX2", "GFNI+AVX-512", "GFNI+AVX2"};
     return names[static_cast<int32_t>(path)];
 }
 
@@ -56,9 +56,13 @@ TEST(ReedSolomonPaths, PortableRunsEverywhereAndTheBestIsAvailable)
 {
     EXPECT_TRUE(RsPathAvailable(RsPath::Portable));
     EXPECT_TRUE(RsPathAvailable(BestRsPath()));
-    // The best is the fastest the machine runs, in the order GFNI, AVX2, portable.
-    for (int32_t p = static_cast<int32_t>(BestRsPath()) + 1; p < RsPathCount; ++p)
-        EXPECT_FALSE(RsPathAvailable(static_cast<RsPath>(p))) << PathName(static_cast<RsPath>(p));
+    // The best is the first the machine runs of the paths from the fastest down.
+    const RsPath fastestFirst[] = {RsPath::GfniAvx512, RsPath::GfniAvx2, RsPath::Avx2,
+                                   RsPath::Portable};
+    for (RsPath path : fastestFirst) {
+        if (path == BestRsPath()) break;
+        EXPECT_FALSE(RsPathAvailable(path)) << PathName(path) << " runs here and is faster";
+    }
 }
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
@@ -78,6 +82,7 @@ TEST(ReedSolomonPaths, AvailabilityAgreesWithTheKernelsCpuFlags)
     if (flags.empty()) GTEST_SKIP() << "no flags line in /proc/cpuinfo";
     auto has = [&flags](const char* f) { return flags.count(f) == 1; };
     EXPECT_EQ(RsPathAvailable(RsPath::Avx2), has("avx2"));
+    EXPECT_EQ(RsPathAvailable(RsPath::GfniAvx2), has("gfni") && has("avx2"));
     EXPECT_EQ(RsPathAvailable(RsPath::GfniAvx512),
               has("gfni") && has("avx512f") && has("avx512bw") && has("avx512vl"));
 }

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "oracle/placement_walk.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
+#include "ecc200.h"
 #include "golden_case.h"
 
 namespace {
@@ -59,6 +63,20 @@ void CheckGroup(const std::string& group)
         ASSERT_EQ(Fnv1a64(input.data(), input.size()), c.inputFnv)
             << "the input generator no longer makes the frozen input";
         GoldenOutcome got = RunGoldenRequest(c.request, input);
+        // Automatic mode once refused data that fits (its look-ahead ran into a full stream
+        // or a byte X12 or EDIFACT cannot take); such a request is now built minimally and
+        // must read back. Every frozen success still has to match module for module.
+        const bool wasRefused = c.expected.result == DetailDataTooLong ||
+                                c.expected.result == DetailCharNotEncodable ||
+                                c.expected.detail == DetailDataTooLong ||
+                                c.expected.detail == DetailCharNotEncodable;
+        if (c.request.mode == 0 && c.request.symbolCount == 1 && wasRefused && got.result == 0) {
+            std::string bytes;
+            EXPECT_TRUE(DecodeSymbol(got.image.data(), got.rows, got.cols, &bytes, nullptr))
+                << "a refusal mended into a symbol that does not read";
+            EXPECT_EQ(bytes, std::string(input.begin(), input.end()));
+            continue;
+        }
         EXPECT_EQ(got.result, c.expected.result);
         EXPECT_EQ(got.detail, c.expected.detail);
         EXPECT_EQ(got.rows, c.expected.rows);

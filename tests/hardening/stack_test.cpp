@@ -98,14 +98,16 @@ bool OnThread(size_t stackBytes, Body& body)
 }
 
 // Data for one size: text of the capacity in bytes (fits ASCII, C40, Text, X12 and EDIFACT,
-// not Base 256) and bytes 0..255 of half the capacity (the look-ahead's long detours).
+// not Base 256), bytes 0..255 of half the capacity (the look-ahead's long detours), and data
+// on which the look-ahead leads into X12 before a byte it cannot hold, so that automatic mode
+// builds the symbol by minimal encodation, whose search keeps its back-pointers in its frame.
 std::vector<std::string> DataFor(int32_t sizeIndex)
 {
     const int32_t capacity = Ecc200DataCapacity(sizeIndex);
     std::string text, bytes;
     for (int32_t i = 0; i < capacity; ++i) text += "ABC DEF 0123456789XYZ"[i % 21];
     for (int32_t i = 0; i < capacity / 2; ++i) bytes += static_cast<char>((i * 37 + 11) & 0xFF);
-    return {text, bytes};
+    return {text, bytes, "\xC0*AAAAAAAAAA*"};
 }
 
 TEST(Stack, EveryCallStaysWithin32Kb)

@@ -71,11 +71,12 @@ const BadCase BadCases[] = {
     {"sizeIndex 24, the second block group of 144x144", 24, 0, false, "A", 0, true, {},
      ResultBadSizeIndex},
     {"sizeIndex past the last rectangle", 31, 0, false, "A", 0, true, {}, ResultBadSizeIndex},
+    {"the core's last DMRE size", 48, 1, false, "A", 0, true, {}, ResultBadSizeIndex},
     {"sizeIndex INT32_MIN", INT32_MIN, 0, false, "A", 0, true, {}, ResultBadSizeIndex},
     {"sizeIndex INT32_MAX", INT32_MAX, 0, false, "A", 0, true, {}, ResultBadSizeIndex},
     {"sizeIndex is checked before mode", 24, 9, false, "A", 0, true, {}, ResultBadSizeIndex},
     {"mode -1 (End is no request mode)", 0, -1, false, "A", 0, true, {}, ResultBadMode},
-    {"mode 7", 0, 7, false, "A", 0, true, {}, ResultBadMode},
+    {"mode 7, the core's minimal encodation", 0, 7, false, "A", 0, true, {}, ResultBadMode},
     {"mode INT32_MIN", 0, INT32_MIN, false, "A", 0, true, {}, ResultBadMode},
     {"mode is checked before the data pointer", 0, 7, true, "", 0, true, {}, ResultBadMode},
     {"null data with a length", 0, 0, true, "", 5, false, {}, ResultNoInputData},
@@ -114,14 +115,6 @@ const BadCase BadCases[] = {
      DetailCharNotEncodable},
     {"byte 200 in EDIFACT, after a complete group", 3, 5, false, "ABCD\xC8", 0, true, {},
      DetailCharNotEncodable},
-    // Hand-worked look-ahead: from ASCII the seven bytes AAAAAA CR call for X12, and in X12
-    // the counts keep answering X12 before the a, which X12 cannot encode.
-    {"automatic mode switches to X12 and meets a lower-case letter", 8, 0, false,
-     "AAAAAA\ra\r\r\r\r\r\r\r", 0, true, {}, DetailCharNotEncodable},
-    // Hand-worked look-ahead: nine full stops call for EDIFACT, and EDIFACT's counts keep
-    // answering EDIFACT up to the a.
-    {"automatic mode switches to EDIFACT and meets a lower-case letter", 8, 0, false,
-     ".........a.........", 0, true, {}, DetailCharNotEncodable},
 };
 
 TEST(Export, BadRequestsReturnTheirCodeAndLeaveTheImageAlone)

@@ -88,4 +88,14 @@ inline std::vector<int32_t> SelectableSizes()
     return sizes;
 }
 
+// Every size index the core's request may name: the export's and the DMRE rectangles.
+inline std::vector<int32_t> CoreSizes()
+{
+    std::vector<int32_t> sizes;
+    for (int32_t i = 0; i < CoreSizeCount; ++i) {
+        if (CoreIsSizeIndex(i)) sizes.push_back(i);
+    }
+    return sizes;
+}
+
 #endif

@@ -109,6 +109,48 @@ TEST(SymbolSizeTable, EveryRowFitsTheWorkBuffers)
     }
 }
 
+// The DMRE rectangles of ISO/IEC 21471 behind the export's rows: rows, cols, data
+// codewords as the standard lists them, and every relation of the table.
+TEST(SymbolSizeTable, DmreRowsKeepTheRelations)
+{
+    struct DmreRow {
+        int16_t rows, cols, dataCodewords;
+    };
+    const DmreRow expected[DmreSizeCount] = {
+        {8, 48, 18},  {8, 64, 24},  {8, 80, 32},  {8, 96, 38},  {8, 120, 49}, {8, 144, 63},
+        {12, 64, 43}, {12, 88, 64}, {16, 64, 62}, {20, 36, 44}, {20, 44, 56}, {20, 64, 84},
+        {22, 48, 72}, {24, 48, 80}, {24, 64, 108}, {26, 40, 70}, {26, 48, 90}, {26, 64, 118},
+    };
+    for (int32_t i = FirstDmreSizeIndex; i < CoreSizeCount; ++i) {
+        SCOPED_TRACE(i);
+        const SymbolSpec& s = SymbolSizeTable[i];
+        const DmreRow& e = expected[i - FirstDmreSizeIndex];
+        EXPECT_EQ(s.rows, e.rows);
+        EXPECT_EQ(s.cols, e.cols);
+        EXPECT_EQ(s.dataCodewords, e.dataCodewords);
+        EXPECT_TRUE(CoreIsSizeIndex(i));
+        EXPECT_FALSE(Ecc200IsSizeIndex(i)) << "the export keeps its 0..30";
+        ASSERT_GT(s.regionRows, 0);
+        ASSERT_GT(s.regionCols, 0);
+        const int32_t vRegions = s.matrixRows / s.regionRows;
+        const int32_t hRegions = s.matrixCols / s.regionCols;
+        EXPECT_EQ(s.matrixRows % s.regionRows, 0);
+        EXPECT_EQ(s.matrixCols % s.regionCols, 0);
+        EXPECT_EQ(s.rows, s.matrixRows + 2 * vRegions);
+        EXPECT_EQ(s.cols, s.matrixCols + 2 * hRegions);
+        EXPECT_EQ(s.regionCount, vRegions * hRegions);
+        EXPECT_EQ(s.regionRows % 2, 0);
+        EXPECT_EQ(s.regionCols % 2, 0);
+        EXPECT_EQ(8 * (s.dataCodewords + s.eccCodewords), s.matrixRows * s.matrixCols);
+        EXPECT_EQ(s.blockData * s.blockCount, s.dataCodewords);
+        EXPECT_EQ(s.blockEcc * s.blockCount, s.eccCodewords);
+        EXPECT_LE(s.rows * s.cols, ImageBufferBytes);
+        EXPECT_LE(s.blockEcc + 1, GeneratorCoefficients);
+    }
+    EXPECT_FALSE(CoreIsSizeIndex(24));
+    EXPECT_FALSE(CoreIsSizeIndex(CoreSizeCount));
+}
+
 }  // namespace
 
 // Hosts read the size rule, rows, cols and capacity from the public header; they must be the

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tool_expect.h"
@@ -233,4 +234,18 @@ TEST(ToolThreads, InterruptMidBatchLeavesNoTemporaries)
             ExpectContent(ReadToolFile(out + "/" + names[i]), "interrupted batch line " + std::to_string(line - 1));
         }
     }
+}
+
+TEST(ToolBatch, BatchFromAFifo)
+{
+    // A FIFO is read once: its lines cannot be counted first, so names get six digits.
+    TempDir dir;
+    const std::string fifo = dir.File("lines");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { WriteFileBytes(fifo, "one\ntwo\n"); });
+    ToolRun run = RunTool({"--batch", fifo, "-o", dir.File("out/%d.txt")});
+    writer.join();
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(ListFolder(dir.File("out")), (std::vector<std::string>{"000001.txt", "000002.txt"}));
+    ExpectContent(ReadToolFile(dir.File("out/000002.txt")), "two");
 }

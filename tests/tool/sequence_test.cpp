@@ -113,14 +113,15 @@ TEST(ToolSequence, Gs1SequenceKeepsFnc1)
 TEST(ToolSequence, NamesAndTerminal)
 {
     TempDir dir;
-    // A number conversion in the name places the number.
-    ToolRun run = RunTool({"-s", "16x16", "--sequence", "2", "-o", dir.File("part%02d.pbm"), "0123456789"});
+    // A number conversion in the name places the number. Base 256 sequences (-m iso) put 6
+    // bytes in each 16x16 symbol.
+    ToolRun run = RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "-o", dir.File("part%02d.pbm"), "0123456789"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     std::string id;
     EXPECT_EQ(ReadSequence({dir.File("part01.pbm"), dir.File("part02.pbm")}, &id), "0123456789");
 
     // Without -o, each symbol is shown under its caption.
-    run = RunTool({"-s", "16x16", "--sequence", "2", "0123456789"});
+    run = RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "0123456789"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_NE(run.out.find("symbol 1 of 2"), std::string::npos);
     EXPECT_NE(run.out.find("symbol 2 of 2"), std::string::npos);
@@ -131,7 +132,7 @@ TEST(ToolSequence, NamesAndTerminal)
     EXPECT_EQ(second.sequenceIndex, 1);
 
     // The default file identification comes from the data: the same data, the same files.
-    ASSERT_EQ(RunTool({"-s", "16x16", "--sequence", "2", "-o", dir.File("again%d.pbm"), "0123456789"}).exitCode, 0);
+    ASSERT_EQ(RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "-o", dir.File("again%d.pbm"), "0123456789"}).exitCode, 0);
     std::string before;
     std::string after;
     ASSERT_TRUE(ReadFileBytes(dir.File("part01.pbm"), before));
@@ -150,10 +151,12 @@ TEST(ToolSequence, ImpossibleSequencesAreRefused)
 {
     const SequenceErrorCase cases[] = {
         {"10x10 cannot hold a header, latch and length", {"-s", "10x10", "--sequence", "2", "ab"}, 1, "too small"},
-        {"nor can 8x18", {"-s", "8x18", "--sequence", "2", "ab"}, 1, "too small"},
+        {"nor can 8x18 in Base 256", {"-m", "iso", "-s", "8x18", "--sequence", "2", "ab"}, 1, "too small"},
         {"a GS1 sequence in 10x10 has no room behind the header", {"--gs1", "-s", "10x10", "--sequence", "2", "(10)A"}, 1,
          "too small"},
-        {"20 bytes at 6 a symbol need 4", {"-s", "16x16", "--sequence", "2", "01234567890123456789"}, 1, "it needs 4"},
+        {"20 bytes at 6 a symbol in Base 256 need 4", {"-m", "iso", "-s", "16x16", "--sequence", "2", "01234567890123456789"}, 1, "it needs 4"},
+        // Behind the header 8 codewords are left, 16 digits in pairs: 40 digits need 3.
+        {"40 digits at 16 a symbol need 3", {"-s", "16x16", "--sequence", "2", std::string(40, '7')}, 1, "it needs 3"},
         {"auto needs a size", {"--sequence", "auto", "x"}, 2, "needs a size"},
         {"at most 16 symbols", {"-s", "16x16", "--sequence", "17", "x"}, 2, "2 to 16"},
         {"file ids run from 1 to 254", {"-s", "16x16", "--sequence", "2", "--file-id", "0,1", "x"}, 2, "1 to 254"},

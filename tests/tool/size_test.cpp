@@ -132,17 +132,12 @@ TEST(ToolSize, LookAheadFailureFallsBackToASchemeThatTakesEveryByte)
 {
     // Byte 192, an asterisk, ten capitals and an asterisk: before the first byte the
     // look-ahead's C40 test ties with X12 at the twelfth byte and the asterisk behind it, an
-    // X12 terminator, answers X12; X12 cannot hold 192. The library's automatic mode stops
-    // there with 101 at every size; the tool still makes a symbol, and -v says how.
+    // X12 terminator, answers X12; X12 cannot hold 192. The library's automatic mode then
+    // builds the symbol by minimal encodation, and so does the tool.
     const std::string data = "\xc0*AAAAAAAAAA*";
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(data.data());
-    EXPECT_EQ(EncodeDataMatrix(5, 0, bytes, static_cast<int32_t>(data.size()), nullptr, 0, nullptr, 0),
-              DetailCharNotEncodable)
-        << "the fixture no longer trips the look-ahead; find another";
     TempDir dir;
     ToolRun run = RunTool({"-v", "-o", dir.File("fallback.png"), "-i", "-"}, data);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
-    EXPECT_NE(run.err.find("X12 or EDIFACT"), std::string::npos) << run.err;
     ExpectContent(ReadToolFile(dir.File("fallback.png")), data);
 
     // The same with a size given.
@@ -159,11 +154,17 @@ TEST(ToolSize, VerboseCountsTheDataCodewordsUsed)
         const char* expected;
     };
     const VerboseCase cases[] = {
-        {"a digit pair is 1 codeword; pads are not counted", {"-s", "10x10", "12"}, "10x10, automatic scheme choice, 1 of 3 data codewords"},
-        {"A is 1 codeword, then 129 and a randomised pad", {"-m", "ascii", "A"}, "10x10, ASCII, 1 of 3 data codewords"},
-        {"a stream exactly full", {"-m", "ascii", "123456"}, "10x10, ASCII, 3 of 3 data codewords"},
-        {"twelve bytes fill 16x16", {"Hello, world"}, "16x16, automatic scheme choice, 12 of 12 data codewords"},
-        {"the ECI designator counts", {"--eci", "3", "-m", "ascii", "A"}, "10x10, ASCII, 3 of 3 data codewords"},
+        {"a digit pair is 1 codeword; pads are not counted", {"-s", "10x10", "12"}, "10x10, ASCII 1; 1 of 3 data codewords"},
+        {"A is 1 codeword, then 129 and a randomised pad", {"-m", "ascii", "A"}, "10x10, ASCII 1; 1 of 3 data codewords"},
+        {"a stream exactly full", {"-m", "ascii", "123456"}, "10x10, ASCII 3; 3 of 3 data codewords"},
+        {"the library's automatic mode is reported as the schemes it wrote", {"-m", "iso", "-s", "10x10", "12"},
+         "10x10, ASCII 1; 1 of 3 data codewords"},
+        // Latch, length and the byte: all three are data, though the last could pass for a pad.
+        {"Base 256 fills 10x10", {"--binary", "-m", "base256", "-s", "10x10", "\xc0"}, "10x10, Base 256 3; 3 of 3 data codewords"},
+        // Text: H and the comma take two values, the other ten one: 14 values, padded to 15, in
+        // 5 pairs behind the latch; 11 codewords, the last of 12 needs no unlatch.
+        {"Hello, world in Text", {"Hello, world"}, "11 of 12 data codewords"},
+        {"the ECI designator counts", {"--eci", "3", "-m", "ascii", "A"}, "10x10, prefix 2, ASCII 1; 3 of 3 data codewords"},
     };
     for (const VerboseCase& c : cases) {
         SCOPED_TRACE(c.why);

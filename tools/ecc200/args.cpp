@@ -3,7 +3,6 @@
 // every misuse, and the --help text made from the same table.
 #include "options.h"
 
-#include <string.h>
 
 
 #include "colour.h"
@@ -32,7 +31,8 @@ struct ModeName {
     int32_t mode;
 };
 const ModeName ModeNames[] = {
-    {"auto", Ecc200ModeAuto},   {"ascii", Ecc200ModeAscii},     {"c40", Ecc200ModeC40},
+    {"auto", ToolModeMinimal},  {"iso", Ecc200ModeAuto},        {"ascii", Ecc200ModeAscii},
+    {"c40", Ecc200ModeC40},
     {"text", Ecc200ModeText},   {"x12", Ecc200ModeX12},         {"edifact", Ecc200ModeEdifact},
     {"base256", Ecc200ModeBase256}, {"b256", Ecc200ModeBase256}, {"base-256", Ecc200ModeBase256},
 };
@@ -72,7 +72,8 @@ int32_t SetShape(const std::string& value, Options& options, std::string& error)
     if (value == "square") options.shape = Shape::Square;
     else if (value == "rect" || value == "rectangle") options.shape = Shape::Rectangle;
     else if (value == "any") options.shape = Shape::Any;
-    else return Bad("shape", value, "expected square, rect or any", error);
+    else if (value == "dmre") options.shape = Shape::Dmre;
+    else return Bad("shape", value, "expected square, rect, any or dmre", error);
     options.shapeGiven = true;
     return ExitOk;
 }
@@ -85,7 +86,7 @@ int32_t SetMode(const std::string& value, Options& options, std::string& error)
             return ExitOk;
         }
     }
-    return Bad("mode", value, "expected auto, ascii, c40, text, x12, edifact or base256", error);
+    return Bad("mode", value, "expected auto, iso, ascii, c40, text, x12, edifact or base256", error);
 }
 
 int32_t SetEci(const std::string& value, Options& options, std::string& error)
@@ -177,6 +178,15 @@ int32_t SetThreads(const std::string& value, Options& options, std::string& erro
     return ExitOk;
 }
 
+// A file name; an empty one would read as "none given" and quietly mean standard input,
+// the terminal or no batch.
+int32_t SetPath(const char* name, const std::string& value, std::string& field, std::string& error)
+{
+    if (value.empty()) return Bad(name, "''", "needs a file name (- for standard input or output)", error);
+    field = value;
+    return ExitOk;
+}
+
 // Flags and plain values: one line each.
 #define ECC200_SET(field, expression) \
     [](const std::string& value, Options& options, std::string&) -> int32_t { \
@@ -189,7 +199,7 @@ constexpr uint32_t Images = FormatBit(OutputFormat::Png) | FormatBit(OutputForma
                             FormatBit(OutputFormat::Eps) | FormatBit(OutputFormat::Pbm);
 constexpr uint32_t Colours = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) | FormatBit(OutputFormat::Eps);
 
-const char* const ModeChoices = "auto ascii c40 text x12 edifact base256";
+const char* const ModeChoices = "auto iso ascii c40 text x12 edifact base256";
 const char* const FormatChoices = "png svg eps pbm txt";
 #define ECC200_COMMON_COLOURS "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange"
 const char* const ColourChoices = ECC200_COMMON_COLOURS;
@@ -198,14 +208,16 @@ const char* const GroundChoices = "transparent " ECC200_COMMON_COLOURS;
 }  // namespace
 
 // clang-format off
-const OptionSpec OptionTable[] = {
+const OptionRow OptionTable[] = {
     // long name     short value      completion      group               formats  help, effect
     {"data",          'd', "TEXT",   "",             OptionGroup::Input, AnyFormat,
      "the data as an option, the same as DATA", SetData},
     {"input",         'i', "FILE",   "FILE",         OptionGroup::Input, AnyFormat,
      "read the data from FILE (- for standard input); with no DATA and no -i, standard input is "
      "read when it is not a terminal",
-     ECC200_SET(inputFile, value)},
+     [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("input", value, options.inputFile, error);
+     }},
     {"esc",           0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "backslash escapes: \\n \\r \\t \\\\ \\0 \\G (GS) \\R (RS) \\E (EOT) \\e (ESC) \\xHH \\dNNN "
      "(decimal) \\oNNN (octal) \\uXXXX (a character)",
@@ -222,12 +234,23 @@ const OptionSpec OptionTable[] = {
     {"allow-empty",   0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "make a symbol of empty data instead of refusing it", ECC200_SET(allowEmpty, true)},
     {"size",          's', "RxC",    "SIZES",        OptionGroup::Symbol, AnyFormat,
-     "rows x cols as ISO/IEC 16022 names them (10x10 .. 144x144, 8x18 .. 16x48); auto "
-     "(default): the smallest that holds the data", SetSize},
-    {"shape",         0,   "SHAPE",  "square rect any", OptionGroup::Symbol, AnyFormat,
-     "square (default), rect or any: the sizes the automatic choice may take", SetShape},
+     "rows x cols as ISO/IEC 16022 names them (10x10 .. 144x144, 8x18 .. 16x48), or a DMRE "
+     "rectangle of ISO/IEC 21471 (8x48 .. 26x64); auto (default): the smallest that holds the "
+     "data", SetSize},
+    {"shape",         0,   "SHAPE",  "square rect any dmre", OptionGroup::Symbol, AnyFormat,
+     "square (default), rect, any, or dmre (any and the DMRE rectangles): the sizes the "
+     "automatic choice may take", SetShape},
+    {"dmre",          0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     "the same as --shape dmre",
+     [](const std::string&, Options& options, std::string&) -> int32_t {
+         options.shape = Shape::Dmre;
+         options.shapeGiven = true;
+         return ExitOk;
+     }},
     {"mode",          'm', "MODE",   ModeChoices,    OptionGroup::Symbol, AnyFormat,
-     "auto (default), ascii, c40, text, x12, edifact or base256", SetMode},
+     "auto (default): the fewest codewords of any schemes; iso: the look-ahead of ISO/IEC "
+     "16022, as the library's automatic mode; or one scheme: ascii, c40, text, x12, edifact, "
+     "base256", SetMode},
     {"gs1",           0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
      "GS1 element strings, (01)... or [01]...; checks the AIs, their formats and check digits",
      ECC200_SET(gs1, true)},
@@ -253,9 +276,13 @@ const OptionSpec OptionTable[] = {
      "sequence file identification, 1 to 254 each", SetFileId},
     {"output",        'o', "FILE",   "FILE",         OptionGroup::Output, AnyFormat,
      "write FILE (format from its extension); - is standard output; a sequence or batch puts "
-     "its number in the name (%d, %04d)", ECC200_SET(outputPath, value)},
+     "its number in the name (%d, %04d)", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("output", value, options.outputPath, error);
+     }},
     {"format",        'f', "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
      "png, svg, eps, pbm or txt (rows of 0 and 1)", SetFormat},
+    {"filetype",      0,   "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
+     nullptr, SetFormat},
     {"scale",         0,   "N",      "",             OptionGroup::Output, Images,
      "pixels per module (default 10; points in EPS)", SetScale},
     {"dpi",           0,   "N",      "72 150 300 600", OptionGroup::Output, FormatBit(OutputFormat::Png),
@@ -276,11 +303,17 @@ const OptionSpec OptionTable[] = {
     {"sync",          0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
      "flush the files written to disk before exiting (once, at the end)", ECC200_SET(sync, true)},
     {"verbose",       'v', nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
-     "size, scheme, data codewords and the treatment of the text, on standard error",
+     "size, the schemes with their codewords, the data codewords used and the treatment of the "
+     "text, on standard error",
      ECC200_SET(verbose, true)},
+    {"dump",          0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     "the data and error correction codewords of each symbol, on standard error",
+     ECC200_SET(dump, true)},
     {"batch",         0,   "FILE",   "FILE",         OptionGroup::Batch, AnyFormat,
      "one data item per line (empty lines are skipped), each written to the -o PATTERN with "
-     "its line number; missing folders are made", ECC200_SET(batchFile, value)},
+     "its line number; missing folders are made", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetPath("batch", value, options.batchFile, error);
+     }},
     {"jobs",          'j', "N",      "",             OptionGroup::Batch, AnyFormat,
      "threads for --batch (default: all cores)", SetThreads},
     {"sizes",         0,   nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
@@ -323,23 +356,23 @@ const int32_t HelpExampleCount = static_cast<int32_t>(sizeof HelpExamples / size
 
 namespace {
 
-const OptionSpec* FindLong(const std::string& name)
+const OptionRow* FindLong(const std::string& name)
 {
-    for (const OptionSpec& option : OptionTable) {
+    for (const OptionRow& option : OptionTable) {
         if (name == option.longName) return &option;
     }
     return nullptr;
 }
 
-const OptionSpec* FindShort(char letter)
+const OptionRow* FindShort(char letter)
 {
-    for (const OptionSpec& option : OptionTable) {
+    for (const OptionRow& option : OptionTable) {
         if (option.shortName != 0 && option.shortName == letter) return &option;
     }
     return nullptr;
 }
 
-int32_t Use(const OptionSpec& option, const std::string& value, Options& options, std::string& error)
+int32_t Use(const OptionRow& option, const std::string& value, Options& options, std::string& error)
 {
     options.given.push_back(option.longName);
     return option.apply(value, options, error);
@@ -380,12 +413,18 @@ const char* FormatWord(OutputFormat format)
     return "none";
 }
 
+// A batch's -o: one number conversion, names that fit (line numbers up to 10 digits).
+bool IsBatchPattern(const std::string& path, std::string& error)
+{
+    NumberPattern pattern;
+    return ParseNumberPattern(path, 10, pattern, error);
+}
+
 // Rules between options, checked once all are read.
 int32_t CheckCombinations(Options& options, std::string& error)
 {
     bool anyPrefix = options.eci >= 0 || options.readerInit || options.macro != MacroUse::None;
-    NumberPattern pattern;
-    bool gs1Mode = options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
+    bool gs1Mode = options.mode == ToolModeMinimal || options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
                    options.mode == Ecc200ModeC40 || options.mode == Ecc200ModeText;
     if (options.haveDataArgument && !options.inputFile.empty()) {
         error = "give the data either as an argument or with -i, not both";
@@ -402,8 +441,9 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--reader-init and --macro both need the first codeword; choose one";
     } else if (options.sequenceCount != 0 && anyPrefix) {
         error = "--sequence cannot carry --eci, --reader-init or --macro codewords";
-    } else if (options.sequenceCount != 0 && options.mode != Ecc200ModeAuto) {
-        error = "-m cannot be used with --sequence: a sequence is encoded in Base 256 (ASCII with --gs1)";
+    } else if (options.sequenceCount != 0 && options.mode != ToolModeMinimal && options.mode != Ecc200ModeAuto) {
+        error = "-m cannot be used with --sequence: a sequence takes the fewest codewords (-m auto) or, "
+                "with -m iso, Base 256 (ASCII with --gs1)";
     } else if (options.sequenceCount == -1 && options.sizeIndex < 0) {
         error = "--sequence auto needs a size (-s RxC) to split the data over";
     } else if (options.sequenceCount != 0 && !options.batchFile.empty()) {
@@ -414,7 +454,7 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--shape only applies to the automatic size; drop it or -s";
     } else if (!options.batchFile.empty() && options.outputPath.empty()) {
         error = "--batch needs -o PATTERN with a number in it, e.g. -o labels/%04d.png";
-    } else if (!options.batchFile.empty() && !ParseNumberPattern(options.outputPath, 10, pattern, error)) {
+    } else if (!options.batchFile.empty() && !IsBatchPattern(options.outputPath, error)) {
         // error says what is wrong with the pattern
     } else if (options.threads != 0 && options.batchFile.empty()) {
         error = "-j only applies to --batch";
@@ -429,7 +469,7 @@ int32_t CheckCombinations(Options& options, std::string& error)
 int32_t CheckFormatOptions(const Options& options, std::string& error)
 {
     for (const char* name : options.given) {
-        const OptionSpec* option = FindLong(name);
+        const OptionRow* option = FindLong(name);
         if (option->formats == AnyFormat || (option->formats & FormatBit(options.format)) != 0) continue;
         error = std::string("--") + name + " does not apply to " + FormatWord(options.format) + " output";
         return ExitUsage;
@@ -448,14 +488,6 @@ int32_t CheckFormatOptions(const Options& options, std::string& error)
 }
 
 }  // namespace
-
-bool WasGiven(const Options& options, const char* longName)
-{
-    for (const char* name : options.given) {
-        if (strcmp(name, longName) == 0) return true;
-    }
-    return false;
-}
 
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error)
 {
@@ -484,7 +516,7 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
                 value = name.substr(equals + 1);
                 name = name.substr(0, equals);
             }
-            const OptionSpec* option = FindLong(name);
+            const OptionRow* option = FindLong(name);
             if (option == nullptr) {
                 error = "unknown option --" + name + " (see ecc200 --help)";
                 return ExitUsage;
@@ -506,7 +538,7 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
         // Short options: flags may be grouped (-vh); a value may follow in the same word
         // (-s16x16) or in the next.
         for (size_t k = 1; k < arg.size(); ++k) {
-            const OptionSpec* option = FindShort(arg[k]);
+            const OptionRow* option = FindShort(arg[k]);
             if (option == nullptr) {
                 error = std::string("unknown option -") + arg[k] + " (see ecc200 --help)";
                 return ExitUsage;
@@ -599,10 +631,15 @@ std::string HelpText()
             AppendWrapped(text, "ends the options: what follows is DATA even if it starts with -", helpColumn,
                           helpColumn, width);
         }
-        for (const OptionSpec& option : OptionTable) {
+        for (int32_t i = 0; i < OptionCount; ++i) {
+            const OptionRow& option = OptionTable[i];
             if (option.group != group || option.help == nullptr) continue;
             std::string left = option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
             left += std::string("--") + option.longName;
+            // An alias without help of its own follows its row.
+            if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
+                left += std::string(", --") + OptionTable[i + 1].longName;
+            }
             if (option.value != nullptr) left += std::string(" ") + option.value;
             text += left;
             if (left.size() + 2 > helpColumn) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "options.h"
+#include "size_choice.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ std::string ManOptions()
     for (OptionGroup group : groups) {
         out += std::string(".SS ") + GroupTitle(group) + "\n";
         for (int32_t i = 0; i < OptionCount; ++i) {
-            const OptionSpec& option = OptionTable[i];
+            const OptionRow& option = OptionTable[i];
             if (option.group != group || option.help == nullptr) continue;
             out += ".TP\n";
             std::string names;
@@ -67,17 +68,21 @@ std::string Completion()
     std::string files;
     std::string free;
     for (int32_t i = 0; i < OptionCount; ++i) {
-        const OptionSpec& option = OptionTable[i];
+        const OptionRow& option = OptionTable[i];
         if (option.value == nullptr) continue;
         std::string names = std::string("--") + option.longName;
         if (option.shortName != 0) names = std::string("-") + option.shortName + "|" + names;
         std::string choices = option.choices;
         if (choices == "SIZES") {
+            // Every name the tool's -s takes, asked of its own parser, so that no size is
+            // listed twice or forgotten.
             choices = "auto";
-            for (int32_t sizeIndex = 0; sizeIndex < ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
-                if (!Ecc200IsSizeIndex(sizeIndex)) continue;
-                choices += " " + std::to_string(Ecc200SymbolRows(sizeIndex)) + "x" +
-                           std::to_string(Ecc200SymbolCols(sizeIndex));
+            for (int32_t rows = 1; rows <= 144; ++rows) {
+                for (int32_t cols = 1; cols <= 144; ++cols) {
+                    std::string name = std::to_string(rows) + "x" + std::to_string(cols);
+                    int32_t sizeIndex = -1;
+                    if (ParseSizeName(name, sizeIndex)) choices += " " + name;
+                }
             }
         }
         if (choices == "FILE") {
@@ -95,7 +100,7 @@ std::string Completion()
     out += "    esac\n    if [[ \"$cur\" == -* ]]; then\n        COMPREPLY=($(compgen -W \"";
     std::string words;
     for (int32_t i = 0; i < OptionCount; ++i) {
-        const OptionSpec& option = OptionTable[i];
+        const OptionRow& option = OptionTable[i];
         if (!words.empty()) words += ' ';
         if (option.shortName != 0) words += std::string("-") + option.shortName + " ";
         words += std::string("--") + option.longName;

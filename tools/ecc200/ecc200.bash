@@ -6,13 +6,13 @@ _ecc200()
     local prev="${COMP_WORDS[COMP_CWORD-1]}"
     case "$prev" in
         -s|--size)
-            COMPREPLY=($(compgen -W "auto 10x10 12x12 14x14 16x16 18x18 20x20 22x22 24x24 26x26 32x32 36x36 40x40 44x44 48x48 52x52 64x64 72x72 80x80 88x88 96x96 104x104 120x120 132x132 144x144 8x18 8x32 12x26 12x36 16x36 16x48" -- "$cur"))
+            COMPREPLY=($(compgen -W "auto 8x18 8x32 8x48 8x64 8x80 8x96 8x120 8x144 10x10 12x12 12x26 12x36 12x64 12x88 14x14 16x16 16x36 16x48 16x64 18x18 20x20 20x36 20x44 20x64 22x22 22x48 24x24 24x48 24x64 26x26 26x40 26x48 26x64 32x32 36x36 40x40 44x44 48x48 52x52 64x64 72x72 80x80 88x88 96x96 104x104 120x120 132x132 144x144" -- "$cur"))
             return ;;
         --shape)
-            COMPREPLY=($(compgen -W "square rect any" -- "$cur"))
+            COMPREPLY=($(compgen -W "square rect any dmre" -- "$cur"))
             return ;;
         -m|--mode)
-            COMPREPLY=($(compgen -W "auto ascii c40 text x12 edifact base256" -- "$cur"))
+            COMPREPLY=($(compgen -W "auto iso ascii c40 text x12 edifact base256" -- "$cur"))
             return ;;
         --eci)
             COMPREPLY=($(compgen -W "3 4 26 899" -- "$cur"))
@@ -24,6 +24,9 @@ _ecc200()
             COMPREPLY=($(compgen -W "auto 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16" -- "$cur"))
             return ;;
         -f|--format)
+            COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
+            return ;;
+        --filetype)
             COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
             return ;;
         --dpi)
@@ -52,7 +55,7 @@ _ecc200()
             return ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
+        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape --dmre -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --filetype --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --dump --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
         return
     fi
     compopt -o filenames 2> /dev/null

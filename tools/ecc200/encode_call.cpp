@@ -10,7 +10,7 @@ namespace {
 const uint8_t NoData[1] = {0};
 
 // FNC1 as an ASCII codeword (ISO/IEC 16022): in first position it marks GS1 data.
-const uint8_t Fnc1Codeword[1] = {232};
+const uint8_t Fnc1Prefix[1] = {Fnc1Codeword};
 
 constexpr int32_t ModeC40 = 2;
 constexpr int32_t ModeText = 3;
@@ -44,7 +44,7 @@ CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode, i
     // or Text.
     if (payload.gs1 && count == 1 && (mode == ModeC40 || mode == ModeText) && !payload.data.empty()) {
         request.prefixLength = 1;
-        request.prefixCodewords = Fnc1Codeword;
+        request.prefixCodewords = Fnc1Prefix;
         request.inputData = payload.data.data() + 1;
         request.inputLength = static_cast<int32_t>(payload.data.size()) - 1;
     }
@@ -54,7 +54,7 @@ CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode, i
 int32_t RunCoreCall(CoreCall& call, SymbolImage& image)
 {
     call.request.image = call.image.data();  // the buffer may have moved with the record
-    int32_t result = EncodeSymbol(call.request);
+    int32_t result = EncodeSymbolReported(call.request, &image.report);
     if (result != ResultOk) return result;
     image.sizeIndex = call.request.sizeIndex;
     image.rows = call.request.resultRows;

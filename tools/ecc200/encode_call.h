@@ -18,13 +18,14 @@ struct CoreCall {
     std::vector<uint8_t> image;
 };
 
+
 // A stand-alone symbol (count 1) or member `position` of a sequence of `count`. GS stands
 // for FNC1 when the payload is GS1.
 CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count = 1,
                       int32_t position = 1, int32_t fileId1 = 1, int32_t fileId2 = 1);
 
-// Runs the pipeline; on 0 copies the symbol into image. Returns the core's result (30 with
-// the reason in call.request.errorDetail).
+// Runs the pipeline; on 0 copies the symbol and the core's report of its codewords into
+// image. Returns the core's result (30 with the reason in call.request.errorDetail).
 int32_t RunCoreCall(CoreCall& call, SymbolImage& image);
 
 // Structured append: the whole sequence, as the options ask (count, size, file id).

@@ -153,7 +153,9 @@ void CloseLineReader(LineReader& reader)
 
 int64_t CountLines(const std::string& path)
 {
-    if (path == "-") return -1;
+    // Looked at before it is opened: opening a FIFO would take the writer meant for the batch.
+    struct stat before;
+    if (path == "-" || stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return -1;
     int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0) return -1;
     struct stat info;

@@ -158,6 +158,7 @@ int main(int argc, char** argv)
         result = EncodePayload(payload, options, outcome, error);
         if (result != ExitOk) return Fail(result, error);
         if (options.verbose) fprintf(stderr, "ecc200: %s\n", outcome.note.c_str());
+        if (options.dump) fprintf(stderr, "%s\n", outcome.dump.c_str());
         result = WriteSymbols(outcome, options);
     }
     if (options.sync) {

@@ -20,8 +20,13 @@ enum ExitCode : int32_t {
     ExitInterrupted = 128,  // plus the signal number: 130 for SIGINT, 143 for SIGTERM
 };
 
-// Which sizes the automatic size choice may take.
-enum class Shape : int32_t { Square, Rectangle, Any };
+// Which sizes the automatic size choice may take: squares, the rectangles of ISO/IEC 16022,
+// both, or both and the DMRE rectangles of ISO/IEC 21471.
+enum class Shape : int32_t { Square, Rectangle, Any, Dmre };
+
+// -m auto: the core's minimal encodation (a mode only the core's request takes); -m iso is
+// the library's automatic mode, Ecc200ModeAuto.
+constexpr int32_t ToolModeMinimal = 7;
 
 enum class OutputFormat : int32_t { None, Terminal, Png, Svg, Pbm, Text, Eps };
 
@@ -59,7 +64,7 @@ struct Options {
     int32_t sizeIndex = -1;  // -1: automatic
     Shape shape = Shape::Square;
     bool shapeGiven = false;
-    int32_t mode = Ecc200ModeAuto;
+    int32_t mode = ToolModeMinimal;
     bool gs1 = false;
     bool gs1Check = true;
     int32_t eci = -1;  // -1: none
@@ -80,6 +85,7 @@ struct Options {
     bool invert = false;
     ColourUse colourUse = ColourUse::Auto;
     bool verbose = false;
+    bool dump = false;  // --dump: the data and error correction codewords on standard error
     bool sync = false;  // --sync: flush the written files to disk once, at the end
 
     // Many symbols.
@@ -99,7 +105,7 @@ enum class OptionGroup : int32_t { Input, Symbol, Output, Batch, Info };
 
 // One option of the command line. Parsing, --help, the man page and the completion are all
 // made from this table, so a name is written once.
-struct OptionSpec {
+struct OptionRow {
     const char* longName;  // without the leading --
     char shortName;        // 0: none
     const char* value;     // the value's name in --help ("FILE"); nullptr for a flag
@@ -111,7 +117,7 @@ struct OptionSpec {
     // Applies the option (value empty for a flag); ExitOk, or ExitUsage with the reason.
     int32_t (*apply)(const std::string& value, Options& options, std::string& error);
 };
-extern const OptionSpec OptionTable[];
+extern const OptionRow OptionTable[];
 extern const int32_t OptionCount;
 
 // The title of a group in --help and the man page.
@@ -130,9 +136,6 @@ extern const int32_t HelpExampleCount;
 // Parses argv into options, and settles options.format from -f or the extension of -o.
 // Returns ExitOk, or ExitUsage with a one-line message in error.
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error);
-
-// True when the option of that long name was given.
-bool WasGiven(const Options& options, const char* longName);
 
 // The --help text, with examples, made from the table; no line is longer than 79 columns.
 std::string HelpText();

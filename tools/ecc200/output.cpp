@@ -12,8 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <map>
 #include <mutex>
-#include <set>
 
 #include "interrupt.h"
 
@@ -102,15 +102,30 @@ bool WriteAll(int descriptor, const char* bytes, size_t length, int& error)
     return true;
 }
 
-// The folders of the files committed, for --sync.
+// For --sync: one folder on each file system that got a file, since one syncfs flushes a
+// whole file system. Each thread remembers the last file system it reported, so the lock is
+// taken only when a batch moves to another one.
 struct Committed {
     std::mutex lock;
-    std::set<std::string> folders;
+    std::map<dev_t, std::string> folders;
 };
 Committed& CommittedFolders()
 {
     static Committed* committed = new Committed;
     return *committed;
+}
+
+void NoteFileSystem(int descriptor, const std::string& path)
+{
+    thread_local dev_t lastDevice = 0;
+    thread_local bool noted = false;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || (noted && info.st_dev == lastDevice)) return;
+    lastDevice = info.st_dev;
+    noted = true;
+    Committed& committed = CommittedFolders();
+    std::lock_guard<std::mutex> hold(committed.lock);
+    committed.folders.emplace(info.st_dev, FolderOf(path));
 }
 
 }  // namespace
@@ -327,6 +342,7 @@ int32_t CloseOutput(OutputTarget& target, Sink& sink, std::string& error)
 {
     SinkFlush(sink);
     int why = sink.error;
+    if (why == 0 && !target.finalPath.empty()) NoteFileSystem(target.descriptor, target.finalPath);
     if (target.descriptor != STDOUT_FILENO && target.descriptor >= 0) {
         if (close(target.descriptor) != 0 && why == 0 && errno != EINTR) why = errno;
     }
@@ -350,11 +366,6 @@ int32_t PlaceOutput(OutputTarget& target, std::string& error)
         }
         target.temporary.clear();
     }
-    if (!target.finalPath.empty()) {
-        Committed& committed = CommittedFolders();
-        std::lock_guard<std::mutex> hold(committed.lock);
-        committed.folders.insert(FolderOf(target.finalPath));
-    }
     return ExitOk;
 }
 
@@ -377,8 +388,9 @@ int32_t SyncCommittedOutputs(std::string& error)
 {
     Committed& committed = CommittedFolders();
     std::lock_guard<std::mutex> hold(committed.lock);
-    // One syncfs per folder: the files and the renames that put them in place.
-    for (const std::string& folder : committed.folders) {
+    // One syncfs per file system: the files and the renames that put them in place.
+    for (const auto& entry : committed.folders) {
+        const std::string& folder = entry.second;
         int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         int why = descriptor < 0 ? errno : 0;
         if (why == 0 && syncfs(descriptor) != 0) why = errno;

@@ -14,10 +14,14 @@ void RenderPbm(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
     std::vector<uint8_t> row(static_cast<size_t>((width + 7) / 8));
     for (int32_t moduleRow = 0; moduleRow < bitmap.height; ++moduleRow) {
         memset(row.data(), 0, row.size());
-        for (int32_t x = 0; x < width; ++x) {
-            if (bitmap.dark[static_cast<size_t>(moduleRow) * bitmap.width + x / scale]) {
-                row[x / 8] = static_cast<uint8_t>(row[x / 8] | (0x80 >> (x % 8)));
+        const uint8_t* modules = bitmap.dark.data() + static_cast<size_t>(moduleRow) * bitmap.width;
+        int32_t x = 0;
+        for (int32_t col = 0; col < bitmap.width; ++col) {
+            if (modules[col] == 0) {
+                x += scale;
+                continue;
             }
+            for (int32_t end = x + scale; x < end; ++x) row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
         }
         for (int32_t repeat = 0; repeat < scale; ++repeat) SinkWrite(sink, row.data(), row.size());
     }

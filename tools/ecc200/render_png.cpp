@@ -43,28 +43,29 @@ bool IsGrey(const Colour& colour)
 
 enum class PngKind { OneBitGrey, EightBitGrey, Palette };
 
-// The pixel value of a dark or light module in one row, packed for the PNG kind.
+// The pixels of one module row, packed for the PNG kind: module by module, scale pixels each.
 void FillRow(const Bitmap& bitmap, int32_t moduleRow, int32_t scale, PngKind kind,
              const RenderSettings& settings, uint8_t* row)
 {
-    int32_t pixels = bitmap.width * scale;
-    size_t rowBytes = kind == PngKind::EightBitGrey ? static_cast<size_t>(pixels) : static_cast<size_t>(pixels + 7) / 8;
-    memset(row, 0, rowBytes);
-    for (int32_t x = 0; x < pixels; ++x) {
-        bool dark = bitmap.dark[static_cast<size_t>(moduleRow) * bitmap.width + x / scale] != 0;
-        switch (kind) {
-        case PngKind::OneBitGrey:
-            // In 1-bit grey, 1 is white.
-            if (!dark) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            break;
-        case PngKind::Palette:
-            // Palette entry 1 is the foreground.
-            if (dark) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            break;
-        case PngKind::EightBitGrey:
-            row[x] = dark ? settings.foreground.red : settings.background.red;
-            break;
+    const uint8_t* modules = bitmap.dark.data() + static_cast<size_t>(moduleRow) * bitmap.width;
+    if (kind == PngKind::EightBitGrey) {
+        for (int32_t col = 0; col < bitmap.width; ++col) {
+            memset(row + static_cast<size_t>(col) * scale, modules[col] ? settings.foreground.red : settings.background.red,
+                   static_cast<size_t>(scale));
         }
+        return;
+    }
+    // One bit a pixel, most significant first: in 1-bit grey 1 is white, in the palette
+    // entry 1 is the foreground.
+    const uint8_t set = kind == PngKind::OneBitGrey ? 0 : 1;
+    memset(row, 0, (static_cast<size_t>(bitmap.width) * scale + 7) / 8);
+    int32_t x = 0;
+    for (int32_t col = 0; col < bitmap.width; ++col) {
+        if ((modules[col] != 0 ? 1 : 0) != set) {
+            x += scale;
+            continue;
+        }
+        for (int32_t end = x + scale; x < end; ++x) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
     }
 }
 

@@ -25,10 +25,10 @@ void DeriveFileId(const std::vector<uint8_t>& data, int32_t& fileId1, int32_t& f
 
 // Whether `count` symbols of this size hold the data: the last symbol of the sequence is the
 // one that fails when they do not. Returns the core's result (30 with 100 or 104) in detail.
-int32_t TrySequence(const Payload& payload, int32_t sizeIndex, int32_t count, int32_t fileId1,
+int32_t TrySequence(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count, int32_t fileId1,
                     int32_t fileId2, int32_t& detail)
 {
-    CoreCall call = MakeCoreCall(payload, sizeIndex, 0, count, count, fileId1, fileId2);
+    CoreCall call = MakeCoreCall(payload, sizeIndex, mode, count, count, fileId1, fileId2);
     SymbolImage image;
     int32_t result = RunCoreCall(call, image);
     detail = result == ResultEncodeFailed ? call.request.errorDetail : 0;
@@ -49,6 +49,9 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
                        std::string& error)
 {
     const bool fnc1 = payload.gs1;
+    // -m auto: each symbol's share minimally encoded behind its header; -m iso: the
+    // library's sequences, Base 256 or ASCII with FNC1.
+    const int32_t mode = options.mode == ToolModeMinimal ? ToolModeMinimal : 0;
     // Refuse at once what 16 symbols of the largest size cannot hold (two digits per codeword
     // behind the 4-codeword header, or one byte per codeword behind header, latch and length).
     const int32_t largest = DataCapacity(LargestSize);
@@ -66,7 +69,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
     int32_t count = options.sequenceCount;
     int32_t detail = 0;
     if (sizeIndex >= 0 && count > 0) {
-        int32_t result = TrySequence(payload, sizeIndex, count, fileId1, fileId2, detail);
+        int32_t result = TrySequence(payload, sizeIndex, mode, count, fileId1, fileId2, detail);
         if (result == ResultEncodeFailed && detail == DetailSequenceSymbolTooSmall) {
             error = TooSmallMessage(sizeIndex, fnc1);
             return ExitData;
@@ -75,7 +78,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
             error = "data does not fit " + std::to_string(count) + " symbols of " + SizeName(sizeIndex);
             int32_t needed = 0;
             for (int32_t more = count + 1; more <= MostSymbols && needed == 0; ++more) {
-                if (TrySequence(payload, sizeIndex, more, fileId1, fileId2, detail) == ResultOk) needed = more;
+                if (TrySequence(payload, sizeIndex, mode, more, fileId1, fileId2, detail) == ResultOk) needed = more;
             }
             error += needed != 0 ? "; it needs " + std::to_string(needed) + " (or --sequence auto)"
                                  : "; not even 16 do, choose a larger size";
@@ -93,7 +96,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
         outcome = EncodeOutcome();
         count = 0;
         for (int32_t n = 2; n <= MostSymbols && count == 0; ++n) {
-            int32_t result = TrySequence(payload, sizeIndex, n, fileId1, fileId2, detail);
+            int32_t result = TrySequence(payload, sizeIndex, mode, n, fileId1, fileId2, detail);
             if (result == ResultEncodeFailed && detail == DetailSequenceSymbolTooSmall) {
                 error = TooSmallMessage(sizeIndex, fnc1);
                 return ExitData;
@@ -107,7 +110,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
     } else {
         // The smallest size of the shape whose `count` symbols hold the data.
         for (int32_t candidate : SizesByCapacity(options.shape)) {
-            int32_t result = TrySequence(payload, candidate, count, fileId1, fileId2, detail);
+            int32_t result = TrySequence(payload, candidate, mode, count, fileId1, fileId2, detail);
             if (result == ResultOk) {
                 sizeIndex = candidate;
                 break;
@@ -121,7 +124,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
     }
 
     for (int32_t position = 1; position <= count; ++position) {
-        CoreCall call = MakeCoreCall(payload, sizeIndex, 0, count, position, fileId1, fileId2);
+        CoreCall call = MakeCoreCall(payload, sizeIndex, mode, count, position, fileId1, fileId2);
         SymbolImage image;
         int32_t result = RunCoreCall(call, image);
         if (result != ResultOk) {
@@ -130,15 +133,20 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
             return ExitData;
         }
         outcome.symbols.push_back(image);
+        if (options.dump)
+            outcome.dump += (position > 1 ? "\n" : "") + std::string("symbol ") + std::to_string(position) + ": " +
+                            DumpCodewords(image.report);
     }
-    outcome.modeUsed = fnc1 ? 1 : 6;
+    outcome.modeUsed = mode == ToolModeMinimal ? mode : fnc1 ? 1 : 6;
     outcome.fileId1 = fileId1;
     outcome.fileId2 = fileId2;
     if (options.verbose) {
         outcome.note = "sequence of " + std::to_string(count) + " symbols of " + SizeName(sizeIndex) + " (" +
                        std::to_string(DataCapacity(sizeIndex)) + " data codewords each), " +
-                       (fnc1 ? "ASCII with FNC1" : "Base 256") + ", file id " + std::to_string(fileId1) + "," +
-                       std::to_string(fileId2);
+                       (mode == ToolModeMinimal ? "fewest codewords" : fnc1 ? "ASCII with FNC1" : "Base 256") +
+                       ", file id " + std::to_string(fileId1) + "," + std::to_string(fileId2);
+        for (size_t i = 0; i < outcome.symbols.size(); ++i)
+            outcome.note += "; symbol " + std::to_string(i + 1) + ": " + DescribeCodewords(outcome.symbols[i].report, "header");
         if (!payload.description.empty()) outcome.note += "; " + payload.description;
     }
     return ExitOk;

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int32_t LargestSize = 23;          // 144x144, 1558 data codewords
-constexpr int32_t NotASize = 24;             // the 144x144 short block group
 constexpr int32_t ModeAuto = 0;
 constexpr int32_t ModeAscii = 1;
 constexpr int32_t ModeC40 = 2;
@@ -23,14 +22,15 @@ constexpr int32_t ModeX12 = 4;
 constexpr int32_t ModeEdifact = 5;
 constexpr int32_t ModeBase256 = 6;
 
-// The fixed schemes that take every byte, tried in this order when the automatic
-// look-ahead stops at a size: it can steer into X12 or EDIFACT just before a byte they
-// cannot hold, and its choices do not always give the fewest codewords.
-const int32_t FallbackModes[] = {ModeAscii, ModeC40, ModeText, ModeBase256};
-
 const char* ShapeWord(Shape shape)
 {
     return shape == Shape::Rectangle ? "rectangle" : shape == Shape::Square ? "square" : "symbol";
+}
+
+Shape ShapeOf(int32_t sizeIndex)
+{
+    if (sizeIndex >= FirstDmreSizeIndex) return Shape::Dmre;
+    return IsSquareSize(sizeIndex) ? Shape::Square : Shape::Rectangle;
 }
 
 // A lower bound on the codewords any scheme needs: no scheme packs more than two bytes (a
@@ -69,16 +69,17 @@ std::string NotEncodableMessage(const Payload& payload, int32_t mode)
     return std::string("the data cannot be encoded in ") + ModeName(mode);
 }
 
-// Tries one size: the requested scheme, and in automatic mode the fallbacks. Returns 0 with
-// the image, or the core's 30 with the detail of the requested scheme (100 or 101).
+// Tries one size in the requested scheme: minimal encodation (-m auto), the library's
+// automatic mode (-m iso) or a fixed scheme. Returns 0 with the image, or the core's 30 with
+// its detail (100 or 101).
 int32_t TrySize(const Payload& payload, int32_t sizeIndex, int32_t mode, SymbolImage& image,
-                int32_t& modeUsed, bool& fellBack, int32_t& detail, std::string& error)
+                int32_t& modeUsed, int32_t& detail, std::string& error)
 {
-    fellBack = false;
     int32_t firstMode = mode;
-    // GS1 data encodes in ASCII unless C40 or Text is asked: only they carry FNC1 alone.
+    // The library's automatic mode does not carry FNC1: GS1 data goes into ASCII there.
     if (payload.gs1 && firstMode == ModeAuto) firstMode = ModeAscii;
     CoreCall call = MakeCoreCall(payload, sizeIndex, firstMode);
+    image.sizeIndex = sizeIndex;
     int32_t result = RunCoreCall(call, image);
     if (result == ResultOk) {
         modeUsed = firstMode;
@@ -89,33 +90,22 @@ int32_t TrySize(const Payload& payload, int32_t sizeIndex, int32_t mode, SymbolI
         return result;
     }
     detail = call.request.errorDetail;
-    if (firstMode != ModeAuto) return result;
-    for (int32_t fallback : FallbackModes) {
-        CoreCall retry = MakeCoreCall(payload, sizeIndex, fallback);
-        if (RunCoreCall(retry, image) == ResultOk) {
-            modeUsed = fallback;
-            fellBack = true;
-            return ResultOk;
-        }
-    }
-    detail = DetailDataTooLong;
-    return ResultEncodeFailed;
+    return result;
 }
 
 // The smallest size among candidates that holds the payload. Returns 0 with the size, 30 with
 // detail 100 when none does, 30 with 101 when a fixed X12 or EDIFACT scheme meets a byte it
 // cannot hold, or another code on an internal error.
 int32_t FindSmallestFit(const Payload& payload, const std::vector<int32_t>& candidates, int32_t mode,
-                        SymbolImage& image, int32_t& modeUsed, bool& fellBack, int32_t& lookAheadDetail,
-                        std::string& error)
+                        SymbolImage& image, int32_t& modeUsed, int32_t& lookAheadDetail, std::string& error)
 {
     int32_t minimum = MinimumCodewords(payload);
     for (int32_t sizeIndex : candidates) {
         if (DataCapacity(sizeIndex) < minimum) continue;
         int32_t detail = 0;
-        int32_t result = TrySize(payload, sizeIndex, mode, image, modeUsed, fellBack, detail, error);
+        int32_t result = TrySize(payload, sizeIndex, mode, image, modeUsed, detail, error);
         if (result == ResultOk) {
-            lookAheadDetail = fellBack ? detail : 0;
+            lookAheadDetail = 0;
             return ResultOk;
         }
         if (result != ResultEncodeFailed) return result;
@@ -128,23 +118,14 @@ int32_t FindSmallestFit(const Payload& payload, const std::vector<int32_t>& cand
     return ResultEncodeFailed;
 }
 
-// What -v prints for one symbol.
+// What -v prints for one symbol: the size, the schemes from the core's report, the data
+// codewords used.
 std::string DescribeSymbol(const Payload& payload, const SymbolImage& image, int32_t requestedMode,
-                           int32_t modeUsed, bool fellBack, int32_t lookAheadDetail)
+                           int32_t modeUsed)
 {
-    CoreCall call = MakeCoreCall(payload, image.sizeIndex, modeUsed);
-    int32_t used = CountDataCodewords(call.request);
-    std::string note = SizeName(image.sizeIndex) + ", " + ModeName(modeUsed) +
-                       (modeUsed == ModeAuto ? " scheme choice" : "") + ", " + std::to_string(used) +
-                       " of " + std::to_string(DataCapacity(image.sizeIndex)) + " data codewords";
-    if (fellBack) {
-        note += lookAheadDetail == DetailCharNotEncodable
-                    ? "; the automatic choice ran into a byte X12 or EDIFACT cannot hold, so "
-                    : "; the automatic choice did not fit this size, so ";
-        note += std::string(ModeName(modeUsed)) + " encoded it";
-    } else if (requestedMode == ModeAuto && payload.gs1) {
-        note += " (GS1 data is encoded in ASCII)";
-    }
+    std::string note = SizeName(image.sizeIndex) + ", " + DescribeCodewords(image.report, "prefix");
+    if (requestedMode == ModeAuto && payload.gs1 && modeUsed == ModeAscii)
+        note += " (the look-ahead does not carry GS1: ASCII)";
     if (!payload.description.empty()) note += "; " + payload.description;
     return note;
 }
@@ -159,16 +140,14 @@ std::string TooLongEverMessage(size_t length, int32_t limit, const char* what)
 // and the smallest size that does hold the data.
 int32_t ExplainNoFit(const Payload& payload, int32_t sizeIndex, int32_t mode, std::string& error)
 {
-    Shape shape = IsSquareSize(sizeIndex) ? Shape::Square : Shape::Rectangle;
+    Shape shape = ShapeOf(sizeIndex);
     error = "data does not fit " + SizeName(sizeIndex) + " (" + std::to_string(DataCapacity(sizeIndex)) +
             " data codewords)";
     SymbolImage image;
     int32_t modeUsed = 0;
-    bool fellBack = false;
     int32_t detail = 0;
     std::string ignored;
-    int32_t result = FindSmallestFit(payload, SizesByCapacity(shape), mode, image, modeUsed, fellBack,
-                                     detail, ignored);
+    int32_t result = FindSmallestFit(payload, SizesByCapacity(shape), mode, image, modeUsed, detail, ignored);
     if (result == ResultOk) {
         error += "; the smallest " + std::string(ShapeWord(shape)) + " that fits is " + SizeName(image.sizeIndex);
         return ExitData;
@@ -177,10 +156,10 @@ int32_t ExplainNoFit(const Payload& payload, int32_t sizeIndex, int32_t mode, st
         error = NotEncodableMessage(payload, mode);
         return ExitData;
     }
-    if (shape == Shape::Rectangle &&
-        FindSmallestFit(payload, SizesByCapacity(Shape::Square), mode, image, modeUsed, fellBack, detail,
-                        ignored) == ResultOk) {
-        error += "; no rectangle holds it, the smallest square that fits is " + SizeName(image.sizeIndex);
+    if (shape != Shape::Square &&
+        FindSmallestFit(payload, SizesByCapacity(Shape::Square), mode, image, modeUsed, detail, ignored) == ResultOk) {
+        error += "; no " + std::string(shape == Shape::Rectangle ? "rectangle" : "DMRE size") +
+                 " holds it, the smallest square that fits is " + SizeName(image.sizeIndex);
         return ExitData;
     }
     error += "; no symbol holds it, not even 144x144 (1558 data codewords)";
@@ -199,20 +178,21 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
     }
     SymbolImage image;
     int32_t modeUsed = 0;
-    bool fellBack = false;
     int32_t detail = 0;
     int32_t result = 0;
     if (options.sizeIndex >= 0) {
-        result = TrySize(payload, options.sizeIndex, options.mode, image, modeUsed, fellBack, detail, error);
-        if (result == ResultEncodeFailed && detail == DetailCharNotEncodable && options.mode != ModeAuto) {
+        result = TrySize(payload, options.sizeIndex, options.mode, image, modeUsed, detail, error);
+        if (result == ResultEncodeFailed && detail == DetailCharNotEncodable &&
+            (options.mode == ModeX12 || options.mode == ModeEdifact)) {
             error = NotEncodableMessage(payload, options.mode);
             return ExitData;
         }
         if (result == ResultEncodeFailed) return ExplainNoFit(payload, options.sizeIndex, options.mode, error);
     } else {
-        result = FindSmallestFit(payload, SizesByCapacity(options.shape), options.mode, image, modeUsed,
-                                 fellBack, detail, error);
-        if (result == ResultEncodeFailed && detail == DetailCharNotEncodable) {
+        result = FindSmallestFit(payload, SizesByCapacity(options.shape), options.mode, image, modeUsed, detail,
+                                 error);
+        if (result == ResultEncodeFailed && detail == DetailCharNotEncodable &&
+            (options.mode == ModeX12 || options.mode == ModeEdifact)) {
             error = NotEncodableMessage(payload, options.mode);
             return ExitData;
         }
@@ -222,8 +202,8 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
             error += " (the largest, " + SizeName(sizes.back()) + ", holds " +
                      std::to_string(DataCapacity(sizes.back())) + " data codewords)";
             if (options.shape == Shape::Rectangle &&
-                FindSmallestFit(payload, SizesByCapacity(Shape::Square), options.mode, image, modeUsed, fellBack,
-                                detail, error) == ResultOk) {
+                FindSmallestFit(payload, SizesByCapacity(Shape::Square), options.mode, image, modeUsed, detail,
+                                error) == ResultOk) {
                 error += "; the smallest square that fits is " + SizeName(image.sizeIndex);
             }
             return ExitData;
@@ -232,10 +212,8 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
     if (result != ResultOk) return ExitData;
     outcome.symbols.push_back(image);
     outcome.modeUsed = modeUsed;
-    outcome.fellBack = fellBack;
-    if (options.verbose) {
-        outcome.note = DescribeSymbol(payload, image, options.mode, modeUsed, fellBack, detail);
-    }
+    if (options.verbose) outcome.note = DescribeSymbol(payload, image, options.mode, modeUsed);
+    if (options.dump) outcome.dump = DumpCodewords(image.report);
     return ExitOk;
 }
 
@@ -260,8 +238,8 @@ bool ParseSizeName(const std::string& text, int32_t& sizeIndex)
     }
     rows = std::stoi(rowText);
     cols = std::stoi(colText);
-    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
-        if (i == NotASize) continue;
+    for (int32_t i = 0; i < CoreSizeCount; ++i) {
+        if (!CoreIsSizeIndex(i)) continue;
         if (SymbolSizeTable[i].rows == rows && SymbolSizeTable[i].cols == cols) {
             sizeIndex = i;
             return true;
@@ -283,21 +261,54 @@ int32_t DataCapacity(int32_t sizeIndex)
 std::vector<int32_t> SizesByCapacity(Shape shape)
 {
     std::vector<int32_t> sizes;
-    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
-        if (i == NotASize) continue;
-        bool square = IsSquareSize(i);
-        if ((shape == Shape::Square && !square) || (shape == Shape::Rectangle && square)) continue;
+    for (int32_t i = 0; i < CoreSizeCount; ++i) {
+        if (!CoreIsSizeIndex(i)) continue;
+        const bool square = IsSquareSize(i);
+        const bool dmre = i >= FirstDmreSizeIndex;
+        if (shape == Shape::Square && !square) continue;
+        if (shape == Shape::Rectangle && (square || dmre)) continue;
+        if (shape == Shape::Any && dmre) continue;
         sizes.push_back(i);
     }
-    std::stable_sort(sizes.begin(), sizes.end(),
-                     [](int32_t a, int32_t b) { return DataCapacity(a) < DataCapacity(b); });
+    std::stable_sort(sizes.begin(), sizes.end(), [](int32_t a, int32_t b) {
+        const int32_t areaA = SymbolSizeTable[a].rows * SymbolSizeTable[a].cols;
+        const int32_t areaB = SymbolSizeTable[b].rows * SymbolSizeTable[b].cols;
+        if (areaA != areaB) return areaA < areaB;
+        return DataCapacity(a) < DataCapacity(b);
+    });
     return sizes;
 }
 
 const char* ModeName(int32_t mode)
 {
-    static const char* const names[] = {"automatic", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base 256"};
-    return mode >= 0 && mode <= 6 ? names[mode] : "unknown";
+    static const char* const names[] = {"automatic", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base 256",
+                                        "minimal"};
+    return mode >= 0 && mode <= ToolModeMinimal ? names[mode] : "unknown";
+}
+
+std::string DescribeCodewords(const EncodationReport& report, const char* leading)
+{
+    std::string text;
+    if (report.leadingCodewords > 0) text = std::string(leading) + " " + std::to_string(report.leadingCodewords);
+    const int32_t kept = std::min(report.segmentCount, MaxReportSegments);
+    for (int32_t i = 0; i < kept; ++i) {
+        if (!text.empty()) text += ", ";
+        text += std::string(ModeName(report.segment[i].mode)) + " " + std::to_string(report.segment[i].codewords);
+    }
+    if (report.segmentCount > kept) text += ", ... (" + std::to_string(report.segmentCount) + " runs)";
+    if (text.empty()) text = "no data";
+    return text + "; " + std::to_string(report.dataCodewordsUsed) + " of " + std::to_string(report.dataCodewords) +
+           " data codewords";
+}
+
+std::string DumpCodewords(const EncodationReport& report)
+{
+    std::string text = "data codewords:";
+    for (int32_t i = 0; i < report.dataCodewords; ++i) text += " " + std::to_string(report.codewords[i]);
+    text += "\nerror correction codewords:";
+    for (int32_t i = 0; i < report.eccCodewords; ++i)
+        text += " " + std::to_string(report.codewords[report.dataCodewords + i]);
+    return text;
 }
 
 int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutcome& outcome, std::string& error)
@@ -327,17 +338,19 @@ std::string SizeTableText()
     };
     std::string text = "size      data codewords  error codewords  digits  capitals  bytes\n";
     std::vector<int32_t> order;
-    for (int32_t i = 0; i < SymbolSizeCount; ++i) {
-        if (i != NotASize) order.push_back(i);
+    for (int32_t i = 0; i < CoreSizeCount; ++i) {
+        if (CoreIsSizeIndex(i)) order.push_back(i);
     }
     for (int32_t sizeIndex : order) {
         const SymbolSpec& size = SymbolSizeTable[sizeIndex];
         char line[128];
-        snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d\n", SizeName(sizeIndex).c_str(),
+        snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d%s\n", SizeName(sizeIndex).c_str(),
                  size.dataCodewords, size.eccCodewords, most(sizeIndex, ModeAscii, '0', 7),
-                 most(sizeIndex, ModeC40, 'A', 3), most(sizeIndex, ModeBase256, 128, 13));
+                 most(sizeIndex, ModeC40, 'A', 3), most(sizeIndex, ModeBase256, 128, 13),
+                 sizeIndex >= FirstDmreSizeIndex ? "  DMRE" : "");
         text += line;
     }
-    text += "digits: ASCII digit pairs; capitals: C40 (A-Z, 0-9, space); bytes: Base 256, any byte.\n";
+    text += "digits: ASCII digit pairs; capitals: C40 (A-Z, 0-9, space); bytes: Base 256, any byte.\n"
+            "DMRE: the rectangles of ISO/IEC 21471 (--shape dmre or -s RxC); not every reader takes them.\n";
     return text;
 }

@@ -9,25 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "encodation/encodation.h"
 #include "options.h"
 #include "payload.h"
 
-// One encoded symbol: rows x cols module bytes, 1 dark, row-major, no quiet zone.
+// One encoded symbol: rows x cols module bytes, 1 dark, row-major, no quiet zone, and what
+// the core reported of its codewords.
 struct SymbolImage {
     int32_t sizeIndex = -1;
     int32_t rows = 0;
     int32_t cols = 0;
     std::vector<uint8_t> modules;
+    EncodationReport report{};
 };
 
-// What an encoding produced: the symbols (one, or a sequence) and a note for -v.
+// What an encoding produced: the symbols (one, or a sequence) and the notes for -v and --dump.
 struct EncodeOutcome {
     std::vector<SymbolImage> symbols;
-    int32_t modeUsed = 0;     // scheme of the first symbol: 0 automatic, 1..6 fixed
-    bool fellBack = false;    // automatic look-ahead failed and a fixed scheme took over
+    int32_t modeUsed = 0;     // scheme asked for: 7 minimal, 0 the look-ahead, 1..6 fixed
     int32_t fileId1 = 0;      // structured append file identification, when a sequence
     int32_t fileId2 = 0;
     std::string note;         // what -v prints
+    std::string dump;         // what --dump prints
 };
 
 // Size names as ISO/IEC 16022 gives them: rows x cols ("8x18", "144x144").
@@ -36,11 +39,20 @@ std::string SizeName(int32_t sizeIndex);
 bool ParseSizeName(const std::string& text, int32_t& sizeIndex);
 bool IsSquareSize(int32_t sizeIndex);
 int32_t DataCapacity(int32_t sizeIndex);
-// The selectable size indices of a shape, by data capacity (squares first on a tie).
+// The selectable size indices of a shape, smallest symbol first: by area, then data capacity,
+// squares first on a tie.
 std::vector<int32_t> SizesByCapacity(Shape shape);
 
-// Scheme names for messages: "automatic", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base 256".
+// Scheme names for messages: "automatic", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base 256",
+// and "minimal" for mode 7.
 const char* ModeName(int32_t mode);
+
+// "ASCII 3, C40 12, ASCII 1; 16 of 18 data codewords": the schemes of one symbol in order with
+// their codewords, the prefix or sequence header first under the name leading, from the
+// core's report.
+std::string DescribeCodewords(const EncodationReport& report, const char* leading);
+// The data and error correction codewords of one symbol, for --dump.
+std::string DumpCodewords(const EncodationReport& report);
 
 // Encodes the payload as the options ask: chosen or automatic size, automatic scheme with
 // its fallback, or a structured append sequence. Returns ExitOk, or ExitData / ExitUsage
@@ -48,9 +60,6 @@ const char* ModeName(int32_t mode);
 int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutcome& outcome,
                       std::string& error);
 
-// The data codewords the encoder uses for this request (prefix, header, latches, data),
-// before padding. Runs the core's encodation stages on the calling thread.
-int32_t CountDataCodewords(const struct EncodeRequest& request);
 
 // The --sizes table: every size with its data capacity and what it holds.
 std::string SizeTableText();
