@@ -95,11 +95,11 @@ struct LookAheadMemo {
     // [runFrom, runEnd): bytes of one cost class, byte runEnd is of another (or the end).
     int32_t runFrom = -1;
     int32_t runEnd = -1;
-    // A tie scan from any position in [tieFrom, tieEnd] meets the same deciding byte (at
-    // tieEnd) and gives tieAnswer (a count index, -1 for none: tieEnd is the end).
+    // The C40 test's read-ahead from any position in [tieFrom, tieEnd] meets the same deciding
+    // byte (at tieEnd) and gives tieAnswer: X12, C40, or End for none (tieEnd is the end).
     int32_t tieFrom = -1;
     int32_t tieEnd = -1;
-    int32_t tieAnswer = -1;
+    EncodationMode tieAnswer = EncodationMode::End;
 };
 void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode);
 void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);

@@ -56,9 +56,11 @@
 //     input test) 0.013 s, without it more than 250 s.
 // B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
 // question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
-// at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4985 us; LookAhead
-// 96 us, without B 3923 us, without C 2261 us, without D 730 us. 1 MB of it (result 100):
-// LookAhead 0.49 ms, without C 4.0 s, without D 535 ms.
+// at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4913 us; LookAhead
+// 59 us (W3, 3116 digits: 13.5 us), without B 3361 us, without C 2023 us, without D 678 us;
+// B's check of the non-growing conditions before any division alone: 75 -> 55 us. 1 MB of
+// it (result 100): LookAhead 0.42 ms (1 MB of capitals: 0.15 ms), without C 3.5 s, without D
+// 517 ms.
 #include "encodation/encodation.h"
 
 #include <stdint.h>
@@ -386,12 +388,15 @@ static_assert(CostClassCount == 10, "the short tail index counts in tens");
 // [tieFrom, tieEnd] meets the same deciding byte, and one that reaches tieFrom joins it.
 static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t length, LookAheadMemo& memo)
 {
-    if (memo.tieFrom >= 0 && memo.tieFrom <= from && from <= memo.tieEnd) return memo.tieAnswer;
+    auto remembered = [&memo]() {
+        return memo.tieAnswer == EncodationMode::X12 ? CountX12 : memo.tieAnswer == EncodationMode::C40 ? CountC40 : -1;
+    };
+    if (memo.tieFrom >= 0 && memo.tieFrom <= from && from <= memo.tieEnd) return remembered();
     int32_t i = from;
     int answer = -1;
     for (; i < length; i++) {
         if (i == memo.tieFrom) {
-            answer = memo.tieAnswer;
+            answer = remembered();
             i = memo.tieEnd;
             break;
         }
@@ -407,7 +412,7 @@ static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t lengt
     }
     memo.tieFrom = from;
     memo.tieEnd = i;
-    memo.tieAnswer = answer;
+    memo.tieAnswer = answer < 0 ? EncodationMode::End : ModeOfCount[answer];
     return answer;
 }
 
@@ -455,9 +460,19 @@ static void Require(JRange& range, Cost alpha, Cost beta, bool strict)
     }
 }
 
+// Whether a constraint alpha + beta * j >= 0 (strict: > 0) that does not grow with j holds at
+// j = 1; when it does not, it holds at no j of the run, and neither does its test. Most tests
+// end here, without a division.
+static bool HoldsFirst(Cost alpha, Cost beta, bool strict)
+{
+    return beta > 0 || (strict ? alpha + beta > 0 : alpha + beta >= 0);
+}
+
 // count[self] + 300 at or below (strict: below) every other count, over j in [1, last].
 static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict, Cost last)
 {
+    for (int i = 0; i < CountAll; i++)
+        if (i != self && !HoldsFirst(base[i] - base[self] - 300, step[i] - step[self], strict)) return last + 1;
     JRange range{1, last};
     for (int i = 0; i < CountAll && range.lo <= range.hi; i++) {
         if (i == self) continue;
@@ -470,8 +485,12 @@ static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict,
 // X12 (below answers C40, equal asks the tie scan; tieAnswers false: a tie cannot answer).
 static Cost FirstC40(const Cost* base, const Cost* step, Cost last, bool tieAnswers)
 {
-    JRange range{1, last};
     const int below[3] = {CountAscii, CountBase256, CountText};
+    for (int i : below)
+        if (!HoldsFirst(base[i] - base[CountC40] - 300, step[i] - step[CountC40], true)) return last + 1;
+    if (!HoldsFirst(base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40], !tieAnswers))
+        return last + 1;
+    JRange range{1, last};
     for (int i : below)
         Require(range, base[i] - base[CountC40] - 300, step[i] - step[CountC40], true);
     Require(range, base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40],
@@ -570,7 +589,8 @@ static inline int32_t StretchLead(const uint8_t* data, int32_t pos, int32_t leng
     return i - pos;
 }
 
-// The end of the stretch from pos on and its spaces, through the memo.
+// The end of the stretch from pos on (at least ShortStretch bytes) and its spaces, through the
+// memo.
 static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int32_t& spaces,
                           LookAheadMemo& memo)
 {
@@ -589,23 +609,19 @@ static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int3
         spaces += memo.stretchSpaces;
         end = memo.stretchEnd;
     }
-    if (end - pos >= ShortStretch) {
-        memo.stretchFrom = pos;
-        memo.stretchEnd = end;
-        memo.stretchSpaces = spaces;
-    }
+    memo.stretchFrom = pos;
+    memo.stretchEnd = end;
+    memo.stretchSpaces = spaces;
     return end;
 }
 
-// Tries to count the stretch from pos on in one step; true when done (n and pos moved). end
-// receives the stretch's end either way.
-static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, int32_t& end,
-                        LookAheadMemo& memo)
+// Tries to count the stretch from pos on (at least ShortStretch bytes) in one step; true when
+// done (n and pos moved).
+static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, LookAheadMemo& memo)
 {
     int32_t spaces = 0;
-    end = StretchEnd(data, pos, length, spaces, memo);
+    const int32_t end = StretchEnd(data, pos, length, spaces, memo);
     const Cost bytes = end - pos;
-    if (bytes < ShortStretch) return false;
     Counts first = n;
     CountByte(first, data[pos]);
     const Cost c = first.c40;
@@ -636,15 +652,14 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     while (pos < length) {
         if (pos >= stretchTried && IsStretchByte(data[pos])) {
             const int32_t lead = StretchLead(data, pos, length);
-            int32_t end = pos + lead;
             if (lead < ShortStretch) {
-                stretchTried = end;
-            } else if (PassStretch(n, data, pos, length, end, memo)) {
+                stretchTried = pos + lead;
+            } else if (PassStretch(n, data, pos, length, memo)) {
                 runClass = 0xFF;
                 continue;
             } else {
                 // The counts may allow it further on: try again a short stretch later.
-                stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
+                stretchTried = pos + ShortStretch;
             }
         }
         // Byte by byte, noting where the current run of one cost class began.

@@ -320,3 +320,26 @@ TEST(LookAhead, TiedThenDigitsAnswersAsTheRule)
         }
     }
 }
+
+// What a memo holds is a fact about the input, used only where it applies: a remembered
+// read-ahead of the C40 test counts from its own start on, and a question whose read-ahead
+// starts before it, with a deciding byte in between, reads that byte.
+TEST(LookAhead, RememberedTieScanCountsOnlyFromItsStart)
+{
+    // 192, *, ten A, *, five A, a: from ASCII the C40 test ties with X12 at the twelfth byte
+    // and the * behind it answers X12. From the second * on, the read-ahead passes the A and
+    // meets the a: C40.
+    const Bytes input = Concat(Concat(Concat({192, 42}, Repeat('A', 10)), Concat({42}, Repeat('A', 5))), {97});
+    StageFixture f(23, 0, input);
+    ASSERT_EQ(PlainLookAhead(input, 0, M::Ascii), M::X12);
+    for (int32_t from : {13, 14, 17}) {
+        LookAheadMemo memo;
+        memo.tieFrom = from;
+        memo.tieEnd = 18;
+        memo.tieAnswer = M::C40;
+        f.state.inputPos = 0;
+        M mode = M::Ascii;
+        LookAhead(f.state, mode, memo);
+        EXPECT_EQ(mode, M::X12) << "remembered from " << from;
+    }
+}
