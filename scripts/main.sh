@@ -15,4 +15,3 @@ if [ $# -gt 0 ]; then
 fi
 "$tool" -v "Hello, world! ecc200 makes ECC 200 Data Matrix symbols."
 "$tool" -v --gs1 "[01]09501101530003[17]251231[10]AB12" -o "$repo/build/main/gs1-label.png"
-echo "wrote $repo/build/main/gs1-label.png"
