@@ -222,7 +222,7 @@ TEST(ToolThreads, ThreadsThatCannotStartAreDoneWithout)
     GreyImage image;
     std::string text;
     ASSERT_TRUE(ReadFileBytes(dir.File("out/300.txt"), text));
-    Reading reading;
-    ASSERT_TRUE(LoadModuleRows(text, 4, image, reading.why)) << reading.why;
+    std::string why;
+    ASSERT_TRUE(LoadModuleRows(text, 4, image, why)) << why;
     ExpectContent(ReadWithZxing(image), "line 299");
 }

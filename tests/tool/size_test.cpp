@@ -91,7 +91,7 @@ TEST(ToolSize, LargestSymbolHoldsExactlyItsCapacity)
     ASSERT_TRUE(LoadImageFile(dir.File("largest.png"), image, why)) << why;
     EXPECT_EQ(image.width, (144 + 4) * 4);
     Reading reading = ReadWithDmtx(image);
-    ASSERT_TRUE(reading.ok) << reading.why;
+    ASSERT_TRUE(reading.ok) << reading.error;
     EXPECT_EQ(reading.bytes, digits);
 
     // One digit more fits no symbol: refused before encoding, no file written.
