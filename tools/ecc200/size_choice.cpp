@@ -34,12 +34,19 @@ int32_t MinimumCodewords(const Payload& payload)
 
 bool InX12Set(uint8_t c)
 {
-    return c == 13 || c == 42 || c == 62 || c == 32 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    for (int16_t value : X12ValueTable) {
+        if (value == c) return true;
+    }
+    return false;
 }
+
+// The EDIFACT set is one run of bytes.
+constexpr int16_t EdifactFirst = EdifactValueSet[0];
+constexpr int16_t EdifactLast = EdifactValueSet[sizeof EdifactValueSet / sizeof EdifactValueSet[0] - 1];
 
 bool InEdifactSet(uint8_t c)
 {
-    return c >= 32 && c <= 94;
+    return c >= EdifactFirst && c <= EdifactLast;
 }
 
 // "byte 0x61 at position 3 cannot be encoded in X12": the first byte outside the set.
@@ -53,8 +60,12 @@ std::string NotEncodableMessage(const Payload& payload, int32_t mode)
             snprintf(text, sizeof text, "byte 0x%02X at position %zu cannot be encoded in %s", c, i,
                      ModeName(mode));
             std::string message = text;
-            if (mode == Ecc200ModeX12) message += " (it holds only A-Z, 0-9, space, CR, * and >)";
-            else message += " (it holds only bytes 0x20 to 0x5E)";
+            if (mode == Ecc200ModeX12) {
+                message += " (it holds only A-Z, 0-9, space, CR, * and >)";
+            } else {
+                snprintf(text, sizeof text, " (it holds only bytes 0x%02X to 0x%02X)", EdifactFirst, EdifactLast);
+                message += text;
+            }
             return message;
         }
     }
