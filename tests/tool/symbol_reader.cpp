@@ -32,7 +32,8 @@ bool PbmNumber(const std::string& file, size_t& pos, int& value)
     }
     if (pos >= file.size() || !isdigit(static_cast<unsigned char>(file[pos]))) return false;
     value = 0;
-    while (pos < file.size() && isdigit(static_cast<unsigned char>(file[pos]))) value = value * 10 + (file[pos++] - '0');
+    while (pos < file.size() && isdigit(static_cast<unsigned char>(file[pos])))
+        value = value * 10 + (file[pos++] - '0');
     return true;
 }
 
@@ -42,9 +43,11 @@ GreyImage FromModules(const std::vector<std::vector<uint8_t>>& rows, int scale)
     const int rowCount = static_cast<int>(rows.size());
     const int colCount = rows.empty() ? 0 : static_cast<int>(rows[0].size());
     std::vector<uint8_t> modules;
-    for (const std::vector<uint8_t>& row : rows) modules.insert(modules.end(), row.begin(), row.end());
+    for (const std::vector<uint8_t>& row : rows)
+        modules.insert(modules.end(), row.begin(), row.end());
     GreyImage image;
-    image.pixels = RenderSymbol(modules.data(), rowCount, colCount, 0, scale, &image.width, &image.height);
+    image.pixels =
+        RenderSymbol(modules.data(), rowCount, colCount, 0, scale, &image.width, &image.height);
     return image;
 }
 
@@ -124,7 +127,8 @@ PngFacts ReadPngFacts(const std::string& file)
             facts.pixelsPerUnitY = BigEndian32(file, data + 4);
             facts.unit = static_cast<uint8_t>(file[data + 8]);
         } else if (type == "PLTE") {
-            facts.palette.assign(file.begin() + static_cast<long>(data), file.begin() + static_cast<long>(data + length));
+            facts.palette.assign(file.begin() + static_cast<long>(data),
+                                 file.begin() + static_cast<long>(data + length));
         } else if (type == "IEND") {
             facts.ok = true;
             return facts;
@@ -193,7 +197,8 @@ bool LoadModuleRows(const std::string& text, int scale, GreyImage& image, std::s
     return true;
 }
 
-bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image, std::string& why)
+bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image,
+                      std::string& why)
 {
     // Drop ANSI escape sequences (ESC [ ... final byte).
     std::string plain;
@@ -263,7 +268,8 @@ bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage&
 bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& why)
 {
     const std::string pngPath = svgPath + ".rendered.png";
-    return RenderThenLoad("rsvg-convert --format=png --background-color=white -o '" + pngPath + "' '" + svgPath + "'",
+    return RenderThenLoad("rsvg-convert --format=png --background-color=white -o '" + pngPath +
+                              "' '" + svgPath + "'",
                           "rsvg-convert", "librsvg2-bin", pngPath, image, why);
 }
 
@@ -271,9 +277,10 @@ bool LoadEpsWithGhostscript(const std::string& epsPath, GreyImage& image, std::s
 {
     // 72 dots per inch: one PostScript point is one pixel.
     const std::string pngPath = epsPath + ".gs.png";
-    return RenderThenLoad("gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pnggray -sOutputFile='" + pngPath +
-                              "' '" + epsPath + "'",
-                          "gs", "ghostscript", pngPath, image, why);
+    return RenderThenLoad(
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pnggray -sOutputFile='" + pngPath +
+            "' '" + epsPath + "'",
+        "gs", "ghostscript", pngPath, image, why);
 }
 
 bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why)
@@ -304,14 +311,16 @@ bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why)
 Reading ReadWithZxing(const GreyImage& image)
 {
     Reading reading;
-    reading.ok = ReadPixelsWithZxing(image.pixels.data(), image.width, image.height, &reading.bytes, &reading);
+    reading.ok = ReadPixelsWithZxing(image.pixels.data(), image.width, image.height, &reading.bytes,
+                                     &reading);
     return reading;
 }
 
 Reading ReadWithDmtx(const GreyImage& image)
 {
     Reading reading;
-    reading.ok = ReadPixelsWithDmtx(image.pixels.data(), image.width, image.height, &reading.bytes, &reading);
+    reading.ok = ReadPixelsWithDmtx(image.pixels.data(), image.width, image.height, &reading.bytes,
+                                    &reading);
     return reading;
 }
 
@@ -330,7 +339,8 @@ GreyImage WithBorder(const GreyImage& image, int pixels)
     framed.pixels.assign(static_cast<size_t>(framed.width) * framed.height, 255);
     for (int y = 0; y < image.height; ++y) {
         memcpy(&framed.pixels[static_cast<size_t>(y + pixels) * framed.width + pixels],
-               &image.pixels[static_cast<size_t>(y) * image.width], static_cast<size_t>(image.width));
+               &image.pixels[static_cast<size_t>(y) * image.width],
+               static_cast<size_t>(image.width));
     }
     return framed;
 }

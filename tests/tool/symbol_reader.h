@@ -36,11 +36,11 @@ struct PngFacts {
     uint32_t width = 0;
     uint32_t height = 0;
     int bitDepth = 0;
-    int colourType = -1;       // 0 grey, 3 palette, ...
+    int colourType = -1;  // 0 grey, 3 palette, ...
     bool hasPhys = false;
     uint32_t pixelsPerUnitX = 0;
     uint32_t pixelsPerUnitY = 0;
-    int unit = -1;             // 1: metre
+    int unit = -1;                 // 1: metre
     std::vector<uint8_t> palette;  // PLTE entries, 3 bytes each
 };
 PngFacts ReadPngFacts(const std::string& file);
@@ -51,7 +51,8 @@ bool LoadModuleRows(const std::string& text, int scale, GreyImage& image, std::s
 // Terminal output: Unicode half blocks, two module rows per line, ANSI escapes ignored.
 // Lines that hold none of the block characters and no spaces end a symbol; `symbol` picks
 // the nth symbol (0-based) when several are shown.
-bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image, std::string& why);
+bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image,
+                      std::string& why);
 // Renders an SVG file to PNG with rsvg-convert (librsvg2-bin) and loads it.
 bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& why);
 
@@ -74,9 +75,6 @@ GreyImage WithBorder(const GreyImage& image, int pixels);
 
 // The whole of bytes in printable form. The kit's ShowBytes, uncut: tests compare these
 // forms, and a cut would let strings that part late compare equal.
-inline std::string Show(const std::string& bytes)
-{
-    return ShowBytes(bytes, bytes.size());
-}
+inline std::string Show(const std::string& bytes) { return ShowBytes(bytes, bytes.size()); }
 
 #endif

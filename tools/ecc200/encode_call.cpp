@@ -17,10 +17,7 @@ const uint8_t* DataOf(const Payload& payload)
     return payload.data.empty() ? NoData : payload.data.data();
 }
 
-int32_t LengthOf(const Payload& payload)
-{
-    return static_cast<int32_t>(payload.data.size());
-}
+int32_t LengthOf(const Payload& payload) { return static_cast<int32_t>(payload.data.size()); }
 
 }  // namespace
 
@@ -29,7 +26,8 @@ CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode)
     CoreCall call;
     call.image.assign(ImageBufferBytes, 0);
     EncodeRequest& request = call.request;
-    request = StandAloneRequest(sizeIndex, mode, DataOf(payload), LengthOf(payload), call.image.data());
+    request =
+        StandAloneRequest(sizeIndex, mode, DataOf(payload), LengthOf(payload), call.image.data());
     request.gsAsFnc1 = payload.gs1 ? 1 : 0;
     request.prefixLength = static_cast<int32_t>(payload.prefix.size());
     request.prefixCodewords = payload.prefix.empty() ? nullptr : payload.prefix.data();
@@ -51,8 +49,9 @@ CoreCall MakeSequenceCall(const Payload& payload, int32_t sizeIndex, int32_t mod
 {
     CoreCall call;
     call.image.assign(ImageBufferBytes, 0);
-    call.request = SequenceRequest(sizeIndex, mode, DataOf(payload), LengthOf(payload), call.image.data(), count,
-                                   position, fileId1, fileId2, payload.gs1 ? 1 : 0);
+    call.request =
+        SequenceRequest(sizeIndex, mode, DataOf(payload), LengthOf(payload), call.image.data(),
+                        count, position, fileId1, fileId2, payload.gs1 ? 1 : 0);
     return call;
 }
 

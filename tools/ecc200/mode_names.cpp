@@ -14,18 +14,20 @@ struct ModeRow {
 };
 
 // -m auto is the core's minimal encodation; -m iso the library's automatic mode.
+// clang-format off
 const ModeRow ModeRows[] = {
-    {"auto", ToolModeMinimal, "minimal"},
-    {"iso", Ecc200ModeAuto, "automatic"},
-    {"ascii", Ecc200ModeAscii, "ASCII"},
-    {"c40", Ecc200ModeC40, "C40"},
-    {"text", Ecc200ModeText, "Text"},
-    {"x12", Ecc200ModeX12, "X12"},
-    {"edifact", Ecc200ModeEdifact, "EDIFACT"},
-    {"base256", Ecc200ModeBase256, "Base 256"},
-    {"b256", Ecc200ModeBase256, nullptr},
+    {"auto",     ToolModeMinimal,   "minimal"},
+    {"iso",      Ecc200ModeAuto,    "automatic"},
+    {"ascii",    Ecc200ModeAscii,   "ASCII"},
+    {"c40",      Ecc200ModeC40,     "C40"},
+    {"text",     Ecc200ModeText,    "Text"},
+    {"x12",      Ecc200ModeX12,     "X12"},
+    {"edifact",  Ecc200ModeEdifact, "EDIFACT"},
+    {"base256",  Ecc200ModeBase256, "Base 256"},
+    {"b256",     Ecc200ModeBase256, nullptr},
     {"base-256", Ecc200ModeBase256, nullptr},
 };
+// clang-format on
 
 }  // namespace
 
