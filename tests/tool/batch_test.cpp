@@ -192,8 +192,8 @@ TEST(ToolBatch, NamesFromThePattern)
             std::string rows;
             ASSERT_TRUE(ReadFileBytes(dir.File("out/" + expected[0]), rows));
             GreyImage image;
-            Reading reading;
-            ASSERT_TRUE(LoadModuleRows(rows, 4, image, reading.why)) << reading.why;
+            std::string why;
+            ASSERT_TRUE(LoadModuleRows(rows, 4, image, why)) << why;
             ExpectContent(ReadWithZxing(image), c.lines.substr(0, c.lines.find('\n')));
         }
     }

@@ -173,6 +173,9 @@ TEST(ToolLimits, HugeImagesAreRefusedBeforeDrawing)
          2, "the image would be 2010000 x 2010000 pixels, more than the limit of 100 million"},
         {"a fixed size is checked before any data is read", {"-s", "144x144", "--scale", "1000", "-o", "x.pbm", "-i", "missing"},
          2, "the image would be 148000 x 148000 pixels"},
+        // (64 + 4) x 300 by (26 + 4) x 300: 184 million pixels.
+        {"a fixed DMRE size too", {"-s", "26x64", "--scale", "300", "-o", "x.png", "-i", "missing"},
+         2, "the image would be 20400 x 9000 pixels"},
     };
     for (const ImageCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -222,7 +225,7 @@ TEST(ToolThreads, ThreadsThatCannotStartAreDoneWithout)
     GreyImage image;
     std::string text;
     ASSERT_TRUE(ReadFileBytes(dir.File("out/300.txt"), text));
-    Reading reading;
-    ASSERT_TRUE(LoadModuleRows(text, 4, image, reading.why)) << reading.why;
+    std::string why;
+    ASSERT_TRUE(LoadModuleRows(text, 4, image, why)) << why;
     ExpectContent(ReadWithZxing(image), "line 299");
 }

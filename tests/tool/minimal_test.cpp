@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ecc200.h"
+#include "oracle/iso_sizes.h"
 #include "symbol_reader.h"
 #include "tool_expect.h"
 #include "tool_harness.h"
@@ -47,7 +48,7 @@ TEST(ToolMinimal, DefaultIsNeverLargerThanTheLookAhead)
         ASSERT_EQ(run.exitCode, 0) << Describe(run);
         EXPECT_EQ(SizeOfRun(run), c.minimalSize) << run.err;
         Reading reading = ReadToolFile(dir.File("m.png"));
-        ASSERT_TRUE(reading.ok) << reading.why;
+        ASSERT_TRUE(reading.ok) << reading.error;
         if (c.data[0] != '(') ExpectContent(reading, c.data);
         else EXPECT_TRUE(reading.gs1);
     }
@@ -104,8 +105,10 @@ TEST(ToolMinimal, IsoModeIsTheLibrarysAutomaticMode)
     // -m iso is the library's automatic mode, at the same size exactly the export's symbol.
     run = RunTool({"-m", "iso", "-s", "18x18", "--margin", "0", "-f", "txt", "-o", "-", data});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    const IsoSize* size = FindIsoShape(18, 18);
+    ASSERT_NE(size, nullptr);
     std::vector<uint8_t> image(18 * 18);
-    ASSERT_EQ(EncodeDataMatrix(4, Ecc200ModeAuto, reinterpret_cast<const uint8_t*>(data.data()),
+    ASSERT_EQ(EncodeDataMatrix(size->sizeIndex, Ecc200ModeAuto, reinterpret_cast<const uint8_t*>(data.data()),
                                static_cast<int32_t>(data.size()), image.data(), 18 * 18, nullptr, 0),
               ResultOk);
     std::string rows;

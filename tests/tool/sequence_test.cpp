@@ -25,7 +25,7 @@ std::string ReadSequence(const std::vector<std::string>& paths, std::string* seq
     for (size_t i = 0; i < paths.size(); ++i) {
         SCOPED_TRACE(paths[i]);
         Reading reading = ReadToolFile(paths[i]);
-        EXPECT_TRUE(reading.ok) << reading.why;
+        EXPECT_TRUE(reading.ok) << reading.error;
         EXPECT_EQ(reading.sequenceIndex, static_cast<int>(i));
         EXPECT_EQ(reading.sequenceCount, static_cast<int>(paths.size()));
         if (i == 0 && sequenceId != nullptr) *sequenceId = reading.sequenceId;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ecc200.h"
+#include "oracle/iso_sizes.h"
 #include "tool_expect.h"
 
 namespace {
@@ -82,22 +83,24 @@ TEST(ToolSize, AutomaticSizeIsTheSmallestThatHolds)
 TEST(ToolSize, LargestSymbolHoldsExactlyItsCapacity)
 {
     // 144x144 holds 1558 codewords, 3116 digits; libdmtx reads that size.
+    const IsoSize* largest = FindIsoSize(SizeIndex144x144);
+    ASSERT_NE(largest, nullptr);
     TempDir dir;
-    const std::string digits = Digits(3116);
+    const std::string digits = Digits(largest->numeric);
     ToolRun run = RunTool({"--scale", "4", "-o", dir.File("largest.png"), digits});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     GreyImage image;
     std::string why;
     ASSERT_TRUE(LoadImageFile(dir.File("largest.png"), image, why)) << why;
-    EXPECT_EQ(image.width, (144 + 4) * 4);
+    EXPECT_EQ(image.width, (largest->cols + 4) * 4);
     Reading reading = ReadWithDmtx(image);
-    ASSERT_TRUE(reading.ok) << reading.why;
+    ASSERT_TRUE(reading.ok) << reading.error;
     EXPECT_EQ(reading.bytes, digits);
 
     // One digit more fits no symbol: refused before encoding, no file written.
-    run = RunTool({"-o", dir.File("too-long.png"), Digits(3117)});
+    run = RunTool({"-o", dir.File("too-long.png"), Digits(largest->numeric + 1)});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("at most 3116"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("at most " + std::to_string(largest->numeric)), std::string::npos) << run.err;
     EXPECT_FALSE(FileExists(dir.File("too-long.png")));
 }
 
@@ -180,21 +183,11 @@ TEST(ToolSize, SizeTableListsCapacities)
 {
     ToolRun run = RunTool({"--sizes"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
-    // Hand-derived: data and error codewords from the ISO/IEC 16022 table; digits 2 per
-    // codeword; capitals 3 per C40 pair behind the latch (a last lone capital going to ASCII);
-    // bytes behind the Base 256 latch and its one or two length codewords.
-    struct Row {
-        const char* size;
-        int data, ecc, digits, capitals, bytes;
-    };
-    const Row rows[] = {
-        {"10x10", 3, 5, 6, 3, 1},
-        {"8x18", 5, 7, 10, 6, 3},
-        {"16x48", 49, 28, 98, 72, 47},
-        {"144x144", 1558, 620, 3116, 2335, 1555},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.size);
+    // Every size of ISO/IEC 16022 with the capacities of its table 7, from the oracle kit's
+    // copy: data and error codewords, digits, C40 capitals and Base 256 bytes.
+    for (const IsoSize& iso : IsoSizes) {
+        const std::string name = std::to_string(iso.rows) + "x" + std::to_string(iso.cols);
+        SCOPED_TRACE(name);
         std::istringstream lines(run.out);
         std::string line;
         bool found = false;
@@ -203,13 +196,13 @@ TEST(ToolSize, SizeTableListsCapacities)
             std::string size;
             int data = 0, ecc = 0, digits = 0, capitals = 0, bytes = 0;
             fields >> size >> data >> ecc >> digits >> capitals >> bytes;
-            if (size != row.size) continue;
+            if (size != name) continue;
             found = true;
-            EXPECT_EQ(data, row.data);
-            EXPECT_EQ(ecc, row.ecc);
-            EXPECT_EQ(digits, row.digits);
-            EXPECT_EQ(capitals, row.capitals);
-            EXPECT_EQ(bytes, row.bytes);
+            EXPECT_EQ(data, iso.dataCodewords);
+            EXPECT_EQ(ecc, iso.eccCodewords);
+            EXPECT_EQ(digits, iso.numeric);
+            EXPECT_EQ(capitals, iso.alphanumeric);
+            EXPECT_EQ(bytes, iso.byte);
         }
         EXPECT_TRUE(found) << run.out;
     }

@@ -1,17 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Test helper: loads the tool's output files as grey images and reads their symbols.
-#define ZX_USE_UTF8 1
-
 #include "symbol_reader.h"
 
-#include <dmtx.h>
+#include <ctype.h>
 #include <png.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
-
-#include <ZXing/ReadBarcode.h>
 
 namespace {
 
@@ -36,27 +32,52 @@ bool PbmNumber(const std::string& file, size_t& pos, int& value)
     }
     if (pos >= file.size() || !isdigit(static_cast<unsigned char>(file[pos]))) return false;
     value = 0;
-    while (pos < file.size() && isdigit(static_cast<unsigned char>(file[pos]))) value = value * 10 + (file[pos++] - '0');
+    while (pos < file.size() && isdigit(static_cast<unsigned char>(file[pos])))
+        value = value * 10 + (file[pos++] - '0');
     return true;
 }
 
+// Module rows (1 dark) as scale x scale pixels each, without a quiet zone.
 GreyImage FromModules(const std::vector<std::vector<uint8_t>>& rows, int scale)
 {
+    const int rowCount = static_cast<int>(rows.size());
+    const int colCount = rows.empty() ? 0 : static_cast<int>(rows[0].size());
+    std::vector<uint8_t> modules;
+    for (const std::vector<uint8_t>& row : rows)
+        modules.insert(modules.end(), row.begin(), row.end());
     GreyImage image;
-    image.height = static_cast<int>(rows.size()) * scale;
-    image.width = rows.empty() ? 0 : static_cast<int>(rows[0].size()) * scale;
-    image.pixels.assign(static_cast<size_t>(image.width) * image.height, 255);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-            if (!rows[r][c]) continue;
-            for (int y = 0; y < scale; ++y) {
-                for (int x = 0; x < scale; ++x) {
-                    image.pixels[(r * scale + y) * image.width + c * scale + x] = 0;
-                }
-            }
-        }
-    }
+    image.pixels =
+        RenderSymbol(modules.data(), rowCount, colCount, 0, scale, &image.width, &image.height);
     return image;
+}
+
+// Runs a renderer that writes pngPath, loads that PNG and removes it.
+bool RenderThenLoad(const std::string& command, const char* program, const char* package,
+                    const std::string& pngPath, GreyImage& image, std::string& why)
+{
+    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        why = std::string("cannot run ") + program;
+        return false;
+    }
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    if (pclose(pipe) != 0) {
+        why = std::string(program) + " failed (install " + package + "): " + output;
+        return false;
+    }
+    FILE* file = fopen(pngPath.c_str(), "rb");
+    if (file == nullptr) {
+        why = std::string(program) + " wrote no " + pngPath;
+        return false;
+    }
+    std::string png;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) png.append(buffer, n);
+    fclose(file);
+    unlink(pngPath.c_str());
+    return LoadPng(png, image, why);
 }
 
 }  // namespace
@@ -106,7 +127,8 @@ PngFacts ReadPngFacts(const std::string& file)
             facts.pixelsPerUnitY = BigEndian32(file, data + 4);
             facts.unit = static_cast<uint8_t>(file[data + 8]);
         } else if (type == "PLTE") {
-            facts.palette.assign(file.begin() + static_cast<long>(data), file.begin() + static_cast<long>(data + length));
+            facts.palette.assign(file.begin() + static_cast<long>(data),
+                                 file.begin() + static_cast<long>(data + length));
         } else if (type == "IEND") {
             facts.ok = true;
             return facts;
@@ -175,7 +197,8 @@ bool LoadModuleRows(const std::string& text, int scale, GreyImage& image, std::s
     return true;
 }
 
-bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image, std::string& why)
+bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image,
+                      std::string& why)
 {
     // Drop ANSI escape sequences (ESC [ ... final byte).
     std::string plain;
@@ -244,64 +267,20 @@ bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage&
 
 bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& why)
 {
-    std::string pngPath = svgPath + ".rendered.png";
-    std::string command = "rsvg-convert --format=png --background-color=white -o '" + pngPath + "' '" + svgPath + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        why = "cannot run rsvg-convert";
-        return false;
-    }
-    std::string output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    if (status != 0) {
-        why = "rsvg-convert failed (install librsvg2-bin): " + output;
-        return false;
-    }
-    FILE* file = fopen(pngPath.c_str(), "rb");
-    if (file == nullptr) {
-        why = "rsvg-convert wrote nothing";
-        return false;
-    }
-    std::string png;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) png.append(buffer, n);
-    fclose(file);
-    unlink(pngPath.c_str());
-    return LoadPng(png, image, why);
+    const std::string pngPath = svgPath + ".rendered.png";
+    return RenderThenLoad("rsvg-convert --format=png --background-color=white -o '" + pngPath +
+                              "' '" + svgPath + "'",
+                          "rsvg-convert", "librsvg2-bin", pngPath, image, why);
 }
 
 bool LoadEpsWithGhostscript(const std::string& epsPath, GreyImage& image, std::string& why)
 {
     // 72 dots per inch: one PostScript point is one pixel.
     const std::string pngPath = epsPath + ".gs.png";
-    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pnggray -sOutputFile='" + pngPath +
-                          "' '" + epsPath + "' 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        why = "cannot run gs";
-        return false;
-    }
-    std::string output;
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-    int status = pclose(pipe);
-    if (status != 0) {
-        why = "gs failed (install ghostscript): " + output;
-        return false;
-    }
-    FILE* file = fopen(pngPath.c_str(), "rb");
-    if (file == nullptr) {
-        why = "gs wrote no " + pngPath;
-        return false;
-    }
-    std::string bytes;
-    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    fclose(file);
-    remove(pngPath.c_str());
-    return LoadPng(bytes, image, why);
+    return RenderThenLoad(
+        "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pnggray -sOutputFile='" + pngPath +
+            "' '" + epsPath + "'",
+        "gs", "ghostscript", pngPath, image, why);
 }
 
 bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why)
@@ -332,59 +311,16 @@ bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why)
 Reading ReadWithZxing(const GreyImage& image)
 {
     Reading reading;
-    ZXing::ImageView view(image.pixels.data(), image.width, image.height, ZXing::ImageFormat::Lum);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid()) {
-        reading.why = "zxing-cpp found no readable Data Matrix symbol";
-        return reading;
-    }
-    reading.ok = true;
-    const ZXing::ByteArray& bytes = result.bytes();
-    reading.bytes.assign(bytes.begin(), bytes.end());
-    reading.text = result.text();
-    ZXing::ByteArray eciBytes = result.bytesECI();
-    reading.bytesEci.assign(eciBytes.begin(), eciBytes.end());
-    reading.symbologyIdentifier = result.symbologyIdentifier();
-    reading.gs1 = result.contentType() == ZXing::ContentType::GS1;
-    reading.hasEci = result.hasECI();
-    reading.readerInit = result.readerInit();
-    reading.sequenceIndex = result.sequenceIndex();
-    reading.sequenceCount = result.sequenceSize();
-    reading.sequenceId = result.sequenceId();
-    reading.orientation = result.orientation();
-    reading.mirrored = result.isMirrored();
+    reading.ok = ReadPixelsWithZxing(image.pixels.data(), image.width, image.height, &reading.bytes,
+                                     &reading);
     return reading;
 }
 
 Reading ReadWithDmtx(const GreyImage& image)
 {
     Reading reading;
-    std::vector<uint8_t> pixels = image.pixels;
-    DmtxImage* dmtxImage = dmtxImageCreate(pixels.data(), image.width, image.height, DmtxPack8bppK);
-    if (dmtxImage == nullptr) {
-        reading.why = "libdmtx: cannot take the image";
-        return reading;
-    }
-    DmtxDecode* decode = dmtxDecodeCreate(dmtxImage, 1);
-    DmtxTime timeout = dmtxTimeAdd(dmtxTimeNow(), 20000);
-    DmtxRegion* region = dmtxRegionFindNext(decode, &timeout);
-    if (region != nullptr) {
-        DmtxMessage* message = dmtxDecodeMatrixRegion(decode, region, DmtxUndefined);
-        if (message != nullptr) {
-            reading.ok = true;
-            reading.bytes.assign(reinterpret_cast<const char*>(message->output),
-                                 static_cast<size_t>(message->outputIdx));
-            dmtxMessageDestroy(&message);
-        }
-        dmtxRegionDestroy(&region);
-    }
-    if (!reading.ok) reading.why = "libdmtx found no readable Data Matrix symbol";
-    dmtxDecodeDestroy(&decode);
-    dmtxImageDestroy(&dmtxImage);
+    reading.ok = ReadPixelsWithDmtx(image.pixels.data(), image.width, image.height, &reading.bytes,
+                                    &reading);
     return reading;
 }
 
@@ -403,27 +339,8 @@ GreyImage WithBorder(const GreyImage& image, int pixels)
     framed.pixels.assign(static_cast<size_t>(framed.width) * framed.height, 255);
     for (int y = 0; y < image.height; ++y) {
         memcpy(&framed.pixels[static_cast<size_t>(y + pixels) * framed.width + pixels],
-               &image.pixels[static_cast<size_t>(y) * image.width], static_cast<size_t>(image.width));
+               &image.pixels[static_cast<size_t>(y) * image.width],
+               static_cast<size_t>(image.width));
     }
     return framed;
-}
-
-std::string Show(const std::string& bytes)
-{
-    std::string shown;
-    for (char c : bytes) {
-        unsigned char u = static_cast<unsigned char>(c);
-        if (u >= 32 && u < 127 && u != '\\') {
-            shown += c;
-        } else {
-            char hex[8];
-            snprintf(hex, sizeof hex, "\\x%02X", u);
-            shown += hex;
-        }
-        if (shown.size() > 200) {
-            shown += "... (" + std::to_string(bytes.size()) + " bytes)";
-            break;
-        }
-    }
-    return shown;
 }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Test helper: loads what the tool wrote (PNG, PBM, text rows, terminal half blocks, SVG
-// through a real renderer) as a grey image and reads the symbol in it with zxing-cpp or
-// libdmtx, both used as black boxes.
+// Test helper: loads what the tool wrote (PNG, PBM, text rows, terminal half blocks, SVG and
+// EPS through real renderers) as a grey image and reads the symbol in it with the oracle
+// kit's readers, zxing-cpp or libdmtx, both black boxes.
 #ifndef ECC200_TESTS_TOOL_SYMBOL_READER_H
 #define ECC200_TESTS_TOOL_SYMBOL_READER_H
 
@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "oracle/printing.h"
+#include "oracle/readers.h"
+
 // Grey pixels, row-major, 0 black and 255 white.
 struct GreyImage {
     int width = 0;
@@ -17,22 +20,12 @@ struct GreyImage {
     std::vector<uint8_t> pixels;
 };
 
-// What a reader found. Fields a reader does not report keep their defaults.
-struct Reading {
+// What a reader of the oracle kit found: its DecodeInfo (error also holds a loader's
+// complaint), whether it read, and the content byte for byte (FNC1 in first position is not
+// a byte).
+struct Reading : DecodeInfo {
     bool ok = false;
-    std::string why;                  // the reader's or the loader's complaint
-    std::string bytes;                // decoded content; FNC1 in first position is not a byte
-    std::string text;                 // zxing: content as UTF-8 (ECI applied)
-    std::string bytesEci;             // zxing: content after the ECI protocol (with \NNNNNN)
-    std::string symbologyIdentifier;  // zxing: "]d1", "]d2" (GS1), ...
-    bool gs1 = false;
-    bool hasEci = false;
-    bool readerInit = false;
-    int sequenceIndex = -1;
-    int sequenceCount = -1;
-    std::string sequenceId;
-    int orientation = 0;
-    bool mirrored = false;
+    std::string bytes;
 };
 
 // PNG through libpng's simplified reader, any colour type to grey.
@@ -43,11 +36,11 @@ struct PngFacts {
     uint32_t width = 0;
     uint32_t height = 0;
     int bitDepth = 0;
-    int colourType = -1;       // 0 grey, 3 palette, ...
+    int colourType = -1;  // 0 grey, 3 palette, ...
     bool hasPhys = false;
     uint32_t pixelsPerUnitX = 0;
     uint32_t pixelsPerUnitY = 0;
-    int unit = -1;             // 1: metre
+    int unit = -1;                 // 1: metre
     std::vector<uint8_t> palette;  // PLTE entries, 3 bytes each
 };
 PngFacts ReadPngFacts(const std::string& file);
@@ -58,7 +51,8 @@ bool LoadModuleRows(const std::string& text, int scale, GreyImage& image, std::s
 // Terminal output: Unicode half blocks, two module rows per line, ANSI escapes ignored.
 // Lines that hold none of the block characters and no spaces end a symbol; `symbol` picks
 // the nth symbol (0-based) when several are shown.
-bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image, std::string& why);
+bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage& image,
+                      std::string& why);
 // Renders an SVG file to PNG with rsvg-convert (librsvg2-bin) and loads it.
 bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& why);
 
@@ -66,11 +60,11 @@ bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& 
 bool LoadEpsWithGhostscript(const std::string& epsPath, GreyImage& image, std::string& why);
 
 // Loads a file the tool wrote by its extension: .png, .pbm, .svg (through rsvg-convert), .eps
-// (through gs) or
-// .txt (rows of 0 and 1, 4 pixels per module).
+// (through gs) or .txt (rows of 0 and 1, 4 pixels per module).
 bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why);
 
-// zxing-cpp with Data Matrix only; libdmtx for the 144x144 symbol.
+// The kit's readers on an image as the tool drew it, quiet zone included: zxing-cpp with Data
+// Matrix only; libdmtx for the 144x144 symbol.
 Reading ReadWithZxing(const GreyImage& image);
 Reading ReadWithDmtx(const GreyImage& image);
 
@@ -79,7 +73,8 @@ GreyImage Inverted(const GreyImage& image);
 // Adds a white border, for images written without a quiet zone.
 GreyImage WithBorder(const GreyImage& image, int pixels);
 
-// Printable form of bytes for failure messages.
-std::string Show(const std::string& bytes);
+// The whole of bytes in printable form. The kit's ShowBytes, uncut: tests compare these
+// forms, and a cut would let strings that part late compare equal.
+inline std::string Show(const std::string& bytes) { return ShowBytes(bytes, bytes.size()); }
 
 #endif

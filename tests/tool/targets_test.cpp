@@ -167,8 +167,8 @@ TEST(ToolTargets, FifoIsWrittenInPlace)
     EXPECT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(TypeOf(fifo), S_IFIFO);
     GreyImage image;
-    Reading reading;
-    ASSERT_TRUE(LoadModuleRows(received, 4, image, reading.why)) << reading.why;
+    std::string why;
+    ASSERT_TRUE(LoadModuleRows(received, 4, image, why)) << why;
     ExpectContent(ReadWithZxing(image), "through a FIFO");
 }
 
@@ -180,8 +180,8 @@ TEST(ToolTargets, LinkToTheToolsOwnStandardOutput)
     ToolRun run = RunTool({"-f", "txt", "-o", dir.File("stdout"), "to the pipe"});
     EXPECT_EQ(run.exitCode, 0) << Describe(run);
     GreyImage image;
-    Reading reading;
-    ASSERT_TRUE(LoadModuleRows(run.out, 4, image, reading.why)) << reading.why;
+    std::string why;
+    ASSERT_TRUE(LoadModuleRows(run.out, 4, image, why)) << why;
     ExpectContent(ReadWithZxing(image), "to the pipe");
     EXPECT_EQ(TypeOf(dir.File("stdout")), S_IFLNK);
 

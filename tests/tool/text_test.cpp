@@ -127,7 +127,7 @@ TEST(ToolText, LibdmtxReadsTheNewInputsToo)
         ToolRun run = RunTool(args);
         ASSERT_EQ(run.exitCode, 0) << Describe(run);
         Reading reading = ReadToolFile(args[1], true);
-        ASSERT_TRUE(reading.ok) << reading.why;
+        ASSERT_TRUE(reading.ok) << reading.error;
         // libdmtx writes FNC1 in first position as a GS byte or leaves it out; the rest is exact.
         std::string bytes = reading.bytes;
         if (!bytes.empty() && bytes[0] == '\x1d') bytes.erase(0, 1);

@@ -15,7 +15,7 @@ inline Reading ReadToolFile(const std::string& path, bool dmtx = false)
 {
     GreyImage image;
     Reading reading;
-    if (!LoadImageFile(path, image, reading.why)) return reading;
+    if (!LoadImageFile(path, image, reading.error)) return reading;
     return dmtx ? ReadWithDmtx(image) : ReadWithZxing(image);
 }
 
@@ -23,7 +23,7 @@ inline Reading ReadToolFile(const std::string& path, bool dmtx = false)
 // though readers forgive it) and its content is exactly expected.
 inline void ExpectContent(const Reading& reading, const std::string& expected)
 {
-    ASSERT_TRUE(reading.ok) << reading.why;
+    ASSERT_TRUE(reading.ok) << reading.error;
     EXPECT_EQ(Show(reading.bytes), Show(expected));
     EXPECT_EQ(reading.orientation, 0) << "the symbol is drawn turned";
     EXPECT_FALSE(reading.mirrored) << "the symbol is drawn mirrored";
@@ -34,7 +34,7 @@ inline Reading ReadTerminal(const std::string& text, int index = 0)
 {
     GreyImage image;
     Reading reading;
-    if (!LoadTerminalText(text, index, 4, image, reading.why)) return reading;
+    if (!LoadTerminalText(text, index, 4, image, reading.error)) return reading;
     return ReadWithZxing(WithBorder(image, 8));
 }
 

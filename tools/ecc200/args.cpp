@@ -6,6 +6,7 @@
 
 
 #include "colour.h"
+#include "mode_names.h"
 #include "output.h"
 #include "size_choice.h"
 
@@ -24,18 +25,6 @@ bool ParseInteger(const std::string& text, int64_t low, int64_t high, int32_t& v
     value = static_cast<int32_t>(number);
     return true;
 }
-
-// Mode names, in the order of the header's Ecc200Mode values.
-struct ModeName {
-    const char* name;
-    int32_t mode;
-};
-const ModeName ModeNames[] = {
-    {"auto", ToolModeMinimal},  {"iso", Ecc200ModeAuto},        {"ascii", Ecc200ModeAscii},
-    {"c40", Ecc200ModeC40},
-    {"text", Ecc200ModeText},   {"x12", Ecc200ModeX12},         {"edifact", Ecc200ModeEdifact},
-    {"base256", Ecc200ModeBase256}, {"b256", Ecc200ModeBase256}, {"base-256", Ecc200ModeBase256},
-};
 
 int32_t Bad(const char* name, const std::string& value, const std::string& what, std::string& error)
 {
@@ -80,13 +69,8 @@ int32_t SetShape(const std::string& value, Options& options, std::string& error)
 
 int32_t SetMode(const std::string& value, Options& options, std::string& error)
 {
-    for (const ModeName& entry : ModeNames) {
-        if (value == entry.name) {
-            options.mode = entry.mode;
-            return ExitOk;
-        }
-    }
-    return Bad("mode", value, "expected auto, iso, ascii, c40, text, x12, edifact or base256", error);
+    if (ParseModeName(value, options.mode)) return ExitOk;
+    return Bad("mode", value, "expected " + ModeWords(), error);
 }
 
 int32_t SetEci(const std::string& value, Options& options, std::string& error)
@@ -107,17 +91,19 @@ int32_t SetMacro(const std::string& value, Options& options, std::string& error)
 int32_t SetSequence(const std::string& value, Options& options, std::string& error)
 {
     if (value == "auto") options.sequenceCount = -1;
-    else if (!ParseInteger(value, 2, 16, options.sequenceCount))
-        return Bad("sequence", value, "expected 2 to 16 symbols, or auto", error);
+    else if (!ParseInteger(value, 2, MostSequenceSymbols, options.sequenceCount))
+        return Bad("sequence", value, "expected 2 to " + std::to_string(MostSequenceSymbols) + " symbols, or auto",
+                   error);
     return ExitOk;
 }
 
 int32_t SetFileId(const std::string& value, Options& options, std::string& error)
 {
     size_t comma = value.find(',');
-    if (comma == std::string::npos || !ParseInteger(value.substr(0, comma), 1, 254, options.fileId1) ||
-        !ParseInteger(value.substr(comma + 1), 1, 254, options.fileId2)) {
-        return Bad("file-id", value, "expected two numbers from 1 to 254, e.g. 17,42", error);
+    if (comma == std::string::npos || !ParseInteger(value.substr(0, comma), 1, LargestFileId, options.fileId1) ||
+        !ParseInteger(value.substr(comma + 1), 1, LargestFileId, options.fileId2)) {
+        return Bad("file-id", value,
+                   "expected two numbers from 1 to " + std::to_string(LargestFileId) + ", e.g. 17,42", error);
     }
     return ExitOk;
 }

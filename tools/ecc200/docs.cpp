@@ -6,6 +6,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include "options.h"
@@ -15,6 +16,17 @@ namespace {
 
 const char* const ManBegin = ".\\\" OPTIONS BEGIN (made by ecc200_docs from the table of options)\n";
 const char* const ManEnd = ".\\\" OPTIONS END\n";
+
+// The longest side of any symbol the core draws: no size name holds a larger number.
+int32_t LongestSide()
+{
+    int32_t longest = 0;
+    for (int32_t i = 0; i < CoreSizeCount; ++i) {
+        if (!CoreIsSizeIndex(i)) continue;
+        longest = std::max<int32_t>(longest, std::max(SymbolSizeTable[i].rows, SymbolSizeTable[i].cols));
+    }
+    return longest;
+}
 
 // Text for roff: backslashes and minus signs escaped.
 std::string Roff(const char* text)
@@ -77,8 +89,9 @@ std::string Completion()
             // Every name the tool's -s takes, asked of its own parser, so that no size is
             // listed twice or forgotten.
             choices = "auto";
-            for (int32_t rows = 1; rows <= 144; ++rows) {
-                for (int32_t cols = 1; cols <= 144; ++cols) {
+            const int32_t longest = LongestSide();
+            for (int32_t rows = 1; rows <= longest; ++rows) {
+                for (int32_t cols = 1; cols <= longest; ++cols) {
                     std::string name = std::to_string(rows) + "x" + std::to_string(cols);
                     int32_t sizeIndex = -1;
                     if (ParseSizeName(name, sizeIndex)) choices += " " + name;

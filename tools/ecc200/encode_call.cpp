@@ -12,42 +12,46 @@ const uint8_t NoData[1] = {0};
 // FNC1 as an ASCII codeword (ISO/IEC 16022): in first position it marks GS1 data.
 const uint8_t Fnc1Prefix[1] = {Fnc1Codeword};
 
-constexpr int32_t ModeC40 = 2;
-constexpr int32_t ModeText = 3;
+const uint8_t* DataOf(const Payload& payload)
+{
+    return payload.data.empty() ? NoData : payload.data.data();
+}
+
+int32_t LengthOf(const Payload& payload) { return static_cast<int32_t>(payload.data.size()); }
 
 }  // namespace
 
-CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count,
-                      int32_t position, int32_t fileId1, int32_t fileId2)
+CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode)
 {
     CoreCall call;
     call.image.assign(ImageBufferBytes, 0);
     EncodeRequest& request = call.request;
-    request.sizeIndex = sizeIndex;
-    request.symbolCount = count;
-    request.symbolPosition = position;
-    request.fileId1 = fileId1;
-    request.fileId2 = fileId2;
-    request.mode = mode;
-    request.inputLength = static_cast<int32_t>(payload.data.size());
-    request.inputData = payload.data.empty() ? NoData : payload.data.data();
-    request.resultCols = 0;
-    request.resultRows = 0;
-    request.image = call.image.data();
-    request.errorDetail = 0;
+    request =
+        StandAloneRequest(sizeIndex, mode, DataOf(payload), LengthOf(payload), call.image.data());
     request.gsAsFnc1 = payload.gs1 ? 1 : 0;
-    request.prefixLength = count > 1 ? 0 : static_cast<int32_t>(payload.prefix.size());
+    request.prefixLength = static_cast<int32_t>(payload.prefix.size());
     request.prefixCodewords = payload.prefix.empty() ? nullptr : payload.prefix.data();
     // A fixed C40 or Text symbol starts with its latch, which would put the leading FNC1
     // behind it, where readers no longer take it for GS1. So FNC1 goes first as a raw
     // codeword and the data starts behind its leading GS; the separators stay FNC1 in C40
     // or Text.
-    if (payload.gs1 && count == 1 && (mode == ModeC40 || mode == ModeText) && !payload.data.empty()) {
+    if (payload.gs1 && (mode == Ecc200ModeC40 || mode == Ecc200ModeText) && !payload.data.empty()) {
         request.prefixLength = 1;
         request.prefixCodewords = Fnc1Prefix;
         request.inputData = payload.data.data() + 1;
-        request.inputLength = static_cast<int32_t>(payload.data.size()) - 1;
+        request.inputLength = LengthOf(payload) - 1;
     }
+    return call;
+}
+
+CoreCall MakeSequenceCall(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count,
+                          int32_t position, int32_t fileId1, int32_t fileId2)
+{
+    CoreCall call;
+    call.image.assign(ImageBufferBytes, 0);
+    call.request =
+        SequenceRequest(sizeIndex, mode, DataOf(payload), LengthOf(payload), call.image.data(),
+                        count, position, fileId1, fileId2, payload.gs1 ? 1 : 0);
     return call;
 }
 

@@ -18,11 +18,12 @@ struct CoreCall {
     std::vector<uint8_t> image;
 };
 
-
-// A stand-alone symbol (count 1) or member `position` of a sequence of `count`. GS stands
-// for FNC1 when the payload is GS1.
-CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count = 1,
-                      int32_t position = 1, int32_t fileId1 = 1, int32_t fileId2 = 1);
+// A stand-alone symbol with the payload's prefix. GS stands for FNC1 when the payload is GS1.
+CoreCall MakeCoreCall(const Payload& payload, int32_t sizeIndex, int32_t mode);
+// Member `position` of a structured append sequence of `count` (2 to 16), the whole payload
+// given to every symbol, without its prefix. GS stands for FNC1 when the payload is GS1.
+CoreCall MakeSequenceCall(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count,
+                          int32_t position, int32_t fileId1, int32_t fileId2);
 
 // Runs the pipeline; on 0 copies the symbol and the core's report of its codewords into
 // image. Returns the core's result (30 with the reason in call.request.errorDetail).

@@ -8,18 +8,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "size_choice.h"
+
 namespace {
-
-constexpr int32_t MostSymbols = 16;   // of a structured append sequence
-
-int32_t MostDataCodewords()
-{
-    int32_t most = 0;
-    for (int32_t sizeIndex = 0; sizeIndex < ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
-        if (Ecc200IsSizeIndex(sizeIndex) && Ecc200DataCapacity(sizeIndex) > most) most = Ecc200DataCapacity(sizeIndex);
-    }
-    return most;
-}
 
 std::string NameOf(const std::string& path)
 {
@@ -37,8 +28,8 @@ int OpenForReading(const std::string& path, bool& own)
 int64_t InputByteLimit(const Options& options)
 {
     // Two digits per codeword is the densest any scheme packs.
-    int64_t bytes = 2 * static_cast<int64_t>(MostDataCodewords());
-    if (options.sequenceCount != 0) bytes *= MostSymbols;
+    int64_t bytes = 2 * static_cast<int64_t>(Ecc200DataCapacity(LargestSizeIndex()));
+    if (options.sequenceCount != 0) bytes *= MostSequenceSymbols;
     // Notations that shrink: an escape of up to 6 characters gives one byte (\u0041), GS1's
     // "(01)" gives 2 of its 4 characters and the shortest element (nn)d at least 3 of its 5,
     // and UTF-8 text of 2 bytes a character may become one ISO-8859-1 byte. --chomp and a

@@ -16,6 +16,7 @@
 #include "payload.h"
 #include "render.h"
 #include "size_choice.h"
+#include "symbol/symbol.h"
 
 namespace {
 
@@ -139,8 +140,10 @@ int main(int argc, char** argv)
     }
     if (options.listSizes) return Print(SizeTableText());
     if (options.sizeIndex >= 0) {
-        // A fixed size shows an image over the limit before any data is read.
-        result = CheckImageSize(Ecc200SymbolRows(options.sizeIndex), Ecc200SymbolCols(options.sizeIndex), options, error);
+        // A fixed size shows an image over the limit before any data is read. The core's table:
+        // the header's lookups know only the export's sizes and answer 0 for a DMRE one.
+        const SymbolSpec& size = SymbolSizeTable[options.sizeIndex];
+        result = CheckImageSize(size.rows, size.cols, options, error);
         if (result != ExitOk) return Fail(result, error);
     }
     StartInterruptWatch();

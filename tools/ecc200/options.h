@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ecc200.h"
+#include "encodation/encodation.h"
 
 // Exit codes: every failure has one, so scripts can tell the causes apart.
 enum ExitCode : int32_t {
@@ -26,7 +27,11 @@ enum class Shape : int32_t { Square, Rectangle, Any, Dmre };
 
 // -m auto: the core's minimal encodation (a mode only the core's request takes); -m iso is
 // the library's automatic mode, Ecc200ModeAuto.
-constexpr int32_t ToolModeMinimal = 7;
+constexpr int32_t ToolModeMinimal = static_cast<int32_t>(EncodationMode::Minimal);
+
+// Structured append (ISO/IEC 16022): 2 to 16 symbols, file identification codewords 1 to 254.
+constexpr int32_t MostSequenceSymbols = 16;
+constexpr int32_t LargestFileId = 254;
 
 enum class OutputFormat : int32_t { None, Terminal, Png, Svg, Pbm, Text, Eps };
 

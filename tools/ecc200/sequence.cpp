@@ -7,8 +7,11 @@
 
 namespace {
 
-constexpr int32_t LargestSize = 23;
-constexpr int32_t MostSymbols = 16;
+// What a symbol of a sequence spends before its share of the data: the header (233, the
+// position and count, the two file identification codewords), and in a Base 256 sequence
+// the latch and a two-codeword length.
+constexpr int32_t HeaderCodewords = 4;
+constexpr int32_t Base256Overhead = HeaderCodewords + 3;
 
 // Default file identification, derived from the data (FNV-1a) so that the same data gives
 // the same sequence, and two different sequences printed side by side are unlikely to mix.
@@ -19,8 +22,8 @@ void DeriveFileId(const std::vector<uint8_t>& data, int32_t& fileId1, int32_t& f
         hash ^= byte;
         hash *= 16777619u;
     }
-    fileId1 = static_cast<int32_t>(hash % 254) + 1;
-    fileId2 = static_cast<int32_t>((hash / 254) % 254) + 1;
+    fileId1 = static_cast<int32_t>(hash % LargestFileId) + 1;
+    fileId2 = static_cast<int32_t>((hash / LargestFileId) % LargestFileId) + 1;
 }
 
 // Whether `count` symbols of this size hold the data: the last symbol of the sequence is the
@@ -28,7 +31,7 @@ void DeriveFileId(const std::vector<uint8_t>& data, int32_t& fileId1, int32_t& f
 int32_t TrySequence(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count, int32_t fileId1,
                     int32_t fileId2, int32_t& detail)
 {
-    CoreCall call = MakeCoreCall(payload, sizeIndex, mode, count, count, fileId1, fileId2);
+    CoreCall call = MakeSequenceCall(payload, sizeIndex, mode, count, count, fileId1, fileId2);
     SymbolImage image;
     int32_t result = RunCoreCall(call, image);
     detail = result == ResultEncodeFailed ? call.request.errorDetail : 0;
@@ -39,7 +42,7 @@ std::string TooSmallMessage(int32_t sizeIndex, bool fnc1)
 {
     return SizeName(sizeIndex) + " (" + std::to_string(DataCapacity(sizeIndex)) +
            " data codewords) is too small for a structured append sequence: " +
-           (fnc1 ? "the 4-codeword header leaves no room for data" :
+           (fnc1 ? "the " + std::to_string(HeaderCodewords) + "-codeword header leaves no room for data" :
                    "it cannot hold the header, the Base 256 latch and its length");
 }
 
@@ -51,13 +54,16 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
     const bool fnc1 = payload.gs1;
     // -m auto: each symbol's share minimally encoded behind its header; -m iso: the
     // library's sequences, Base 256 or ASCII with FNC1.
-    const int32_t mode = options.mode == ToolModeMinimal ? ToolModeMinimal : 0;
+    const int32_t mode = options.mode == ToolModeMinimal ? ToolModeMinimal : Ecc200ModeAuto;
     // Refuse at once what 16 symbols of the largest size cannot hold (two digits per codeword
-    // behind the 4-codeword header, or one byte per codeword behind header, latch and length).
-    const int32_t largest = DataCapacity(LargestSize);
-    const int64_t limit = MostSymbols * static_cast<int64_t>(fnc1 ? 2 * (largest - 4) : largest - 7);
+    // behind the header, or one byte per codeword behind header, latch and length).
+    const int32_t largestSize = LargestSizeIndex();
+    const int32_t largest = DataCapacity(largestSize);
+    const int64_t limit = MostSequenceSymbols *
+                          static_cast<int64_t>(fnc1 ? 2 * (largest - HeaderCodewords) : largest - Base256Overhead);
     if (static_cast<int64_t>(payload.data.size()) > limit) {
-        error = "data is " + std::to_string(payload.data.size()) + " bytes; a sequence of 16 144x144 symbols holds at most " +
+        error = "data is " + std::to_string(payload.data.size()) + " bytes; a sequence of " +
+                std::to_string(MostSequenceSymbols) + " " + SizeName(largestSize) + " symbols holds at most " +
                 std::to_string(limit);
         return ExitData;
     }
@@ -77,11 +83,11 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
         if (result != ResultOk) {
             error = "data does not fit " + std::to_string(count) + " symbols of " + SizeName(sizeIndex);
             int32_t needed = 0;
-            for (int32_t more = count + 1; more <= MostSymbols && needed == 0; ++more) {
+            for (int32_t more = count + 1; more <= MostSequenceSymbols && needed == 0; ++more) {
                 if (TrySequence(payload, sizeIndex, mode, more, fileId1, fileId2, detail) == ResultOk) needed = more;
             }
             error += needed != 0 ? "; it needs " + std::to_string(needed) + " (or --sequence auto)"
-                                 : "; not even 16 do, choose a larger size";
+                                 : "; not even " + std::to_string(MostSequenceSymbols) + " do, choose a larger size";
             return ExitData;
         }
     } else if (sizeIndex >= 0) {
@@ -95,7 +101,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
         }
         outcome = EncodeOutcome();
         count = 0;
-        for (int32_t n = 2; n <= MostSymbols && count == 0; ++n) {
+        for (int32_t n = 2; n <= MostSequenceSymbols && count == 0; ++n) {
             int32_t result = TrySequence(payload, sizeIndex, mode, n, fileId1, fileId2, detail);
             if (result == ResultEncodeFailed && detail == DetailSequenceSymbolTooSmall) {
                 error = TooSmallMessage(sizeIndex, fnc1);
@@ -104,7 +110,8 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
             if (result == ResultOk) count = n;
         }
         if (count == 0) {
-            error = "data does not fit 16 symbols of " + SizeName(sizeIndex) + "; choose a larger size";
+            error = "data does not fit " + std::to_string(MostSequenceSymbols) + " symbols of " + SizeName(sizeIndex) +
+                    "; choose a larger size";
             return ExitData;
         }
     } else {
@@ -124,7 +131,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
     }
 
     for (int32_t position = 1; position <= count; ++position) {
-        CoreCall call = MakeCoreCall(payload, sizeIndex, mode, count, position, fileId1, fileId2);
+        CoreCall call = MakeSequenceCall(payload, sizeIndex, mode, count, position, fileId1, fileId2);
         SymbolImage image;
         int32_t result = RunCoreCall(call, image);
         if (result != ResultOk) {
@@ -137,7 +144,7 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
             outcome.dump += (position > 1 ? "\n" : "") + std::string("symbol ") + std::to_string(position) + ": " +
                             DumpCodewords(image.report);
     }
-    outcome.modeUsed = mode == ToolModeMinimal ? mode : fnc1 ? 1 : 6;
+    outcome.modeUsed = mode == ToolModeMinimal ? mode : fnc1 ? Ecc200ModeAscii : Ecc200ModeBase256;
     outcome.fileId1 = fileId1;
     outcome.fileId2 = fileId2;
     if (options.verbose) {

@@ -9,18 +9,10 @@
 
 #include "encode_call.h"
 #include "interface/encode_request.h"
+#include "mode_names.h"
 #include "symbol/symbol.h"
 
 namespace {
-
-constexpr int32_t LargestSize = 23;          // 144x144, 1558 data codewords
-constexpr int32_t ModeAuto = 0;
-constexpr int32_t ModeAscii = 1;
-constexpr int32_t ModeC40 = 2;
-constexpr int32_t ModeText = 3;
-constexpr int32_t ModeX12 = 4;
-constexpr int32_t ModeEdifact = 5;
-constexpr int32_t ModeBase256 = 6;
 
 const char* ShapeWord(Shape shape)
 {
@@ -42,12 +34,19 @@ int32_t MinimumCodewords(const Payload& payload)
 
 bool InX12Set(uint8_t c)
 {
-    return c == 13 || c == 42 || c == 62 || c == 32 || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+    for (int16_t value : X12ValueTable) {
+        if (value == c) return true;
+    }
+    return false;
 }
+
+// The EDIFACT set is one run of bytes.
+constexpr int16_t EdifactFirst = EdifactValueSet[0];
+constexpr int16_t EdifactLast = EdifactValueSet[sizeof EdifactValueSet / sizeof EdifactValueSet[0] - 1];
 
 bool InEdifactSet(uint8_t c)
 {
-    return c >= 32 && c <= 94;
+    return c >= EdifactFirst && c <= EdifactLast;
 }
 
 // "byte 0x61 at position 3 cannot be encoded in X12": the first byte outside the set.
@@ -55,14 +54,18 @@ std::string NotEncodableMessage(const Payload& payload, int32_t mode)
 {
     for (size_t i = 0; i < payload.data.size(); ++i) {
         uint8_t c = payload.data[i];
-        bool fits = mode == ModeX12 ? InX12Set(c) : InEdifactSet(c);
+        bool fits = mode == Ecc200ModeX12 ? InX12Set(c) : InEdifactSet(c);
         if (!fits) {
             char text[96];
             snprintf(text, sizeof text, "byte 0x%02X at position %zu cannot be encoded in %s", c, i,
                      ModeName(mode));
             std::string message = text;
-            if (mode == ModeX12) message += " (it holds only A-Z, 0-9, space, CR, * and >)";
-            else message += " (it holds only bytes 0x20 to 0x5E)";
+            if (mode == Ecc200ModeX12) {
+                message += " (it holds only A-Z, 0-9, space, CR, * and >)";
+            } else {
+                snprintf(text, sizeof text, " (it holds only bytes 0x%02X to 0x%02X)", EdifactFirst, EdifactLast);
+                message += text;
+            }
             return message;
         }
     }
@@ -77,7 +80,7 @@ int32_t TrySize(const Payload& payload, int32_t sizeIndex, int32_t mode, SymbolI
 {
     int32_t firstMode = mode;
     // The library's automatic mode does not carry FNC1: GS1 data goes into ASCII there.
-    if (payload.gs1 && firstMode == ModeAuto) firstMode = ModeAscii;
+    if (payload.gs1 && firstMode == Ecc200ModeAuto) firstMode = Ecc200ModeAscii;
     CoreCall call = MakeCoreCall(payload, sizeIndex, firstMode);
     image.sizeIndex = sizeIndex;
     int32_t result = RunCoreCall(call, image);
@@ -109,7 +112,7 @@ int32_t FindSmallestFit(const Payload& payload, const std::vector<int32_t>& cand
             return ResultOk;
         }
         if (result != ResultEncodeFailed) return result;
-        if (detail == DetailCharNotEncodable && mode != ModeAuto) {
+        if (detail == DetailCharNotEncodable && mode != Ecc200ModeAuto) {
             lookAheadDetail = detail;
             return result;
         }
@@ -124,13 +127,13 @@ std::string DescribeSymbol(const Payload& payload, const SymbolImage& image, int
                            int32_t modeUsed)
 {
     std::string note = SizeName(image.sizeIndex) + ", " + DescribeCodewords(image.report, "prefix");
-    if (requestedMode == ModeAuto && payload.gs1 && modeUsed == ModeAscii)
+    if (requestedMode == Ecc200ModeAuto && payload.gs1 && modeUsed == Ecc200ModeAscii)
         note += " (the look-ahead does not carry GS1: ASCII)";
     if (!payload.description.empty()) note += "; " + payload.description;
     return note;
 }
 
-std::string TooLongEverMessage(size_t length, int32_t limit, const char* what)
+std::string TooLongEverMessage(size_t length, int32_t limit, const std::string& what)
 {
     return "data is " + std::to_string(length) + " bytes; " + what + " holds at most " +
            std::to_string(limit) + " (digits only)";
@@ -144,7 +147,7 @@ int32_t ExplainNoFit(const Payload& payload, int32_t sizeIndex, int32_t mode, st
     error = "data does not fit " + SizeName(sizeIndex) + " (" + std::to_string(DataCapacity(sizeIndex)) +
             " data codewords)";
     SymbolImage image;
-    int32_t modeUsed = 0;
+    int32_t modeUsed = Ecc200ModeAuto;
     int32_t detail = 0;
     std::string ignored;
     int32_t result = FindSmallestFit(payload, SizesByCapacity(shape), mode, image, modeUsed, detail, ignored);
@@ -162,7 +165,9 @@ int32_t ExplainNoFit(const Payload& payload, int32_t sizeIndex, int32_t mode, st
                  " holds it, the smallest square that fits is " + SizeName(image.sizeIndex);
         return ExitData;
     }
-    error += "; no symbol holds it, not even 144x144 (1558 data codewords)";
+    const int32_t largest = LargestSizeIndex();
+    error += "; no symbol holds it, not even " + SizeName(largest) + " (" + std::to_string(DataCapacity(largest)) +
+             " data codewords)";
     return ExitData;
 }
 
@@ -171,19 +176,20 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
 {
     // The automatic look-ahead reads to the end of the input at every step, so data that no
     // symbol can hold is refused before the encoder sees it.
-    int32_t limit = 2 * (DataCapacity(LargestSize) - static_cast<int32_t>(payload.prefix.size()));
+    const int32_t largest = LargestSizeIndex();
+    int32_t limit = 2 * (DataCapacity(largest) - static_cast<int32_t>(payload.prefix.size()));
     if (static_cast<int64_t>(payload.data.size()) > limit) {
-        error = TooLongEverMessage(payload.data.size(), limit, "the largest symbol (144x144)");
+        error = TooLongEverMessage(payload.data.size(), limit, "the largest symbol (" + SizeName(largest) + ")");
         return ExitData;
     }
     SymbolImage image;
-    int32_t modeUsed = 0;
+    int32_t modeUsed = Ecc200ModeAuto;
     int32_t detail = 0;
     int32_t result = 0;
     if (options.sizeIndex >= 0) {
         result = TrySize(payload, options.sizeIndex, options.mode, image, modeUsed, detail, error);
         if (result == ResultEncodeFailed && detail == DetailCharNotEncodable &&
-            (options.mode == ModeX12 || options.mode == ModeEdifact)) {
+            (options.mode == Ecc200ModeX12 || options.mode == Ecc200ModeEdifact)) {
             error = NotEncodableMessage(payload, options.mode);
             return ExitData;
         }
@@ -192,7 +198,7 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
         result = FindSmallestFit(payload, SizesByCapacity(options.shape), options.mode, image, modeUsed, detail,
                                  error);
         if (result == ResultEncodeFailed && detail == DetailCharNotEncodable &&
-            (options.mode == ModeX12 || options.mode == ModeEdifact)) {
+            (options.mode == Ecc200ModeX12 || options.mode == Ecc200ModeEdifact)) {
             error = NotEncodableMessage(payload, options.mode);
             return ExitData;
         }
@@ -279,11 +285,13 @@ std::vector<int32_t> SizesByCapacity(Shape shape)
     return sizes;
 }
 
-const char* ModeName(int32_t mode)
+int32_t LargestSizeIndex()
 {
-    static const char* const names[] = {"automatic", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base 256",
-                                        "minimal"};
-    return mode >= 0 && mode <= ToolModeMinimal ? names[mode] : "unknown";
+    int32_t largest = -1;
+    for (int32_t i = 0; i < ECC200_SIZE_INDEX_COUNT; ++i) {
+        if (Ecc200IsSizeIndex(i) && (largest < 0 || Ecc200DataCapacity(i) > Ecc200DataCapacity(largest))) largest = i;
+    }
+    return largest;
 }
 
 std::string DescribeCodewords(const EncodationReport& report, const char* leading)
@@ -345,8 +353,8 @@ std::string SizeTableText()
         const SymbolSpec& size = SymbolSizeTable[sizeIndex];
         char line[128];
         snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d%s\n", SizeName(sizeIndex).c_str(),
-                 size.dataCodewords, size.eccCodewords, most(sizeIndex, ModeAscii, '0', 7),
-                 most(sizeIndex, ModeC40, 'A', 3), most(sizeIndex, ModeBase256, 128, 13),
+                 size.dataCodewords, size.eccCodewords, most(sizeIndex, Ecc200ModeAscii, '0', 7),
+                 most(sizeIndex, Ecc200ModeC40, 'A', 3), most(sizeIndex, Ecc200ModeBase256, 128, 13),
                  sizeIndex >= FirstDmreSizeIndex ? "  DMRE" : "");
         text += line;
     }

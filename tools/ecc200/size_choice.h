@@ -26,7 +26,8 @@ struct SymbolImage {
 // What an encoding produced: the symbols (one, or a sequence) and the notes for -v and --dump.
 struct EncodeOutcome {
     std::vector<SymbolImage> symbols;
-    int32_t modeUsed = 0;     // scheme asked for: 7 minimal, 0 the look-ahead, 1..6 fixed
+    int32_t modeUsed = Ecc200ModeAuto;  // scheme asked for: ToolModeMinimal, Ecc200ModeAuto (the
+                                        // look-ahead) or a fixed Ecc200Mode
     int32_t fileId1 = 0;      // structured append file identification, when a sequence
     int32_t fileId2 = 0;
     std::string note;         // what -v prints
@@ -43,9 +44,9 @@ int32_t DataCapacity(int32_t sizeIndex);
 // squares first on a tie.
 std::vector<int32_t> SizesByCapacity(Shape shape);
 
-// Scheme names for messages: "automatic", "ASCII", "C40", "Text", "X12", "EDIFACT", "Base 256",
-// and "minimal" for mode 7.
-const char* ModeName(int32_t mode);
+// The size of the most data codewords among the export's sizes (144x144): no symbol holds
+// more.
+int32_t LargestSizeIndex();
 
 // "ASCII 3, C40 12, ASCII 1; 16 of 18 data codewords": the schemes of one symbol in order with
 // their codewords, the prefix or sequence header first under the name leading, from the
