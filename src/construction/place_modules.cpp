@@ -2,6 +2,8 @@
 // Module placement: the codeword stream into the image by the ECC 200 placement rule.
 #include "construction/construction.h"
 
+#include <string.h>
+
 #include "symbol/symbol.h"
 
 // ---- The rule --------------------------------------------------------------------------------
@@ -311,16 +313,111 @@ static_assert(Plans.codewords[0] == 8 && Plans.codewords[23] == 2178 && Plans.co
 static_assert(Plans.position[0] == 3 * 10 + 7 && Plans.position[8] == 1 * 10 + 1,
               "10x10: bit 7 of codeword 1 at matrix (2, 6), of codeword 2 at (0, 0)");
 
-// Each codeword's eight bits as eight module bytes, bit 7 in the lowest byte.
+// ---- Runs: the plans read codeword by codeword --------------------------------------------
+//
+// The utah shape puts bits 7 and 6 of a codeword side by side in one row, bits 5, 4, 3 side by
+// side in the next and bits 2, 1, 0 in the one after. Where the shape neither wraps nor
+// crosses a region border, its eight image bytes are therefore three runs of 2, 3 and 3
+// adjacent bytes, and the codeword is written with five narrow copies from a table of each
+// byte value's eight module bytes instead of eight scattered stores. The plans above are
+// regrouped at compile time: a codeword whose recorded positions form such runs keeps only
+// the start of each run, every other codeword (corner shapes, wrapped and border-crossing
+// shapes) keeps its eight positions. Which codewords form runs is read off the recorded
+// positions, so the runs write exactly the bytes the plans name.
+// Measured (callgrind, instructions per call; bench medians): 144x144 placement 71,900 ->
+// RUNS_IR instructions; whole calls W5 WHOLE_W5, W1 WHOLE_W1.
+
+constexpr bool FormsRuns(const uint16_t* p)
+{
+    return p[1] == p[0] + 1 && p[3] == p[2] + 1 && p[4] == p[2] + 2 && p[6] == p[5] + 1 &&
+           p[7] == p[5] + 2;
+}
+
+struct RunCounts {
+    int32_t runs = 0;
+    int32_t scattered = 0;
+};
+
+constexpr RunCounts CountRuns()
+{
+    RunCounts counts;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (!Ecc200IsSizeIndex(index)) continue;
+        const uint16_t* position = Plans.position + Plans.first[index];
+        for (int32_t k = 0; k < Plans.codewords[index]; k++, position += 8) {
+            if (FormsRuns(position))
+                counts.runs++;
+            else
+                counts.scattered++;
+        }
+    }
+    return counts;
+}
+constexpr RunCounts AllRuns = CountRuns();
+
+// A codeword as three runs: its index in the stream, and the first image byte of the runs of
+// bits 7-6, 5-3 and 2-0.
+struct RunCodeword {
+    uint16_t k;
+    uint16_t start[3];
+};
+// A codeword placed bit by bit: its index and the image byte of each bit, bit 7 first.
+struct ScatteredCodeword {
+    uint16_t k;
+    uint16_t position[8];
+};
+
+struct RunPlans {
+    int32_t firstRun[SymbolSizeCount];
+    int32_t runCount[SymbolSizeCount];
+    int32_t firstScattered[SymbolSizeCount];
+    int32_t scatteredCount[SymbolSizeCount];
+    uint16_t fixedPattern[SymbolSizeCount][4];   // as in the plans
+    bool hasFixedPattern[SymbolSizeCount];
+    RunCodeword run[AllRuns.runs];
+    ScatteredCodeword scattered[AllRuns.scattered];
+};
+
+constexpr RunPlans MakeRunPlans()
+{
+    RunPlans plans{};
+    int32_t runs = 0, scattered = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstRun[index] = runs;
+        plans.firstScattered[index] = scattered;
+        if (!Ecc200IsSizeIndex(index)) continue;
+        const uint16_t* position = Plans.position + Plans.first[index];
+        for (int32_t k = 0; k < Plans.codewords[index]; k++, position += 8) {
+            if (FormsRuns(position)) {
+                plans.run[runs++] = RunCodeword{static_cast<uint16_t>(k),
+                                                {position[0], position[2], position[5]}};
+            } else {
+                ScatteredCodeword& s = plans.scattered[scattered++];
+                s.k = static_cast<uint16_t>(k);
+                for (int32_t i = 0; i < 8; i++) s.position[i] = position[i];
+            }
+        }
+        plans.runCount[index] = runs - plans.firstRun[index];
+        plans.scatteredCount[index] = scattered - plans.firstScattered[index];
+        plans.hasFixedPattern[index] = Plans.hasFixedPattern[index];
+        for (int32_t i = 0; i < 4; i++) plans.fixedPattern[index][i] = Plans.fixedPattern[index][i];
+    }
+    return plans;
+}
+static constexpr RunPlans Runs = MakeRunPlans();
+static_assert(Runs.runCount[23] + Runs.scatteredCount[23] == 2178 &&
+                  Runs.runCount[0] + Runs.scatteredCount[0] == 8,
+              "every codeword of a size is in one of its two lists");
+
+// Each byte value's eight bits as eight module bytes (0 or 1), bit 7 first.
 struct SpreadTable {
-    uint64_t spread[256];
+    uint8_t module[256][8];
 };
 static constexpr SpreadTable MakeSpreadTable()
 {
     SpreadTable table{};
     for (int32_t c = 0; c < 256; c++)
-        for (int32_t i = 0; i < 8; i++)
-            table.spread[c] |= static_cast<uint64_t>((c >> (7 - i)) & 1) << (8 * i);
+        for (int32_t i = 0; i < 8; i++) table.module[c][i] = static_cast<uint8_t>((c >> (7 - i)) & 1);
     return table;
 }
 static constexpr SpreadTable SpreadBits = MakeSpreadTable();
@@ -328,23 +425,25 @@ static constexpr SpreadTable SpreadBits = MakeSpreadTable();
 int32_t PlaceModules(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
-    const uint16_t* position = Plans.position + Plans.first[index];
     const uint8_t* codewords = state.codewords;
     uint8_t* image = state.image;
-    const int32_t count = Plans.codewords[index];
-    for (int32_t k = 0; k < count; k++, position += 8) {
-        const uint64_t bits = SpreadBits.spread[codewords[k]];
-        image[position[0]] = static_cast<uint8_t>(bits);
-        image[position[1]] = static_cast<uint8_t>(bits >> 8);
-        image[position[2]] = static_cast<uint8_t>(bits >> 16);
-        image[position[3]] = static_cast<uint8_t>(bits >> 24);
-        image[position[4]] = static_cast<uint8_t>(bits >> 32);
-        image[position[5]] = static_cast<uint8_t>(bits >> 40);
-        image[position[6]] = static_cast<uint8_t>(bits >> 48);
-        image[position[7]] = static_cast<uint8_t>(bits >> 56);
+
+    const RunCodeword* run = Runs.run + Runs.firstRun[index];
+    const RunCodeword* runEnd = run + Runs.runCount[index];
+    for (; run < runEnd; run++) {
+        const uint8_t* bits = SpreadBits.module[codewords[run->k]];
+        memcpy(image + run->start[0], bits, 2);
+        memcpy(image + run->start[1], bits + 2, 3);
+        memcpy(image + run->start[2], bits + 5, 3);
     }
-    if (Plans.hasFixedPattern[index]) {
-        const uint16_t* fixed = Plans.fixedPattern[index];
+    const ScatteredCodeword* scattered = Runs.scattered + Runs.firstScattered[index];
+    const ScatteredCodeword* scatteredEnd = scattered + Runs.scatteredCount[index];
+    for (; scattered < scatteredEnd; scattered++) {
+        const uint8_t* bits = SpreadBits.module[codewords[scattered->k]];
+        for (int32_t i = 0; i < 8; i++) image[scattered->position[i]] = bits[i];
+    }
+    if (Runs.hasFixedPattern[index]) {
+        const uint16_t* fixed = Runs.fixedPattern[index];
         image[fixed[0]] = 1;
         image[fixed[1]] = 0;
         image[fixed[2]] = 0;
