@@ -6,34 +6,20 @@
 
 #include "symbol/symbol.h"
 
-// Dark at even columns: the top row of every frame, as long as the widest symbol.
-static const uint8_t AlternatingRow[144] = {
-    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-    1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
-};
+// Eight modules of the top row of every frame (dark at even columns) and of the bottom row
+// (solid dark); both patterns repeat every 2 modules.
+static const uint8_t AlternatingRow[8] = {1, 0, 1, 0, 1, 0, 1, 0};
+static const uint8_t SolidRow[8] = {1, 1, 1, 1, 1, 1, 1, 1};
 
-// Dark everywhere: the bottom row of every frame.
-static const uint8_t SolidRow[144] = {
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-    1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1,
-};
-
-// A whole image row of frame tops or bottoms, as 8-byte copies of `pattern` (a row as long as
-// the widest symbol); the last copy ends at the row's end, overlapping the one before it with
-// the same bytes. Every symbol is at least 10 modules wide.
+// A whole image row of frame tops or bottoms, as 8-byte stores of the first 8 bytes of
+// `pattern` (a pattern that repeats every 2 modules); the last store ends at the row's end,
+// overlapping the one before it with the same bytes (the rows are of even length, at least 8).
 static void CopyRow(uint8_t* out, const uint8_t* pattern, int32_t cols)
 {
-    int32_t c = 0;
-    for (; c + 8 <= cols; c += 8) memcpy(out + c, pattern + c, 8);
-    if (c < cols) memcpy(out + cols - 8, pattern + cols - 8, 8);
+    uint64_t eight;
+    memcpy(&eight, pattern, 8);
+    for (int32_t c = 0; c + 8 <= cols; c += 8) memcpy(out + c, &eight, 8);
+    memcpy(out + cols - 8, &eight, 8);
 }
 
 constexpr bool FramesFitTheRowCopies()
@@ -41,18 +27,18 @@ constexpr bool FramesFitTheRowCopies()
     for (int32_t i = 0; i < SymbolSizeCount; i++) {
         const SymbolSpec& s = SymbolSizeTable[i];
         if (!Ecc200IsSizeIndex(i)) continue;
-        if (s.cols < 8 || s.cols > 144 || s.regionRows % 2 != 0 || s.regionCols % 2 != 0) return false;
+        if (s.cols < 8 || s.cols % 2 != 0 || s.regionRows % 2 != 0 || s.regionCols % 2 != 0) return false;
     }
     return true;
 }
-static_assert(FramesFitTheRowCopies(), "rows of 8..144 modules, regions of even sides");
+static_assert(FramesFitTheRowCopies(), "rows of at least 8 modules, of even length; regions of even sides");
 
 // Draws the border of every region's frame in place. Region (i, j) has its frame at image
 // rows i * (regionRows + 2) .. and columns j * (regionCols + 2) ..; the region sizes are even,
 // so the alternating rows and columns run on unbroken from frame to frame, a whole image row
-// of frame tops is a copy of AlternatingRow, a whole row of frame bottoms a copy of
-// SolidRow, and the region rows come in pairs: the right borders dark in the first of each
-// pair, light in the second.
+// of frame tops is AlternatingRow repeated, a whole row of frame bottoms SolidRow repeated,
+// and the region rows come in pairs: the right borders dark in the first of each pair, light
+// in the second.
 // Measured (callgrind, instructions per call, libc copies included): 14x14 frames 282 -> 190,
 // 144x144 6,600 -> 4,650; before, row by row with a memcpy or memset per frame row.
 int32_t BuildImage(SymbolState& state)
