@@ -332,8 +332,8 @@ static_assert(Plans.position[0] == 3 * 10 + 7 && Plans.position[8] == 1 * 10 + 1
 //   by byte from its eight recorded positions.
 // Which codewords form runs is read off the recorded positions, so the runs write exactly the
 // bytes the plans name.
-// Measured (callgrind, instructions per call): 144x144 placement 71,900 -> 41,600 (52,800 with
-// narrow copies only), 14x14 616 -> 448; before, eight stores per codeword from the plans.
+// Measured (callgrind, instructions per call): 144x144 placement 71,900 -> 36,400 (52,800 with
+// narrow copies only), 14x14 616 -> 370; before, eight stores per codeword from the plans.
 
 constexpr bool FormsRuns(const uint16_t* p)
 {
@@ -495,7 +495,15 @@ int32_t PlaceModules(SymbolState& state)
     const ScatteredCodeword* scatteredEnd = scattered + Runs.scatteredCount[index];
     for (; scattered < scatteredEnd; scattered++) {
         const uint8_t* bits = SpreadBits.module[codewords[scattered->k]];
-        for (int32_t i = 0; i < 8; i++) image[scattered->position[i]] = bits[i];
+        const uint16_t* position = scattered->position;
+        image[position[0]] = bits[0];
+        image[position[1]] = bits[1];
+        image[position[2]] = bits[2];
+        image[position[3]] = bits[3];
+        image[position[4]] = bits[4];
+        image[position[5]] = bits[5];
+        image[position[6]] = bits[6];
+        image[position[7]] = bits[7];
     }
     if (Runs.hasFixedPattern[index]) {
         const uint16_t* fixed = Runs.fixedPattern[index];
