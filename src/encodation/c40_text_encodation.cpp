@@ -2,6 +2,8 @@
 // C40 and Text encodation: values 0..39 per byte, three values packed into two codewords.
 #include "encodation/encodation.h"
 
+#include <string.h>
+
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
@@ -152,8 +154,8 @@ int32_t PushC40Value(SymbolState& state, uint8_t* values, int32_t value, int32_t
 // 256), derived from the value tables, so the encoder does one lookup per byte instead of
 // walking the shifts. Bit 7 marks a value that is not its byte's last, as in PushC40Value.
 // Measured (callgrind, instructions per call, look-ahead not counted): EncodeC40Text with its
-// pushes on W7 (2000 capitals) 117,400 -> 85,400, W4 123,300 -> 89,700, W2 (44-byte URL, all
-// sizes tried) 2,980 -> 2,100; before, each value went through PushC40Value and AppendCodeword.
+// pushes on W7 (2000 capitals) 117,400 -> 82,700, W4 123,300 -> 86,900, W2 (44-byte URL)
+// 2,980 -> 2,040; before, each value went through PushC40Value and AppendCodeword.
 struct ByteValueList {
     uint8_t count;
     uint8_t value[4];
@@ -200,7 +202,8 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
     const bool gsAsFnc1 = request.gsAsFnc1 == 1;
     LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
     const ByteValueLists& lists = valueTable == TextValueTable ? TextByteValues : C40ByteValues;
-    uint8_t values[3] = {0, 0, 0};
+    // The waiting values (at most two between bytes), room for a byte's four behind them.
+    uint8_t values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     int32_t waiting = 0;
 
     // 2. to 5. Byte by byte; the look-ahead is asked only when no value waits. The stream's
@@ -216,14 +219,14 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
         const uint8_t b = data[pos];
         pos += 1;
         const ByteValueList& list = lists.byte[gsAsFnc1 && b == 29 ? Fnc1Entry : b];
-        for (int32_t i = 0; i < list.count; i++) {
-            values[waiting] = list.value[i];
-            waiting += 1;
-            if (waiting < 3) continue;
-            waiting = 0;
+        // The byte's values join the waiting ones; every three make a pair (at most two).
+        memcpy(values + waiting, list.value, 4);
+        waiting += list.count;
+        if (waiting < 3) continue;
+        for (int32_t first = 0; first + 3 <= waiting; first += 3) {
             // A completed pair; when only one codeword is free its first is still written.
-            const int32_t packed =
-                1600 * (values[0] & 0x7F) + 40 * (values[1] & 0x7F) + (values[2] & 0x7F) + 1;
+            const int32_t packed = 1600 * (values[first] & 0x7F) + 40 * (values[first + 1] & 0x7F) +
+                                   (values[first + 2] & 0x7F) + 1;
             if (count + 2 > capacity) {
                 if (count < capacity) stream[count++] = static_cast<uint8_t>(packed / 256);
                 state.inputPos = pos;
@@ -235,6 +238,11 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
             stream[count + 1] = static_cast<uint8_t>(packed % 256);
             count += 2;
         }
+        // What is left after the pairs (at most two values) moves to the front.
+        const int32_t paired = waiting >= 6 ? 6 : 3;
+        values[0] = values[paired];
+        values[1] = values[paired + 1];
+        waiting -= paired;
         if (automatic && waiting == 0) {
             state.inputPos = pos;
             state.codewordCount = count;
