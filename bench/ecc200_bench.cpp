@@ -248,7 +248,7 @@ void MakeBlocks144(Blocks144& b)
     }
 }
 
-const char* const RsPathNames[RsPathCount] = {"portable", "AVX2", "GFNI+AVX-512"};
+const char* const RsPathNames[RsPathCount] = {"portable", "AVX2", "GFNI+AVX-512", "GFNI+AVX2"};
 
 std::string RsStageName(RsPath path)
 {

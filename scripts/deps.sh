@@ -3,21 +3,30 @@
 # Sourced by main.sh and test.sh; runs apt-get update at most once.
 set -euo pipefail
 
-ECC200_PACKAGES=(
+# What building and running the ecc200 tool needs (main.sh).
+ECC200_TOOL_PACKAGES=(
   cmake g++ make pkg-config
-  libgtest-dev libbenchmark-dev
   libpng-dev
+)
+
+# Everything: the tool, the tests, their decoders and renderers, benchmarks, fuzzers (test.sh).
+ECC200_PACKAGES=(
+  "${ECC200_TOOL_PACKAGES[@]}"
+  libgtest-dev libbenchmark-dev
   libzxing-dev libdmtx-dev libzint-dev
-  librsvg2-bin
+  librsvg2-bin ghostscript
   clang libclang-rt-14-dev
   dpkg-dev libx11-dev
   python3-pytest python3-zxing-cpp python3-pil
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
 )
 
+# ecc200_install_deps [PACKAGE...]: the packages given, or all of ECC200_PACKAGES.
 ecc200_install_deps() {
+  local wanted=("$@")
+  [ ${#wanted[@]} -gt 0 ] || wanted=("${ECC200_PACKAGES[@]}")
   local missing=()
-  for p in "${ECC200_PACKAGES[@]}"; do
+  for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then

@@ -25,7 +25,7 @@ configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DECC200_SANITIZE=address,unde
 ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 900
 
 configure_and_build tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECC200_SANITIZE=thread \
-  -DECC200_BUILD_TOOL=OFF -DECC200_BUILD_FUZZ=OFF
+  -DECC200_BUILD_FUZZ=OFF
 TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure -j"$jobs" \
   --timeout 900 -R 'Thread|thread'
 

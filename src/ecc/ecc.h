@@ -19,8 +19,8 @@ struct SymbolState;
 // the byte after them, using the same tables. block holds dataCount + eccCount + 1 bytes.
 // Reads and writes nothing else. Cannot fail. About dataCount * eccCount table products: the
 // yardstick, not the pipeline's encoder.
-void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
-                       const int16_t* logTable, const int16_t* expTable, int16_t* generator);
+void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block, const int16_t* logTable,
+                       const int16_t* expTable, int16_t* generator);
 
 // The accelerated encoders. Each writes exactly what ReedSolomonEncode writes into block (the
 // ecc codewords behind the data, the byte after them cleared) for the field of expTable and
@@ -29,17 +29,18 @@ void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block,
 // the ecc block size of a row of the size table (5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36,
 // 42, 48, 56, 62 or 68). dataCount 0..255. Cannot fail.
 enum class RsPath : int32_t {
-    Portable = 0,     // plain C++: the division register by table rows
-    Avx2 = 1,         // AVX2 nibble shuffles (pshufb), sixteen codewords a step
-    GfniAvx512 = 2,   // GFNI affine products on AVX-512 registers, sixteen codewords a step
+    Portable = 0,    // plain C++: the long division two codewords a step, products from table rows
+    Avx2 = 1,        // AVX2 nibble shuffles (pshufb), sixteen codewords a step
+    GfniAvx512 = 2,  // GFNI affine products on AVX-512 registers, sixteen codewords a step
+    GfniAvx2 = 3,    // the same on AVX2 registers, for CPUs with GFNI but no AVX-512
 };
-constexpr int32_t RsPathCount = 3;
+constexpr int32_t RsPathCount = 4;
 
 // True when this CPU and its operating system can run the path (for the vector paths: the
 // instructions, and register state that the OS saves, by CPUID and XGETBV). Portable always.
 bool RsPathAvailable(RsPath path);
 
-// The best available path: GfniAvx512, else Avx2, else Portable.
+// The best available path: GfniAvx512, else GfniAvx2, else Avx2, else Portable.
 RsPath BestRsPath();
 
 // Encodes on the path given, which must be available. For tests and the bench.

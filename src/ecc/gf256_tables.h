@@ -10,6 +10,7 @@
 // Antilogarithms over GF(256) with the prime polynomial x^8 + x^5 + x^3 + x^2 + 1 (301) and
 // alpha = 2: entry i is alpha^i, entry i doubling entry i - 1 and reduced by 301 past 255.
 // Entry 255 is alpha^255 = 1 again. Sixteen entries a row, the comment gives the first index.
+// clang-format off
 inline constexpr int16_t expTable[256] = {
        1,    2,    4,    8,   16,   32,   64,  128,   45,   90,  180,   69,  138,   57,  114,  228,  // 0
      229,  231,  227,  235,  251,  219,  155,   27,   54,  108,  216,  157,   23,   46,   92,  184,  // 16
@@ -49,5 +50,6 @@ inline constexpr int16_t logTable[256] = {
       58,   69,  148,   18,   15,   16,   68,   17,  121,  149,  129,   19,  155,   59,  249,   70,  // 224
      214,  250,  168,   71,  201,  156,   64,   60,  237,  130,  111,   20,   93,  122,  177,  150,  // 240
 };
+// clang-format on
 
 #endif

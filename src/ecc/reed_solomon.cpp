@@ -19,26 +19,34 @@
 
 // Product of two field elements. A zero factor is tested before any table look-up, so
 // logTable[0] is never read; the sum of two logarithms is 1..510, so the index is 0..254.
-static constexpr int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable, const int16_t* expTable)
+static constexpr int32_t Multiply(int32_t a, int32_t b, const int16_t* logTable,
+                                  const int16_t* expTable)
 {
     if (a == 0 || b == 0) return 0;
     return expTable[(logTable[a] + logTable[b]) % 255];
 }
 
-// The rule, steps 1 to 4.
-static constexpr void EncodeByTheRule(int32_t dataCount, int32_t eccCount, uint8_t* block,
-                                      const int16_t* logTable, const int16_t* expTable, int16_t* generator)
+// The rule, step 1: g(x) in generator[0..n], coefficient of x^k at k. Start from 1 and
+// multiply by (x + a^i) for i = 1..n.
+static constexpr void BuildGenerator(int32_t eccCount, const int16_t* logTable,
+                                     const int16_t* expTable, int16_t* generator)
 {
-    // 1. g(x): start from 1 and multiply by (x + a^i) for i = 1..n.
     generator[0] = 1;
     for (int32_t i = 1; i <= eccCount; i++) {
         const int32_t root = expTable[i];
         generator[i] = generator[i - 1];
         for (int32_t j = i - 1; j >= 1; j--)
-            generator[j] = static_cast<int16_t>(generator[j - 1] ^ Multiply(generator[j], root, logTable, expTable));
+            generator[j] = static_cast<int16_t>(generator[j - 1] ^
+                                                Multiply(generator[j], root, logTable, expTable));
         generator[0] = static_cast<int16_t>(Multiply(generator[0], root, logTable, expTable));
     }
+}
 
+// The rule, steps 2 to 4: the division of d(x) * x^n by g(x).
+static constexpr void DivideByGenerator(int32_t dataCount, int32_t eccCount, uint8_t* block,
+                                        const int16_t* logTable, const int16_t* expTable,
+                                        const int16_t* generator)
+{
     // 2. The remainder register is bytes D..D+n of the block, cleared; byte D + n stays 0
     // and is read as the right neighbour of the last register byte.
     uint8_t* reg = block + dataCount;
@@ -49,7 +57,8 @@ static constexpr void EncodeByTheRule(int32_t dataCount, int32_t eccCount, uint8
     for (int32_t i = 0; i < dataCount; i++) {
         const int32_t f = block[i] ^ reg[0];
         for (int32_t j = 0; j < eccCount; j++)
-            reg[j] = static_cast<uint8_t>(reg[j + 1] ^ Multiply(f, generator[eccCount - 1 - j], logTable, expTable));
+            reg[j] = static_cast<uint8_t>(
+                reg[j + 1] ^ Multiply(f, generator[eccCount - 1 - j], logTable, expTable));
     }
     // 4. reg[0..n) is the remainder, highest power first: the ecc codewords in symbol order.
 }
@@ -57,19 +66,20 @@ static constexpr void EncodeByTheRule(int32_t dataCount, int32_t eccCount, uint8
 void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block, const int16_t* logTable,
                        const int16_t* expTable, int16_t* generator)
 {
-    EncodeByTheRule(dataCount, eccCount, block, logTable, expTable, generator);
+    BuildGenerator(eccCount, logTable, expTable, generator);
+    DivideByGenerator(dataCount, eccCount, block, logTable, expTable, generator);
 }
 
 // ---- The tables of the accelerated paths, from the rule ----------------------------------------
 
 // The ecc of a block of dataCount codewords that are all 0 but the first, value, written to
 // row (eccCount bytes; the rest of the row stays 0).
-static constexpr void EccOfUnitBlock(int32_t eccCount, int32_t dataCount, int32_t value, uint8_t* row)
+static constexpr void EccOfUnitBlock(int32_t eccCount, const int16_t* generator, int32_t dataCount,
+                                     int32_t value, uint8_t* row)
 {
     uint8_t block[RsChunk + RsLargestEcc + 1] = {};
-    int16_t generator[GeneratorCoefficients] = {};
     block[0] = static_cast<uint8_t>(value);
-    EncodeByTheRule(dataCount, eccCount, block, logTable, expTable, generator);
+    DivideByGenerator(dataCount, eccCount, block, logTable, expTable, generator);
     for (int32_t j = 0; j < eccCount; j++) row[j] = block[dataCount + j];
 }
 
@@ -77,38 +87,49 @@ static constexpr RsBlockTables MakeRsBlockTables()
 {
     RsBlockTables tables{};
     for (int32_t n = 0; n <= RsLargestEcc; n++) tables.indexOfEcc[n] = -1;
-    int32_t offset = 0;
+    int32_t offset = 0, divisionOffset = 0;
     for (int32_t index = 0; index < RsBlockSizeCount; index++) {
         const int32_t n = RsEccCounts[index];
         const int32_t rowBytes = RsRowBytes(n);
         tables.indexOfEcc[n] = static_cast<int8_t>(index);
         tables.rowBytes[index] = rowBytes;
         tables.chunkOffset[index] = RsChunk * offset;
-        tables.divisionOffset[index] = 32 * offset;
+        tables.divisionOffset[index] = 64 * divisionOffset;
+        tables.divisionRowBytes[index] = RsDivisionRowBytes(n);
+        int16_t generator[GeneratorCoefficients] = {};
+        BuildGenerator(n, logTable, expTable, generator);
         // Row k: the block 1, 0 x (15 - k), i.e. x^(15 - k) * x^n divided by g.
         for (int32_t k = 0; k < RsChunk; k++)
-            EccOfUnitBlock(n, RsChunk - k, 1, tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
-        // f * g: the ecc of the one-codeword block f. Linear in f, so the rows of the powers
-        // of two give the others by XOR (row f = row (f - low) ^ row low, low = f's lowest bit).
+            EccOfUnitBlock(n, generator, RsChunk - k, 1,
+                           tables.chunkRows + tables.chunkOffset[index] + k * rowBytes);
+        // f * (x^n mod g) and f * (x^(n+1) mod g): the ecc of the blocks f and f, 0. Linear in
+        // f, so the rows of the powers of two give the others by XOR (row f = row (f - low) ^
+        // row low, low = f's lowest bit).
         uint8_t* division = tables.divisionRows + tables.divisionOffset[index];
-        for (int32_t bit = 0; bit < 8; bit++) {
-            const int32_t row = bit < 4 ? (1 << bit) : 16 + (1 << (bit - 4));
-            EccOfUnitBlock(n, 1, 1 << bit, division + row * rowBytes);
-        }
-        for (int32_t half = 0; half < 2; half++)
+        const int32_t divisionBytes = RsDivisionRowBytes(n);
+        for (int32_t set = 0; set < 4; set++) {
+            const int32_t length = set < 2 ? 1 : 2;
+            const int32_t shift = set % 2 == 0 ? 0 : 4;
+            uint8_t* rows = division + 16 * set * divisionBytes;
+            for (int32_t bit = 0; bit < 4; bit++)
+                EccOfUnitBlock(n, generator, length, (1 << bit) << shift,
+                               rows + (1 << bit) * divisionBytes);
             for (int32_t f = 3; f < 16; f++) {
                 const int32_t low = f & -f;
                 if (low == f) continue;
-                uint8_t* row = division + (16 * half + f) * rowBytes;
-                for (int32_t j = 0; j < rowBytes; j++)
-                    row[j] = division[(16 * half + f - low) * rowBytes + j] ^ division[(16 * half + low) * rowBytes + j];
+                for (int32_t j = 0; j < divisionBytes; j++)
+                    rows[f * divisionBytes + j] =
+                        rows[(f - low) * divisionBytes + j] ^ rows[low * divisionBytes + j];
             }
+        }
         offset += rowBytes;
+        divisionOffset += divisionBytes;
     }
     for (int32_t t = 0; t < 256; t++) {
         for (int32_t i = 0; i < 16; i++) {
             tables.products[t][0][i] = static_cast<uint8_t>(Multiply(t, i, logTable, expTable));
-            tables.products[t][1][i] = static_cast<uint8_t>(Multiply(t, i << 4, logTable, expTable));
+            tables.products[t][1][i] =
+                static_cast<uint8_t>(Multiply(t, i << 4, logTable, expTable));
         }
         uint64_t matrix = 0;
         for (int32_t b = 0; b < 8; b++) {
@@ -131,10 +152,12 @@ static constexpr bool WorkedValuesHold()
 {
     uint8_t block[3 + 5 + 1] = {142, 164, 186};
     int16_t generator[6] = {};
-    EncodeByTheRule(3, 5, block, logTable, expTable, generator);
+    BuildGenerator(5, logTable, expTable, generator);
+    DivideByGenerator(3, 5, block, logTable, expTable, generator);
     const uint8_t ecc[5] = {114, 25, 5, 88, 102};
-    const uint8_t* g = RsTablesAtCompileTime.divisionRows + RsTablesAtCompileTime.divisionOffset[0] +
-                       1 * RsTablesAtCompileTime.rowBytes[0];
+    const uint8_t* g = RsTablesAtCompileTime.divisionRows +
+                       RsTablesAtCompileTime.divisionOffset[0] +
+                       1 * RsTablesAtCompileTime.divisionRowBytes[0];
     const uint8_t gBelow[5] = {62, 111, 15, 48, 228};
     for (int32_t j = 0; j < 5; j++)
         if (block[3 + j] != ecc[j] || g[j] != gBelow[j]) return false;

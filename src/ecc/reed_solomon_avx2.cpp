@@ -4,21 +4,22 @@
 // t[k] * row k. Here a product of t[k] with a row is two nibble look-ups (PSHUFB): the table
 // of t[k] times 0..15 indexed by the row bytes' low nibbles, XOR the table of t[k] times
 // 0, 16, ..., 240 indexed by their high nibbles.
-// Measured (Release, 144x144, all 10 blocks, bench stage table, this machine): the byte-a-step
-// SSE2 division before ~8.6 us -> this path ~2.5 us.
+// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
+// AMD EPYC): portable path 4.7 us -> this path 2.7 us.
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
-#include <immintrin.h>
+#  include <immintrin.h>
 
-#define ECC200_AVX2 __attribute__((target("avx2")))
+#  define ECC200_AVX2 __attribute__((target("avx2")))
 
 // t * r for the 32 bytes r, t given by its two product tables (broadcast to both halves).
 ECC200_AVX2 static inline __m256i Times(__m256i low, __m256i high, __m256i r)
 {
     const __m256i lowNibble = _mm256_set1_epi8(0x0F);
-    return _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_and_si256(r, lowNibble)),
-                            _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(r, 4), lowNibble)));
+    return _mm256_xor_si256(
+        _mm256_shuffle_epi8(low, _mm256_and_si256(r, lowNibble)),
+        _mm256_shuffle_epi8(high, _mm256_and_si256(_mm256_srli_epi16(r, 4), lowNibble)));
 }
 
 ECC200_AVX2 static inline __m256i ProductTable(int32_t t, int32_t half)
@@ -27,7 +28,7 @@ ECC200_AVX2 static inline __m256i ProductTable(int32_t t, int32_t half)
         _mm_load_si128(reinterpret_cast<const __m128i*>(rsBlockTables.products[t][half])));
 }
 
-// Part v of row k; Vectors is the number of 32-byte registers a row takes (1 to 3).
+// Part v of row k; Vectors is the number of 32-byte registers a row takes (1, 2 or 4).
 template <int Vectors>
 ECC200_AVX2 static inline __m256i Row(const uint8_t* rows, int32_t k, int v)
 {
@@ -47,29 +48,53 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
     const int32_t first = dataCount % RsChunk;
     for (int32_t i = 0; i < first; i++) {
         const __m256i low = ProductTable(block[i], 0), high = ProductTable(block[i], 1);
-        for (int v = 0; v < Vectors; v++) reg[v] = _mm256_xor_si256(reg[v], Times(low, high, Row<Vectors>(rows, RsChunk - first + i, v)));
+        for (int v = 0; v < Vectors; v++)
+            reg[v] = _mm256_xor_si256(reg[v],
+                                      Times(low, high, Row<Vectors>(rows, RsChunk - first + i, v)));
     }
     // Then whole steps.
-    alignas(16) uint8_t t[RsChunk];
     for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
-        const __m128i top = _mm256_castsi256_si128(reg[0]);
-        _mm_store_si128(reinterpret_cast<__m128i*>(t),
-                        _mm_xor_si128(top, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos))));
+        // Keeps the compiler from hoisting the row loads out of the loop into kilobytes of
+        // spill slots: sixteen registers cannot hold them.
+        __asm__("" : "+r"(rows));
+        const __m128i tv =
+            _mm_xor_si128(_mm256_castsi256_si128(reg[0]),
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
+        // The sixteen codewords in general registers, to index the product tables with.
+#  if defined(__x86_64__)
+        const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
+                                  static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
+#  else
+        const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
+#  endif
+        constexpr int WordBytes = sizeof(word[0]);
         __m256i sum[Vectors][2];
         for (int v = 0; v < Vectors; v++) {
             const __m256i above = v + 1 < Vectors ? reg[v + 1] : _mm256_setzero_si256();
             sum[v][0] = _mm256_permute2x128_si256(reg[v], above, 0x21);
             sum[v][1] = _mm256_setzero_si256();
         }
-        for (int k = 0; k < RsChunk; k++) {
-            const __m256i low = ProductTable(t[k], 0), high = ProductTable(t[k], 1);
-            for (int v = 0; v < Vectors; v++)
-                sum[v][k & 1] = _mm256_xor_si256(sum[v][k & 1], Times(low, high, Row<Vectors>(rows, k, v)));
+        // A word at a time, each unrolled, so that every byte's shift is a constant.
+        for (int w = 0; w < RsChunk / WordBytes; w++) {
+            const auto bytes = word[w];
+#  pragma GCC unroll 8
+            for (int b = 0; b < WordBytes; b++) {
+                const int32_t k = w * WordBytes + b;
+                const int32_t t = static_cast<int32_t>((bytes >> (8 * b)) & 0xFF);
+                const __m256i low = ProductTable(t, 0), high = ProductTable(t, 1);
+                for (int v = 0; v < Vectors; v++)
+                    sum[v][b & 1] =
+                        _mm256_xor_si256(sum[v][b & 1], Times(low, high, Row<Vectors>(rows, k, v)));
+            }
         }
         for (int v = 0; v < Vectors; v++) reg[v] = _mm256_xor_si256(sum[v][0], sum[v][1]);
     }
     alignas(32) uint8_t remainder[32 * Vectors];
-    for (int v = 0; v < Vectors; v++) _mm256_store_si256(reinterpret_cast<__m256i*>(remainder + 32 * v), reg[v]);
+    for (int v = 0; v < Vectors; v++)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(remainder + 32 * v), reg[v]);
     for (int32_t j = 0; j < eccCount; j++) block[dataCount + j] = remainder[j];
     block[dataCount + eccCount] = 0;
 }
@@ -79,7 +104,7 @@ void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block)
     switch (rsBlockTables.rowBytes[index]) {
     case 32: DivideInChunks<1>(dataCount, index, block); return;
     case 64: DivideInChunks<2>(dataCount, index, block); return;
-    default: DivideInChunks<3>(dataCount, index, block); return;
+    default: DivideInChunks<4>(dataCount, index, block); return;  // 128
     }
 }
 #endif

@@ -27,6 +27,7 @@ ResolveReedSolomonEncodeBlock()
     __builtin_cpu_init();
     switch (RsBestPathOfCpu()) {
     case RsPath::GfniAvx512: return EncodeWith<ReedSolomonGfniAvx512>;
+    case RsPath::GfniAvx2: return EncodeWith<ReedSolomonGfniAvx2>;
     case RsPath::Avx2: return EncodeWith<ReedSolomonAvx2>;
     default: return EncodeWith<ReedSolomonPortable>;
     }
@@ -39,6 +40,13 @@ void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
 
 void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
 {
+#  if defined(ECC200_RS_X86)
+    // Without a loader-resolved path (the Windows DLL, whose entry point runs no C runtime
+    // start-up code) nothing may have filled the compiler runtime's CPU model yet, and every
+    // question would answer "portable". Filling it is idempotent and returns at once when done;
+    // concurrent first calls write the same values. The model is the runtime's, not ours.
+    __builtin_cpu_init();
+#  endif
     ReedSolomonEncodeOnPath(RsBestPathOfCpu(), dataCount, eccCount, block);
 }
 

@@ -14,6 +14,7 @@ void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, u
     switch (path) {
 #if defined(ECC200_RS_X86)
     case RsPath::GfniAvx512: ReedSolomonGfniAvx512(dataCount, index, block); return;
+    case RsPath::GfniAvx2: ReedSolomonGfniAvx2(dataCount, index, block); return;
     case RsPath::Avx2: ReedSolomonAvx2(dataCount, index, block); return;
 #endif
     default: ReedSolomonPortable(dataCount, index, block); return;

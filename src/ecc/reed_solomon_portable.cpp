@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Reed-Solomon, the portable path: the long division of the rule (reed_solomon.cpp), one data
-// codeword a step, with every product f * g(x) read from the compile-time rows of the block
-// size instead of being worked out coefficient by coefficient: the row of f's low nibble XOR
-// the row of its high nibble. Plain C++; compilers turn the row loop into vector code where
-// they can. Measured (Release, 144x144, all 10 blocks, bench stage table): the rule
-// ~150 us -> this path ~7 us.
+// Reed-Solomon, the portable path: the long division of the rule (reed_solomon.cpp) two data
+// codewords a step, with every product of a codeword with a remainder read from the
+// compile-time rows of the block size instead of being worked out coefficient by coefficient:
+// the row of its low nibble XOR the row of its high nibble. Plain C++, the register held in
+// 64-bit words.
+// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
+// AMD EPYC): the rule ~200 us -> one codeword a step 7.8 us -> two a step 4.7 us.
 #include <string.h>
 
 #include "ecc/ecc.h"
@@ -23,23 +24,54 @@ static inline uint64_t LittleEndian64(const uint8_t* p)
 }
 
 // The register in 64-bit words, register byte j in bits 8 (j % 8) of word j / 8, so that it
-// stays in machine registers: moving it up one power is a shift of each word by one byte
-// with the next word's lowest byte coming in on top.
+// stays in machine registers: moving it up a power is a shift of each word by one byte with
+// the next word's lowest byte coming in on top.
+template <int32_t RowBytes>
+struct Register {
+    static constexpr int32_t Words = RowBytes / 8;
+    uint64_t word[Words] = {};
+
+    // Moves up `bytes` powers (1 or 2) and adds the rows.
+    void Step(int32_t bytes, const uint8_t* a, const uint8_t* b, const uint8_t* c, const uint8_t* d)
+    {
+        for (int32_t w = 0; w < Words; w++) {
+            const uint64_t above = w + 1 < Words ? word[w + 1] << (64 - 8 * bytes) : 0;
+            uint64_t next = ((word[w] >> (8 * bytes)) | above) ^ LittleEndian64(a + 8 * w) ^
+                            LittleEndian64(b + 8 * w);
+            if (c != nullptr) next ^= LittleEndian64(c + 8 * w) ^ LittleEndian64(d + 8 * w);
+            word[w] = next;
+        }
+    }
+    int32_t Byte(int32_t j) const
+    {
+        return static_cast<int32_t>((word[j / 8] >> (8 * (j % 8))) & 0xFF);
+    }
+};
+
+// Two codewords a step: with t0 and t1 the codewords XOR the register's two highest
+// coefficients, the register moved up two powers takes t0 * (x^(n+1) mod g) + t1 * (x^n mod g)
+// (the remainder is linear in the data); each product is the row of the low nibble XOR the
+// row of the high nibble. An odd first codeword takes a step of one.
 template <int32_t RowBytes>
 static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, uint8_t* block)
 {
-    constexpr int32_t Words = RowBytes / 8;
-    uint64_t reg[Words] = {};
-    for (int32_t i = 0; i < dataCount; i++) {
-        const int32_t f = block[i] ^ static_cast<int32_t>(reg[0] & 0xFF);
-        const uint8_t* low = rows + (f & 15) * RowBytes;
-        const uint8_t* high = rows + (16 + (f >> 4)) * RowBytes;
-        for (int32_t w = 0; w < Words; w++) {
-            const uint64_t above = w + 1 < Words ? reg[w + 1] << 56 : 0;
-            reg[w] = ((reg[w] >> 8) | above) ^ LittleEndian64(low + 8 * w) ^ LittleEndian64(high + 8 * w);
-        }
+    const uint8_t* const power0 = rows;                  // x^n mod g, low then high nibble
+    const uint8_t* const power1 = rows + 32 * RowBytes;  // x^(n+1) mod g
+    Register<RowBytes> reg;
+    int32_t i = 0;
+    if (dataCount % 2 == 1) {
+        const int32_t f = block[0];
+        reg.Step(1, power0 + (f & 15) * RowBytes, power0 + (16 + (f >> 4)) * RowBytes, nullptr,
+                 nullptr);
+        i = 1;
     }
-    for (int32_t j = 0; j < eccCount; j++) block[dataCount + j] = static_cast<uint8_t>(reg[j / 8] >> (8 * (j % 8)));
+    for (; i < dataCount; i += 2) {
+        const int32_t t0 = block[i] ^ reg.Byte(0);
+        const int32_t t1 = block[i + 1] ^ reg.Byte(1);
+        reg.Step(2, power1 + (t0 & 15) * RowBytes, power1 + (16 + (t0 >> 4)) * RowBytes,
+                 power0 + (t1 & 15) * RowBytes, power0 + (16 + (t1 >> 4)) * RowBytes);
+    }
+    for (int32_t j = 0; j < eccCount; j++) block[dataCount + j] = static_cast<uint8_t>(reg.Byte(j));
     block[dataCount + eccCount] = 0;
 }
 
@@ -47,9 +79,15 @@ void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block)
 {
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.divisionRows + rsBlockTables.divisionOffset[index];
-    switch (rsBlockTables.rowBytes[index]) {
+    switch (rsBlockTables.divisionRowBytes[index]) {
+    case 8: Divide<8>(dataCount, eccCount, rows, block); return;
+    case 16: Divide<16>(dataCount, eccCount, rows, block); return;
+    case 24: Divide<24>(dataCount, eccCount, rows, block); return;
     case 32: Divide<32>(dataCount, eccCount, rows, block); return;
+    case 40: Divide<40>(dataCount, eccCount, rows, block); return;
+    case 48: Divide<48>(dataCount, eccCount, rows, block); return;
+    case 56: Divide<56>(dataCount, eccCount, rows, block); return;
     case 64: Divide<64>(dataCount, eccCount, rows, block); return;
-    default: Divide<96>(dataCount, eccCount, rows, block); return;
+    default: Divide<72>(dataCount, eccCount, rows, block); return;
     }
 }

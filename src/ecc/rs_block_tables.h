@@ -12,10 +12,14 @@ constexpr int32_t RsEccCounts[] = {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42,
 constexpr int32_t RsBlockSizeCount = sizeof(RsEccCounts) / sizeof(RsEccCounts[0]);
 constexpr int32_t RsLargestEcc = 68;
 
-// Bytes of one table row: the remainder register of eccCount bytes, zero padded to whole
-// 32-byte pieces so that vector loads of a row see zeros beyond it.
-constexpr int32_t RsRowBytes(int32_t eccCount) { return (eccCount + 31) / 32 * 32; }
-constexpr int32_t RsLargestRow = RsRowBytes(RsLargestEcc);
+// Bytes of one table row: the remainder register of eccCount bytes, zero padded to 32 or a
+// multiple of 64 bytes, so that whole 32- or 64-byte vector loads of a row see zeros beyond it.
+constexpr int32_t RsRowBytes(int32_t eccCount)
+{
+    return eccCount <= 32 ? 32 : (eccCount + 63) / 64 * 64;
+}
+// The portable path's rows: whole 64-bit words.
+constexpr int32_t RsDivisionRowBytes(int32_t eccCount) { return (eccCount + 7) / 8 * 8; }
 
 // Codewords the vector paths take in one step.
 constexpr int32_t RsChunk = 16;
@@ -26,13 +30,20 @@ constexpr int32_t RsRowsTotal()
     for (int32_t n : RsEccCounts) bytes += RsRowBytes(n);
     return bytes;
 }
+constexpr int32_t RsDivisionRowsTotal()
+{
+    int32_t bytes = 0;
+    for (int32_t n : RsEccCounts) bytes += RsDivisionRowBytes(n);
+    return bytes;
+}
 
 // Remainders are kept highest power first, byte j the coefficient of x^(n-1-j), n = eccCount.
 struct RsBlockTables {
     // Index into the arrays below for each eccCount 0..68; -1 where no size has it.
     int8_t indexOfEcc[RsLargestEcc + 1];
-    int32_t rowBytes[RsBlockSizeCount];
-    // Offset of the first row of each block size in chunkRows (16 rows) and in divisionRows (32).
+    int32_t rowBytes[RsBlockSizeCount];          // of chunkRows
+    int32_t divisionRowBytes[RsBlockSizeCount];  // of divisionRows
+    // Offset of the first row of each block size in chunkRows (16 rows) and in divisionRows (64).
     int32_t chunkOffset[RsBlockSizeCount];
     int32_t divisionOffset[RsBlockSizeCount];
     // Row k (0..15): x^(n + 15 - k) mod g(x), the ecc of the data block 1 followed by 15 - k
@@ -40,9 +51,11 @@ struct RsBlockTables {
     // multiple is divided at once leave XOR over k of t[k] * row k.
     alignas(64) uint8_t chunkRows[RsChunk * RsRowsTotal()];
     // Rows f (0..15) and 16 + f: the ecc of the one-codeword blocks f and f * 16, which is
-    // f * g(x) without its leading term in register order. One step of the long division adds
-    // row (v & 15) and row 16 + (v >> 4) for the feedback value v.
-    alignas(64) uint8_t divisionRows[2 * 16 * RsRowsTotal()];
+    // f * (x^n mod g), that is f * g(x) without its leading term, in register order. One step
+    // of the long division adds row (v & 15) and row 16 + (v >> 4) for the feedback value v.
+    // Rows 32 + f and 48 + f: the same for the two-codeword blocks f, 0 and f * 16, 0, that is
+    // f * (x^(n+1) mod g), for steps of two codewords.
+    alignas(64) uint8_t divisionRows[4 * 16 * RsDivisionRowsTotal()];
     // products[t][0][i] = t * i and products[t][1][i] = t * (i * 16), i 0..15: any product
     // with t from two 16-entry look-ups by the nibbles of the other factor.
     alignas(16) uint8_t products[256][2][16];
@@ -57,9 +70,10 @@ extern const RsBlockTables rsBlockTables;
 // eccCount ecc codewords and one cleared byte behind them; index = indexOfEcc[eccCount].
 void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block);
 #if defined(__x86_64__) || defined(__i386__)
-#define ECC200_RS_X86 1
+#  define ECC200_RS_X86 1
 void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block);
 void ReedSolomonGfniAvx512(int32_t dataCount, int32_t index, uint8_t* block);
+void ReedSolomonGfniAvx2(int32_t dataCount, int32_t index, uint8_t* block);
 #endif
 
 #endif

@@ -10,7 +10,8 @@
 
 // These run inside the load-time resolver too (reed_solomon_dispatch.cpp), before sanitizer
 // runtimes exist, so they are always inlined, never instrumented, and call nothing.
-#define ECC200_RS_CPU_QUERY static inline __attribute__((always_inline, no_sanitize("address", "undefined", "thread")))
+#define ECC200_RS_CPU_QUERY \
+  static inline __attribute__((always_inline, no_sanitize("address", "undefined", "thread")))
 
 #if defined(ECC200_RS_X86)
 
@@ -19,13 +20,13 @@
 // it, so there CPUID is asked (clang builds are the fuzz builds, on ELF, where this runs once).
 ECC200_RS_CPU_QUERY unsigned long long RsEnabledRegisterState()
 {
-#if defined(__clang__)
+#  if defined(__clang__)
     unsigned int a = 1, b = 0, c = 0, d = 0;
-    __asm__("cpuid" : "+a"(a), "=b"(b), "=c"(c), "=d"(d));   // leaf 1; ECX bit 27 is OSXSAVE
+    __asm__("cpuid" : "+a"(a), "=b"(b), "=c"(c), "=d"(d));  // leaf 1; ECX bit 27 is OSXSAVE
     if ((c & (1u << 27)) == 0) return 0;
-#else
+#  else
     if (!__builtin_cpu_supports("osxsave")) return 0;
-#endif
+#  endif
     unsigned int low = 0, high = 0;
     __asm__ volatile("xgetbv" : "=a"(low), "=d"(high) : "c"(0));
     return (static_cast<unsigned long long>(high) << 32) | low;
@@ -40,7 +41,11 @@ ECC200_RS_CPU_QUERY bool RsCpuRuns(RsPath path)
     switch (path) {
     case RsPath::Portable: return true;
     case RsPath::Avx2:
-        return __builtin_cpu_supports("avx2") && (RsEnabledRegisterState() & RsYmmState) == RsYmmState;
+        return __builtin_cpu_supports("avx2") &&
+               (RsEnabledRegisterState() & RsYmmState) == RsYmmState;
+    case RsPath::GfniAvx2:
+        return __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx2") &&
+               (RsEnabledRegisterState() & RsYmmState) == RsYmmState;
     case RsPath::GfniAvx512:
         return __builtin_cpu_supports("gfni") && __builtin_cpu_supports("avx512f") &&
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl") &&
@@ -55,6 +60,7 @@ ECC200_RS_CPU_QUERY bool RsCpuRuns(RsPath path) { return path == RsPath::Portabl
 ECC200_RS_CPU_QUERY RsPath RsBestPathOfCpu()
 {
     if (RsCpuRuns(RsPath::GfniAvx512)) return RsPath::GfniAvx512;
+    if (RsCpuRuns(RsPath::GfniAvx2)) return RsPath::GfniAvx2;
     if (RsCpuRuns(RsPath::Avx2)) return RsPath::Avx2;
     return RsPath::Portable;
 }

@@ -38,10 +38,13 @@
 // would overflow before a test answers.
 //
 // THE ACCELERATIONS in LookAhead, each held to the rule by the differential tests of
-// tests/encodation/look_ahead_test.cpp and measured on the bench (ecc200_bench, medians; the
-// rule alone against the rule plus that acceleration):
+// tests/encodation/look_ahead_test.cpp. Gains are bench medians (ecc200_bench, automatic mode,
+// one machine, noisy to a few per cent) of LookAhead against LookAhead without that one:
 //  A. The answer at the fourth byte from a compile-time table over the cost classes of four
-//     bytes (bytes of one class add the same to every count). Most questions end there.
+//     bytes (bytes of one class add the same to every count); most questions end there. And
+//     with fewer than four bytes left, the end rule's answer from a table of up to three
+//     classes. The fourth-byte table: W1 284 -> 210 ns, W3 50 -> 31 us, W4 71 -> 55 us, W6 23
+//     -> 17.5 us, W7 46 -> 32 us; the tail table: W1 206 -> 174 ns.
 //  B. Runs of one cost class in one step: within a run every count grows linearly, so the
 //     first byte where a test can hold is found by solving the tests' inequalities.
 //  C. Stretches of capitals and spaces in one step: there C40 and X12 grow alike and no other
@@ -49,9 +52,13 @@
 //     anywhere in it.
 //  D. The memo (LookAheadMemo, in the caller's frame): where the last long run and stretch
 //     end and where a tie scan stopped, so later questions on the same input do not read
-//     those bytes again. With B and C this keeps asking once per byte linear in the input:
-//     779 capitals and spaces then 1558 digits at 144x144 take 2215 us by the rule, 1 MB of
-//     such input (result 100) 3.2 s.
+//     those bytes again. Its tie part alone: 10 MB of tied C40 and X12 counts (the long
+//     input test) 0.013 s, without it more than 250 s.
+// B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
+// question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
+// at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4985 us; LookAhead
+// 96 us, without B 3923 us, without C 2261 us, without D 730 us. 1 MB of it (result 100):
+// LookAhead 0.49 ms, without C 4.0 s, without D 535 ms.
 #include "encodation/encodation.h"
 
 #include <stdint.h>
@@ -216,7 +223,7 @@ static constexpr ByteCosts MakeByteCosts()
 }
 static constexpr ByteCosts Costs = MakeByteCosts();
 
-static constexpr void CountByte(Counts& n, uint8_t c)
+static constexpr inline __attribute__((always_inline)) void CountByte(Counts& n, uint8_t c)
 {
     const ByteCost& cost = Costs.byte[c];
     if (cost.add[CountAscii] == 0) n.ascii += 150;
@@ -232,7 +239,8 @@ static constexpr void CountByte(Counts& n, uint8_t c)
 // at least (Ascii, Base 256) or more than (the others) 300 below every other count. Only the
 // single lowest count can, so in their order they reduce to one question about the lowest
 // count and the gap to the next: the answer, or -1 when none of the five holds.
-static constexpr int LeadingCount(const Counts& n)
+// Inlined into the byte loop, where it runs once per byte.
+static constexpr inline __attribute__((always_inline)) int LeadingCount(const Counts& n)
 {
     Cost lowest = n.ascii, next = INT64_MAX;
     int who = CountAscii;
@@ -542,6 +550,26 @@ static int32_t ScanStretch(const uint8_t* data, int32_t from, int32_t limit, int
     return i;
 }
 
+// How many of the (up to) ShortStretch bytes from pos on begin a stretch: a cheap look before
+// trying one, so that the short stretches of ordinary text cost next to nothing.
+static inline int32_t StretchLead(const uint8_t* data, int32_t pos, int32_t length)
+{
+#if defined(__SSE2__)
+    static_assert(ShortStretch == 16, "one vector holds the shortest stretch tried");
+    if (length - pos >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+        const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+        const __m128i ok = _mm_or_si128(capital, _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+        const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(ok));
+        return bits == 0xFFFF ? 16 : __builtin_ctz(~bits);
+    }
+#endif
+    int32_t i = pos;
+    while (i < length && i - pos < ShortStretch && IsStretchByte(data[i])) i++;
+    return i - pos;
+}
+
 // The end of the stretch from pos on and its spaces, through the memo.
 static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int32_t& spaces,
                           LookAheadMemo& memo)
@@ -607,13 +635,17 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     uint8_t runClass = 0xFF;
     while (pos < length) {
         if (pos >= stretchTried && IsStretchByte(data[pos])) {
-            int32_t end = pos;
-            if (PassStretch(n, data, pos, length, end, memo)) {
+            const int32_t lead = StretchLead(data, pos, length);
+            int32_t end = pos + lead;
+            if (lead < ShortStretch) {
+                stretchTried = end;
+            } else if (PassStretch(n, data, pos, length, end, memo)) {
                 runClass = 0xFF;
                 continue;
+            } else {
+                // The counts may allow it further on: try again a short stretch later.
+                stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
             }
-            // The counts may allow it further on: try again a short stretch later.
-            stretchTried = end - pos < ShortStretch ? end : pos + ShortStretch;
         }
         // Byte by byte, noting where the current run of one cost class began.
         const uint8_t costClass = Classes.classOf[data[pos]];
@@ -687,7 +719,7 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadM
         if (left == 3)
             tail = 111 + 100 * Classes.classOf[data[pos]] + 10 * Classes.classOf[data[pos + 1]] +
                    Classes.classOf[data[pos + 2]];
-        currentMode = ModeOfCount[ShortTails.answer[modeRow][left > 0 ? tail : 0]];
+        currentMode = ModeOfCount[ShortTails.answer[modeRow][tail]];
         return;
     }
     const int32_t combination =

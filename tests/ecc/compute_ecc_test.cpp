@@ -19,7 +19,8 @@ TEST(ComputeEcc, OneBlockFollowsTheData)
     const Bytes data = {142, 164, 186};
     std::copy(data.begin(), data.end(), f.state.codewords);
     EXPECT_EQ(ComputeEcc(f.state), 0);
-    EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + 8), (Bytes{142, 164, 186, 114, 25, 5, 88, 102}));
+    EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + 8),
+              (Bytes{142, 164, 186, 114, 25, 5, 88, 102}));
 }
 
 TEST(ComputeEcc, EverySizeInterleavesRoundRobin)
@@ -35,11 +36,14 @@ TEST(ComputeEcc, EverySizeInterleavesRoundRobin)
         for (int32_t i = 0; i < st.dataCodewords; ++i) st.codewords[i] = random.Next();
         const Bytes data(st.codewords, st.codewords + st.dataCodewords);
         ASSERT_EQ(ComputeEcc(f.state), 0);
-        EXPECT_EQ(Bytes(st.codewords, st.codewords + st.dataCodewords), data) << "data codewords unchanged";
+        EXPECT_EQ(Bytes(st.codewords, st.codewords + st.dataCodewords), data)
+            << "data codewords unchanged";
         for (int32_t b = 0; b < blocks; ++b) {
             Bytes blockData, blockEcc;
-            for (int32_t i = b; i < st.dataCodewords; i += blocks) blockData.push_back(st.codewords[i]);
-            for (int32_t k = 0; k < st.blockEcc; ++k) blockEcc.push_back(st.codewords[st.dataCodewords + b + k * blocks]);
+            for (int32_t i = b; i < st.dataCodewords; i += blocks)
+                blockData.push_back(st.codewords[i]);
+            for (int32_t k = 0; k < st.blockEcc; ++k)
+                blockEcc.push_back(st.codewords[st.dataCodewords + b + k * blocks]);
             const int32_t expectedLength = b < st.blockCount ? st.blockData : st.shortBlockData;
             EXPECT_EQ(static_cast<int32_t>(blockData.size()), expectedLength) << "block " << b;
             EXPECT_TRUE(SyndromesVanish(blockData, blockEcc)) << "block " << b;
@@ -69,8 +73,10 @@ TEST(ComputeEcc, The144x144Arrangement)
     EXPECT_EQ(block7.back(), data[1557]) << "1557 is the last data codeword of block 7";
     EXPECT_EQ(block9.size(), 155u);
     EXPECT_EQ(block9.back(), data[1549]) << "1549 is the last data codeword of block 9";
-    EXPECT_EQ(f.state.codewords[1566], EccSerial(block8, 62).front()) << "block 8's first ecc codeword";
-    EXPECT_EQ(f.state.codewords[2177], EccSerial(block9, 62).back()) << "block 9's 62nd ecc codeword";
+    EXPECT_EQ(f.state.codewords[1566], EccSerial(block8, 62).front())
+        << "block 8's first ecc codeword";
+    EXPECT_EQ(f.state.codewords[2177], EccSerial(block9, 62).back())
+        << "block 9's 62nd ecc codeword";
 }
 
 TEST(ComputeEcc, The52x52TwoBlocksAlternate)

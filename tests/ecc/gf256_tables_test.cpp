@@ -32,7 +32,8 @@ TEST(Gf256Tables, TableProductsMatchShiftAndAdd)
     for (int32_t a = 1; a < 256; ++a) {
         for (int32_t b = 1; b < 256; ++b) {
             const int32_t index = (logTable[a] + logTable[b]) % 255;
-            ASSERT_EQ(expTable[index], GfMultiplySerial(static_cast<uint8_t>(a), static_cast<uint8_t>(b)))
+            ASSERT_EQ(expTable[index],
+                      GfMultiplySerial(static_cast<uint8_t>(a), static_cast<uint8_t>(b)))
                 << a << " x " << b;
         }
     }

@@ -4,6 +4,9 @@
 // interleaved codeword streams of every size.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,7 +29,7 @@ std::vector<RsPath> AvailablePaths()
 
 std::string PathName(RsPath path)
 {
-    const char* const names[] = {"portable", "AVX2", "GFNI+AVX-512"};
+    const char* const names[] = {"portable", "AVX2", "GFNI+AVX-512", "GFNI+AVX2"};
     return names[static_cast<int32_t>(path)];
 }
 
@@ -36,7 +39,8 @@ Bytes ByTheRule(const Bytes& data, int32_t n)
     Bytes buffer(BlockWorkBytes + 16, Guard);
     std::copy(data.begin(), data.end(), buffer.begin());
     std::vector<int16_t> generator(GeneratorCoefficients, 0);
-    ReedSolomonEncode(static_cast<int32_t>(data.size()), n, buffer.data(), logTable, expTable, generator.data());
+    ReedSolomonEncode(static_cast<int32_t>(data.size()), n, buffer.data(), logTable, expTable,
+                      generator.data());
     return buffer;
 }
 
@@ -52,17 +56,46 @@ TEST(ReedSolomonPaths, PortableRunsEverywhereAndTheBestIsAvailable)
 {
     EXPECT_TRUE(RsPathAvailable(RsPath::Portable));
     EXPECT_TRUE(RsPathAvailable(BestRsPath()));
-    // The best is the fastest the machine runs, in the order GFNI, AVX2, portable.
-    for (int32_t p = static_cast<int32_t>(BestRsPath()) + 1; p < RsPathCount; ++p)
-        EXPECT_FALSE(RsPathAvailable(static_cast<RsPath>(p))) << PathName(static_cast<RsPath>(p));
+    // The best is the first the machine runs of the paths from the fastest down.
+    const RsPath fastestFirst[] = {RsPath::GfniAvx512, RsPath::GfniAvx2, RsPath::Avx2,
+                                   RsPath::Portable};
+    for (RsPath path : fastestFirst) {
+        if (path == BestRsPath()) break;
+        EXPECT_FALSE(RsPathAvailable(path)) << PathName(path) << " runs here and is faster";
+    }
 }
+
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
+TEST(ReedSolomonPaths, AvailabilityAgreesWithTheKernelsCpuFlags)
+{
+    // Linux lists in /proc/cpuinfo the features the CPU has and the kernel has enabled (it
+    // drops the AVX and AVX-512 flags when it does not save their registers): an oracle for
+    // the library's own CPUID and XGETBV questions.
+    std::ifstream cpuinfo("/proc/cpuinfo");
+    std::set<std::string> flags;
+    for (std::string line; std::getline(cpuinfo, line);) {
+        if (line.rfind("flags", 0) != 0) continue;
+        std::istringstream words(line.substr(line.find(':') + 1));
+        for (std::string w; words >> w;) flags.insert(w);
+        break;
+    }
+    if (flags.empty()) GTEST_SKIP() << "no flags line in /proc/cpuinfo";
+    auto has = [&flags](const char* f) { return flags.count(f) == 1; };
+    EXPECT_EQ(RsPathAvailable(RsPath::Avx2), has("avx2"));
+    EXPECT_EQ(RsPathAvailable(RsPath::GfniAvx2), has("gfni") && has("avx2"));
+    EXPECT_EQ(RsPathAvailable(RsPath::GfniAvx512),
+              has("gfni") && has("avx512f") && has("avx512bw") && has("avx512vl"));
+}
+#endif
 
 TEST(ReedSolomonPaths, EveryPathMatchesTheRuleOnEveryBlockShape)
 {
     // Every (data, ecc) shape of the size table, the 155-codeword short blocks included (row
     // 24), and for every ecc size data lengths around the sixteen-codeword steps of the vector
     // paths, from none to the largest block.
-    struct Shape { int32_t data, ecc; };
+    struct Shape {
+        int32_t data, ecc;
+    };
     std::vector<Shape> shapes;
     for (int32_t i = 0; i < SymbolSizeCount; ++i)
         shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
@@ -77,10 +110,12 @@ TEST(ReedSolomonPaths, EveryPathMatchesTheRuleOnEveryBlockShape)
             const Bytes want = ByTheRule(data, s.ecc);
             for (RsPath path : AvailablePaths())
                 ASSERT_EQ(OnPath(path, data, s.ecc), want)
-                    << PathName(path) << ", " << s.data << " data + " << s.ecc << " ecc, round " << round;
+                    << PathName(path) << ", " << s.data << " data + " << s.ecc << " ecc, round "
+                    << round;
             // And one real block against the independent schoolbook oracle.
             if (round == 0) {
-                ASSERT_EQ(Bytes(want.begin() + s.data, want.begin() + s.data + s.ecc), EccSerial(data, s.ecc));
+                ASSERT_EQ(Bytes(want.begin() + s.data, want.begin() + s.data + s.ecc),
+                          EccSerial(data, s.ecc));
             }
         }
     }
@@ -103,20 +138,25 @@ TEST(ReedSolomonPaths, WholeStreamsOfEverySizeAreTheSameOnEveryPath)
     for (int32_t sizeIndex : SelectableSizes()) {
         SCOPED_TRACE(sizeIndex);
         StageFixture portable(sizeIndex, 0, {});
-        for (int32_t i = 0; i < portable.state.dataCodewords; ++i) portable.state.codewords[i] = random.Next();
-        const Bytes data(portable.state.codewords, portable.state.codewords + portable.state.dataCodewords);
+        for (int32_t i = 0; i < portable.state.dataCodewords; ++i)
+            portable.state.codewords[i] = random.Next();
+        const Bytes data(portable.state.codewords,
+                         portable.state.codewords + portable.state.dataCodewords);
         ASSERT_EQ(ComputeEccOnPath(portable.state, RsPath::Portable), 0);
         const Bytes want(portable.state.codewords, portable.state.codewords + CodewordBufferBytes);
         for (RsPath path : AvailablePaths()) {
             StageFixture f(sizeIndex, 0, {});
             std::copy(data.begin(), data.end(), f.state.codewords);
             ASSERT_EQ(ComputeEccOnPath(f.state, path), 0);
-            EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + CodewordBufferBytes), want) << PathName(path);
+            EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + CodewordBufferBytes), want)
+                << PathName(path);
         }
         StageFixture dispatched(sizeIndex, 0, {});
         std::copy(data.begin(), data.end(), dispatched.state.codewords);
         ASSERT_EQ(ComputeEcc(dispatched.state), 0);
-        EXPECT_EQ(Bytes(dispatched.state.codewords, dispatched.state.codewords + CodewordBufferBytes), want);
+        EXPECT_EQ(
+            Bytes(dispatched.state.codewords, dispatched.state.codewords + CodewordBufferBytes),
+            want);
     }
 }
 

@@ -48,9 +48,12 @@ TEST(ReedSolomon, GeneratorsMatchTheProductOfRoots)
 TEST(ReedSolomon, EveryBlockShapeHasVanishingSyndromes)
 {
     // Data and ecc lengths of every block in the size table, plus the short 144x144 blocks.
-    struct Shape { int32_t data, ecc; };
+    struct Shape {
+        int32_t data, ecc;
+    };
     std::vector<Shape> shapes;
-    for (int32_t i = 0; i < SymbolSizeCount; ++i) shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
+    for (int32_t i = 0; i < SymbolSizeCount; ++i)
+        shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
     TestRandom random{20240601u};
     for (const Shape& s : shapes) {
         SCOPED_TRACE(testing::Message() << s.data << " + " << s.ecc);
@@ -67,10 +70,16 @@ TEST(ReedSolomon, EveryBlockShapeHasVanishingSyndromes)
 
 TEST(ReedSolomon, EdgeBlocks)
 {
-    struct Case { const char* why; std::vector<uint8_t> data; int32_t n; std::vector<uint8_t> ecc; };
+    struct Case {
+        const char* why;
+        std::vector<uint8_t> data;
+        int32_t n;
+        std::vector<uint8_t> ecc;
+    };
     const Case cases[] = {
         {"no data: all ecc codewords are 0", {}, 5, {0, 0, 0, 0, 0}},
-        {"all-zero data gives all-zero ecc", std::vector<uint8_t>(12, 0), 12, std::vector<uint8_t>(12, 0)},
+        {"all-zero data gives all-zero ecc", std::vector<uint8_t>(12, 0), 12,
+         std::vector<uint8_t>(12, 0)},
         {"no ecc codewords", {1, 2, 3}, 0, {}},
     };
     for (const Case& c : cases) {
@@ -137,7 +146,8 @@ TEST(ReedSolomon, GeneratorEntriesAboveNStayStale)
     EXPECT_EQ(block.Encode({142, 164, 186}, 5), (std::vector<uint8_t>{114, 25, 5, 88, 102}));
     EXPECT_EQ(std::vector<int16_t>(block.generator.begin(), block.generator.begin() + 6),
               (std::vector<int16_t>{228, 48, 15, 111, 62, 1}));
-    for (int32_t k = 6; k < GeneratorCoefficients; ++k) EXPECT_EQ(block.generator[k], after68[k]) << "entry " << k;
+    for (int32_t k = 6; k < GeneratorCoefficients; ++k)
+        EXPECT_EQ(block.generator[k], after68[k]) << "entry " << k;
 }
 
 }  // namespace

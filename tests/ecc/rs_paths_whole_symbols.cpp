@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "ecc/ecc.h"
-#include "oracle/gf256_serial.h"
 #include "ecc200.h"
+#include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 #include "symbol/symbol.h"
 
 namespace {
 
-using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t, const uint8_t*,
-                                   int32_t);
+using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t,
+                                   const uint8_t*, int32_t);
 
 // Module paths in RsPath order (portable first).
 const char* const Modules[] = {ECC200_RS_MODULES};
@@ -55,8 +55,8 @@ void PrintTo(const Outcome& o, std::ostream* os)
 Outcome Encode(EncodeFunction encode, int32_t sizeIndex, int32_t mode, const Bytes& input)
 {
     Outcome o{0, Bytes(ImageBufferBytes, 0xEE)};
-    o.result = encode(sizeIndex, mode, input.data(), static_cast<int32_t>(input.size()), o.image.data(),
-                      ImageBufferBytes, nullptr, 0);
+    o.result = encode(sizeIndex, mode, input.data(), static_cast<int32_t>(input.size()),
+                      o.image.data(), ImageBufferBytes, nullptr, 0);
     return o;
 }
 
@@ -65,8 +65,10 @@ std::vector<Bytes> InputsFor(int32_t sizeIndex, TestRandom& random)
 {
     const int32_t capacity = SymbolSizeTable[sizeIndex].dataCodewords;
     Bytes digits, capitals, text, binary;
-    for (int32_t i = 0; i < 2 * capacity - 1; ++i) digits.push_back(static_cast<uint8_t>('0' + random.Next() % 10));
-    for (int32_t i = 0; i < capacity * 3 / 2 - 2; ++i) capitals.push_back(static_cast<uint8_t>('A' + random.Next() % 26));
+    for (int32_t i = 0; i < 2 * capacity - 1; ++i)
+        digits.push_back(static_cast<uint8_t>('0' + random.Next() % 10));
+    for (int32_t i = 0; i < capacity * 3 / 2 - 2; ++i)
+        capitals.push_back(static_cast<uint8_t>('A' + random.Next() % 26));
     const char* const words = "the quick brown fox jumps over 13 lazy dogs. ";
     for (int32_t i = 0; i < capacity - 1; ++i) text.push_back(static_cast<uint8_t>(words[i % 45]));
     for (int32_t i = 0; i < capacity - 3; ++i) binary.push_back(random.Next());
@@ -93,8 +95,10 @@ TEST(ReedSolomonPathsWholeSymbols, EveryPathGivesTheSameImages)
                                                 << input.size() << " bytes");
                 const Outcome want = Encode(portable.encode, sizeIndex, mode, input);
                 encoded += want.result == ResultOk;
-                ASSERT_EQ(Encode(EncodeDataMatrix, sizeIndex, mode, input), want) << "dispatched library";
-                for (const Loaded& other : others) ASSERT_EQ(Encode(other.encode, sizeIndex, mode, input), want);
+                ASSERT_EQ(Encode(EncodeDataMatrix, sizeIndex, mode, input), want)
+                    << "dispatched library";
+                for (const Loaded& other : others)
+                    ASSERT_EQ(Encode(other.encode, sizeIndex, mode, input), want);
             }
         }
         EXPECT_GE(encoded, 4) << "the inputs must make real symbols of size " << sizeIndex;

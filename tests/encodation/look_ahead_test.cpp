@@ -245,6 +245,13 @@ Bytes FarInput(uint32_t& seed)
                                           : (next() % 5 == 0 ? ' ' : uint8_t('A' + next() % 26)));
         // Now and then a byte that ends a tie scan, or lower case that lets ASCII gain on C40.
         if (next() % 3 == 0) out.insert(out.end() - long(next() % (stretch + 1)), uint8_t("*\ra!"[next() % 4]));
+        // An extended byte and an asterisk put X12 300 above C40 for every question asked
+        // before them: the C40 test then ties and reads ahead.
+        if (next() % 2 == 0) {
+            const long at = long(next() % (stretch + 1));
+            out.insert(out.end() - at, uint8_t(42));
+            out.insert(out.end() - at - 1, uint8_t(192));
+        }
         // Twice the stretch in digits lets ASCII lead at the end; a little less does not.
         const size_t digits = next() % 2 == 0 ? 2 * stretch + next() % 3 : next() % (2 * stretch + 1);
         for (size_t i = 0; i < digits; i++) out.push_back(uint8_t('0' + next() % 10));

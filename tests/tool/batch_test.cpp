@@ -2,9 +2,11 @@
 // Batch mode: one symbol per line, named by the pattern, bad lines reported and skipped.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tool_expect.h"
@@ -18,7 +20,8 @@ TEST(ToolBatch, GoodLinesAreWrittenAndBadOnesReported)
     ASSERT_TRUE(WriteFileBytes(dir.File("lines.txt"), lines));
     ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
     ToolRun run = RunTool({"--batch", dir.File("lines.txt"), "--esc", "-s", "12x12", "-o", dir.File("out/%03d.png")});
-    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    // A bad escape is a usage error and outranks data that does not fit.
+    EXPECT_EQ(run.exitCode, 2) << Describe(run);
     EXPECT_EQ(ListFolder(dir.File("out")),
               (std::vector<std::string>{"001.png", "003.png", "006.png", "007.png"}));
     ExpectContent(ReadToolFile(dir.File("out/001.png")), "first");
@@ -53,7 +56,7 @@ TEST(ToolBatch, ThreadsChangeNothingButSpeed)
         EXPECT_TRUE(a == b) << name << " differs between 1 and 8 threads";
     }
     // Spot checks through the decoder: the first and the last line.
-    ExpectContent(ReadToolFile(dir.File("many/1.svg")), "item 0 mixed Case");
+    ExpectContent(ReadToolFile(dir.File("many/01.svg")), "item 0 mixed Case");
     ExpectContent(ReadToolFile(dir.File("many/60.svg")), "item " + std::to_string(59 * 7919));
 }
 
@@ -65,11 +68,11 @@ TEST(ToolBatch, Gs1PerLine)
     ToolRun run = RunTool({"--batch", dir.File("gs1.txt"), "--gs1", "-o", dir.File("g%d.png")});
     EXPECT_EQ(run.exitCode, 1) << Describe(run);
     EXPECT_NE(run.err.find("line 2: GS1 element (01)09501101530008: check digit"), std::string::npos) << run.err;
-    Reading first = ReadToolFile(dir.File("g1.png"));
+    Reading first = ReadToolFile(dir.File("g01.png"));
     ExpectContent(first, "010950110153000310LOT1");
     EXPECT_TRUE(first.gs1);
-    EXPECT_FALSE(FileExists(dir.File("g2.png")));
-    ExpectContent(ReadToolFile(dir.File("g3.png")), "00106141411234567897");
+    EXPECT_FALSE(FileExists(dir.File("g02.png")));
+    ExpectContent(ReadToolFile(dir.File("g03.png")), "00106141411234567897");
 }
 
 TEST(ToolBatch, ProgressBarOnATerminal)
@@ -102,8 +105,6 @@ TEST(ToolBatch, BatchMisuse)
     ASSERT_TRUE(WriteFileBytes(dir.File("lines.txt"), "a\nb\n"));
     const BatchErrorCase cases[] = {
         {"a missing batch file", {"--batch", dir.File("missing.txt"), "-o", dir.File("%d.png")}, 3, "cannot read"},
-        {"a missing output folder is said once, before any work",
-         {"--batch", dir.File("lines.txt"), "-o", dir.File("nowhere/%d.png")}, 3, "cannot write"},
         {"a pattern without a number", {"--batch", dir.File("lines.txt"), "-o", dir.File("same.png")}, 2, "number"},
         {"a pattern with two numbers", {"--batch", dir.File("lines.txt"), "-o", dir.File("%d-%d.png")}, 2, "number"},
         {"no -o at all", {"--batch", dir.File("lines.txt")}, 2, "-o"},
@@ -117,4 +118,134 @@ TEST(ToolBatch, BatchMisuse)
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
     EXPECT_EQ(ListFolder(dir.path), std::vector<std::string>{"lines.txt"});
+}
+
+// Names from the -o pattern: every width honoured or refused before any work, zero-padded by
+// default, folders made, and never two lines into one file.
+struct NamingCase {
+    const char* why;
+    std::string pattern;             // under the temporary folder
+    std::string lines;               // the batch file
+    bool fromStandardInput;
+    int exitCode;
+    std::string message;             // a part of standard error
+    std::vector<std::string> files;  // every file then under the folder, sorted, folders as a/b
+};
+
+namespace {
+
+// Files under folder, with their paths below it.
+void ListTree(const std::string& folder, const std::string& prefix, std::vector<std::string>& files)
+{
+    for (const std::string& name : ListFolder(folder)) {
+        struct stat info;
+        std::string path = folder + "/" + name;
+        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ListTree(path, prefix + name + "/", files);
+        else files.push_back(prefix + name);
+    }
+}
+
+}  // namespace
+
+TEST(ToolBatch, NamesFromThePattern)
+{
+    const std::string twelve = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n";
+    const std::string wide(32, '0');
+    const NamingCase cases[] = {
+        {"%032d: a width over 31 is honoured, each line its own file", "w/%032d.txt", "a\nb\nc\n", false, 0,
+         "3 of 3 symbols written",
+         {"w/" + wide.substr(0, 31) + "1.txt", "w/" + wide.substr(0, 31) + "2.txt", "w/" + wide.substr(0, 31) + "3.txt"}},
+        {"a width that makes names too long is refused up front", "%300d.txt", "a\n", false, 2,
+         "the file names would be longer than 255 bytes", {}},
+        {"another conversion is refused up front", "%x.txt", "a\n", false, 2, "only %d, %Nd and %0Nd", {}},
+        {"a flag printf has but names do not need", "%-3d.txt", "a\n", false, 2, "only %d, %Nd and %0Nd", {}},
+        {"%5d pads with spaces, as printf does", "%5d.txt", "a\n", false, 0, "1 of 1", {"    1.txt"}},
+        {"%d is zero-padded to the width of the last line number", "%d.txt", twelve, false, 0, "12 of 12",
+         {"01.txt", "02.txt", "03.txt", "04.txt", "05.txt", "06.txt", "07.txt", "08.txt", "09.txt", "10.txt", "11.txt",
+          "12.txt"}},
+        {"from a pipe the count is unknown: six digits", "%d.txt", "a\nb\n", true, 0, "2 of 2", {"000001.txt", "000002.txt"}},
+        {"missing folders are made", "deep/er/%d.txt", "a\n", false, 0, "1 of 1", {"deep/er/01.txt"}},
+        {"a folder per line", "%d/label.txt", "a\nb\n", false, 0, "2 of 2", {"01/label.txt", "02/label.txt"}},
+        {"two lines that would meet in one file: the second is refused", "x/%d/../same.txt", "first\nsecond\n", false, 2,
+         "line 2: another line already wrote", {"x/01/", "x/02/", "x/same.txt"}},
+    };
+    for (const NamingCase& c : cases) {
+        SCOPED_TRACE(c.why);
+        TempDir dir;
+        ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
+        ASSERT_TRUE(WriteFileBytes(dir.File("lines"), c.lines));
+        // One thread, so that "the second line" is the one that meets the first.
+        ToolRun run = c.fromStandardInput
+                          ? RunTool({"--batch", "-", "-j", "1", "-o", dir.File("out/" + c.pattern)}, c.lines)
+                          : RunTool({"--batch", dir.File("lines"), "-j", "1", "-o", dir.File("out/" + c.pattern)});
+        EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        std::vector<std::string> files;
+        ListTree(dir.File("out"), "", files);
+        std::vector<std::string> expected;
+        for (const std::string& file : c.files) {
+            if (file.back() != '/') expected.push_back(file);
+        }
+        EXPECT_EQ(files, expected);
+        if (!expected.empty()) {
+            // The first file holds the first line.
+            std::string rows;
+            ASSERT_TRUE(ReadFileBytes(dir.File("out/" + expected[0]), rows));
+            GreyImage image;
+            Reading reading;
+            ASSERT_TRUE(LoadModuleRows(rows, 4, image, reading.why)) << reading.why;
+            ExpectContent(ReadWithZxing(image), c.lines.substr(0, c.lines.find('\n')));
+        }
+    }
+}
+
+TEST(ToolThreads, InterruptMidBatchLeavesNoTemporaries)
+{
+    // SIGINT and SIGTERM while four threads write: the temporaries in flight are removed, and
+    // the line on standard error counts exactly the files that are there.
+    struct SignalCase {
+        int signal;
+        int exitCode;
+    };
+    for (SignalCase c : {SignalCase{SIGINT, 130}, SignalCase{SIGTERM, 143}}) {
+        SCOPED_TRACE(c.signal);
+        TempDir dir;
+        std::string lines;
+        for (int i = 0; i < 20000; ++i) lines += "interrupted batch line " + std::to_string(i) + "\n";
+        ASSERT_TRUE(WriteFileBytes(dir.File("lines"), lines));
+        const std::string out = dir.File("out");
+        RunSetup setup;
+        setup.signal = c.signal;
+        setup.signalWhen = [&] { return ListFolder(out).size() >= 40; };
+        ToolRun run = RunToolWith({"--batch", dir.File("lines"), "-j", "4", "--scale", "4", "-o", out + "/%d.png"}, setup);
+        EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
+        std::vector<std::string> names = ListFolder(out);
+        size_t hidden = 0;
+        for (const std::string& name : names) hidden += name[0] == '.' ? 1 : 0;
+        EXPECT_EQ(hidden, 0u) << "temporaries left behind";
+        EXPECT_LT(names.size(), 20000u) << "the signal came too late to test anything";
+        EXPECT_NE(run.err.find("ecc200: interrupted; " + std::to_string(names.size()) + " symbols written\n"),
+                  std::string::npos)
+            << run.err;
+        // Every file there is whole.
+        for (size_t i = 0; i < names.size(); i += names.size() / 5 + 1) {
+            SCOPED_TRACE(names[i]);
+            int line = std::stoi(names[i]);
+            ExpectContent(ReadToolFile(out + "/" + names[i]), "interrupted batch line " + std::to_string(line - 1));
+        }
+    }
+}
+
+TEST(ToolBatch, BatchFromAFifo)
+{
+    // A FIFO is read once: its lines cannot be counted first, so names get six digits.
+    TempDir dir;
+    const std::string fifo = dir.File("lines");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::thread writer([&] { WriteFileBytes(fifo, "one\ntwo\n"); });
+    ToolRun run = RunTool({"--batch", fifo, "-o", dir.File("out/%d.txt")});
+    writer.join();
+    EXPECT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(ListFolder(dir.File("out")), (std::vector<std::string>{"000001.txt", "000002.txt"}));
+    ExpectContent(ReadToolFile(dir.File("out/000002.txt")), "two");
 }

@@ -41,10 +41,10 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
         {"the X12 byte is found even when the size given is too small", {"-m", "x12", "-s", "10x10", "ABCDEFGHIJKa"}, "",
          1, "byte 0x61 at position 11 cannot be encoded in X12", true},
         {"longer than the largest symbol, at once", {"-i", "-"}, std::string(5000, 'x'), 1,
-         "data is 5000 bytes; the largest symbol (144x144) holds at most 3116 (digits only)", false},
-        {"a bad escape", {"--esc", "ab\\q"}, "", 1, "unknown escape \\q at position 2", true},
-        {"a cut-off \\x escape", {"--esc", "ab\\x4"}, "", 1, "needs two hex digits", true},
+         "data longer than any symbol holds (3116 bytes max)", false},
         // Usage.
+        {"a bad escape", {"--esc", "ab\\q"}, "", 2, "unknown escape \\q at position 2", true},
+        {"a cut-off \\x escape", {"--esc", "ab\\x4"}, "", 2, "\\x needs two hex digits", true},
         {"an unknown option", {"--bogus", "x"}, "", 2, "unknown option --bogus", true},
         {"no such size", {"-s", "11x11", "x"}, "", 2, "no such symbol size", true},
         {"18x8 is not 8x18: rows come first", {"-s", "18x8", "x"}, "", 2, "no such symbol size", true},
@@ -54,6 +54,11 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
         {"an option missing its value", {"-o"}, "", 2, "needs a value", true},
         {"a format the tool does not know", {"-o", dir.File("x.gif"), "x"}, "", 2, "cannot tell the format", true},
         {"-o - needs a format", {"-o", "-", "x"}, "", 2, "-o - needs a format", true},
+        {"an empty -o is no file name, not the terminal", {"-o", "", "x"}, "", 2, "--output '': needs a file name", true},
+        {"an empty -i is not standard input", {"-i", "", "-o", dir.File("x.png")}, "", 2, "--input '': needs a file name",
+         true},
+        {"an empty --batch is not no batch", {"--batch", "", "-o", dir.File("%d.png")}, "", 2,
+         "--batch '': needs a file name", true},
         {"--shape with a size", {"--shape", "rect", "-s", "8x18", "x"}, "", 2, "--shape", true},
         {"a scale of 0", {"--scale", "0", "x"}, "", 2, "--scale 0", true},
         {"a colour that is none", {"--fg", "#12345", "x"}, "", 2, "--fg #12345", true},
@@ -93,7 +98,21 @@ TEST(ToolErrors, HelpAndVersion)
     EXPECT_NE(help.out.find("ecc200 \"Hello, world\""), std::string::npos);
     EXPECT_NE(help.out.find("--batch"), std::string::npos);
     EXPECT_TRUE(help.err.empty());
-    ToolRun version = RunTool({"--version"});
-    EXPECT_EQ(version.exitCode, 0);
-    EXPECT_EQ(version.out.compare(0, 7, "ecc200 "), 0) << version.out;
+    // Within 80 columns (characters, not UTF-8 bytes), with --version and -- in it.
+    size_t start = 0;
+    while (start < help.out.size()) {
+        size_t end = help.out.find('\n', start);
+        std::string line = help.out.substr(start, end - start);
+        size_t columns = 0;
+        for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        EXPECT_LE(columns, 79u) << line;
+        start = end + 1;
+    }
+    EXPECT_NE(help.out.find("  -V, --version"), std::string::npos);
+    EXPECT_NE(help.out.find("\n  --  "), std::string::npos) << "-- is documented";
+    for (const char* option : {"--version", "-V"}) {
+        ToolRun version = RunTool({option});
+        EXPECT_EQ(version.exitCode, 0);
+        EXPECT_EQ(version.out.compare(0, 7, "ecc200 "), 0) << version.out;
+    }
 }

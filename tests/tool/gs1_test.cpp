@@ -36,6 +36,9 @@ TEST(ToolGs1, ElementStringsReadBackAsGs1)
         {"Text carries FNC1 too", {"-m", "text", "(10)lower(21)case"}, "10lower\x1d" "21case"},
         {"--gs1-nocheck takes an AI missing from the table", {"--gs1-nocheck", "(7777)free"}, "7777free"},
         {"a bracket inside data that does not open an AI is data", {"(10)A(B)(21)1"}, "10A(B)\x1d" "211"},
+        {"square brackets, as zint writes AIs", {"[01]09501101530003[17]251231[10]AB12"},
+         "01095011015300031725123110AB12"},
+        {"in square brackets, parentheses are data even around digits", {"[10]A(21)B[21]1"}, "10A(21)B\x1d" "211"},
     };
     TempDir dir;
     for (const Gs1Case& c : cases) {
@@ -88,7 +91,9 @@ TEST(ToolGs1, MalformedElementsAreRefusedByName)
         {"an AI without data", {"--gs1", "(10)(21)A"}, 1, "(10) has no data"},
         {"data before the first AI", {"--gs1", "01)123"}, 1, "expected an AI in brackets"},
         {"a GS byte inside GS1 data", {"--gs1", "--esc", "(10)A\\GB"}, 1, "byte 29"},
-        {"no element string at all", {"--gs1", ""}, 1, "no element string"},
+        {"no element string at all", {"--gs1", ""}, 2, "no data to encode"},
+        {"square brackets are not closed by a parenthesis", {"--gs1", "[01)09501101530003"}, 1,
+         "expected an AI in brackets such as [01]"},
         {"--gs1-nocheck keeps the predefined lengths", {"--gs1-nocheck", "(01)123"}, 1, "16 characters long"},
         {"--gs1-nocheck keeps the brackets", {"--gs1-nocheck", "0112345"}, 1, "expected an AI in brackets"},
         {"X12 cannot carry FNC1", {"--gs1", "-m", "x12", "(10)A"}, 2, "--gs1"},

@@ -41,7 +41,7 @@ TEST(ToolInput, DataReachesTheSymbolByteForByte)
          {"--esc", "a\\nb\\rc\\td\\\\e\\x41\\xfF\\G\\0"}, "", std::string("a\nb\rc\td\\eA\xff\x1d\0", 13)},
         {"escapes apply to standard input too", {"--esc"}, "\\x00\\x01", std::string("\0\1", 2)},
         {"without --esc a backslash is an ordinary byte", {"a\\nb"}, "", "a\\nb"},
-        {"empty data still makes a symbol", {""}, "", ""},
+        {"empty data makes a symbol when asked", {"--allow-empty", ""}, "", ""},
     };
     for (const InputCase& c : cases) {
         SCOPED_TRACE(c.why);

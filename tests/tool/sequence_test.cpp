@@ -40,7 +40,7 @@ std::string ReadSequence(const std::vector<std::string>& paths, std::string* seq
 std::vector<std::string> Names(const TempDir& dir, const std::string& stem, int count, const std::string& extension)
 {
     std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) names.push_back(dir.File(stem + "-" + std::to_string(i) + extension));
+    for (int i = 1; i <= count; ++i) names.push_back(dir.File(stem + (i < 10 ? "-0" : "-") + std::to_string(i) + extension));
     return names;
 }
 
@@ -74,8 +74,8 @@ TEST(ToolSequence, AutomaticCountAndSize)
     const std::string data = Binary(40);
     ToolRun run = RunTool({"-s", "16x16", "--sequence", "auto", "-o", dir.File("auto.png"), "-i", "-"}, data);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
-    EXPECT_TRUE(FileExists(dir.File("auto-7.png")));
-    EXPECT_FALSE(FileExists(dir.File("auto-8.png")));
+    EXPECT_TRUE(FileExists(dir.File("auto-07.png")));
+    EXPECT_FALSE(FileExists(dir.File("auto-08.png")));
     std::string id;
     EXPECT_EQ(Show(ReadSequence(Names(dir, "auto", 7, ".png"), &id)), Show(data));
 
@@ -93,7 +93,7 @@ TEST(ToolSequence, AutomaticCountAndSize)
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     GreyImage image;
     std::string why;
-    ASSERT_TRUE(LoadImageFile(dir.File("sized-1.png"), image, why)) << why;
+    ASSERT_TRUE(LoadImageFile(dir.File("sized-01.png"), image, why)) << why;
     EXPECT_EQ(image.width, (18 + 4) * 10);
     EXPECT_EQ(Show(ReadSequence(Names(dir, "sized", 3, ".png"), &id)), Show(thirty));
 }
@@ -135,7 +135,7 @@ TEST(ToolSequence, NamesAndTerminal)
     std::string before;
     std::string after;
     ASSERT_TRUE(ReadFileBytes(dir.File("part01.pbm"), before));
-    ASSERT_TRUE(ReadFileBytes(dir.File("again1.pbm"), after));
+    ASSERT_TRUE(ReadFileBytes(dir.File("again01.pbm"), after));
     EXPECT_TRUE(before == after);
 }
 

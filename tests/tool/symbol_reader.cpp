@@ -74,7 +74,9 @@ bool LoadPng(const std::string& file, GreyImage& image, std::string& why)
     image.width = static_cast<int>(png.width);
     image.height = static_cast<int>(png.height);
     image.pixels.assign(PNG_IMAGE_SIZE(png), 0);
-    if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
+    // A transparent background is seen as white, as on paper.
+    png_color white = {255, 255, 255};
+    if (!png_image_finish_read(&png, &white, image.pixels.data(), 0, nullptr)) {
         why = std::string("libpng: ") + png.message;
         png_image_free(&png);
         return false;
@@ -270,6 +272,38 @@ bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& 
     return LoadPng(png, image, why);
 }
 
+bool LoadEpsWithGhostscript(const std::string& epsPath, GreyImage& image, std::string& why)
+{
+    // 72 dots per inch: one PostScript point is one pixel.
+    const std::string pngPath = epsPath + ".gs.png";
+    std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -dEPSCrop -r72 -sDEVICE=pnggray -sOutputFile='" + pngPath +
+                          "' '" + epsPath + "' 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        why = "cannot run gs";
+        return false;
+    }
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    int status = pclose(pipe);
+    if (status != 0) {
+        why = "gs failed (install ghostscript): " + output;
+        return false;
+    }
+    FILE* file = fopen(pngPath.c_str(), "rb");
+    if (file == nullptr) {
+        why = "gs wrote no " + pngPath;
+        return false;
+    }
+    std::string bytes;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    fclose(file);
+    remove(pngPath.c_str());
+    return LoadPng(bytes, image, why);
+}
+
 bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why)
 {
     auto endsWith = [&](const char* suffix) {
@@ -277,6 +311,7 @@ bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why)
         return path.size() >= n && path.compare(path.size() - n, n, suffix) == 0;
     };
     if (endsWith(".svg")) return LoadSvgWithRsvg(path, image, why);
+    if (endsWith(".eps")) return LoadEpsWithGhostscript(path, image, why);
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
         why = "cannot open " + path;

@@ -62,7 +62,11 @@ bool LoadTerminalText(const std::string& text, int symbol, int scale, GreyImage&
 // Renders an SVG file to PNG with rsvg-convert (librsvg2-bin) and loads it.
 bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& why);
 
-// Loads a file the tool wrote by its extension: .png, .pbm, .svg (through rsvg-convert) or
+// Renders an EPS file with Ghostscript (gs, package ghostscript) at one pixel per point.
+bool LoadEpsWithGhostscript(const std::string& epsPath, GreyImage& image, std::string& why);
+
+// Loads a file the tool wrote by its extension: .png, .pbm, .svg (through rsvg-convert), .eps
+// (through gs) or
 // .txt (rows of 0 and 1, 4 pixels per module).
 bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why);
 

@@ -3,6 +3,8 @@
 #include "tool_harness.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <grp.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <poll.h>
@@ -11,12 +13,14 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 #ifndef ECC200_TOOL_PATH
 #error "ECC200_TOOL_PATH must name the built tool"
@@ -49,6 +53,14 @@ int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
 
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, const std::string& workDir)
 {
+    RunSetup setup;
+    setup.input = input;
+    setup.workDir = workDir;
+    return RunToolWith(args, setup);
+}
+
+ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
+{
     ToolRun run;
     int inPipe[2];
     int outPipe[2];
@@ -56,13 +68,32 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, 
     if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
     std::vector<std::string> storage;
     std::vector<char*> argv = MakeArgv(args, storage);
+    const auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
         for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
-        if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+        if (!setup.workDir.empty() && chdir(setup.workDir.c_str()) != 0) _exit(127);
+        if (!setup.stdoutPath.empty()) {
+            int out = open(setup.stdoutPath.c_str(), O_WRONLY);
+            if (out < 0 || dup2(out, 1) < 0) _exit(127);
+            close(out);
+        }
+        if (setup.closeStdout) close(1);
+        if (setup.memoryLimit > 0) {
+            struct rlimit limit = {static_cast<rlim_t>(setup.memoryLimit), static_cast<rlim_t>(setup.memoryLimit)};
+            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
+        if (setup.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(setup.user)) != 0 ||
+                                setuid(static_cast<uid_t>(setup.user)) != 0)) {
+            _exit(127);
+        }
+        // The signals the tool handles start at their defaults, whatever the test runner set.
+        signal(SIGINT, SIG_DFL);
+        signal(SIGTERM, SIG_DFL);
+        signal(SIGPIPE, SIG_DFL);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -71,6 +102,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, 
     close(errPipe[1]);
     signal(SIGPIPE, SIG_IGN);
     // Feed standard input and drain both outputs together, so that no pipe fills up.
+    const std::string& input = setup.input;
     size_t written = 0;
     int inFd = inPipe[1];
     if (input.empty()) {
@@ -79,7 +111,18 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, 
     }
     bool outOpen = true;
     bool errOpen = true;
+    bool signalled = false;
+    bool killed = false;
     while (outOpen || errOpen) {
+        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (!killed && elapsed > setup.timeoutSeconds) {
+            kill(child, SIGKILL);
+            killed = true;
+        }
+        if (!signalled && setup.signalWhen && setup.signalWhen()) {
+            kill(child, setup.signal);
+            signalled = true;
+        }
         struct pollfd fds[3];
         int count = 0;
         int outIndex = -1;
@@ -97,7 +140,9 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, 
             fds[count] = {inFd, POLLOUT, 0};
             inIndex = count++;
         }
-        if (poll(fds, static_cast<nfds_t>(count), -1) < 0) break;
+        int ready = poll(fds, static_cast<nfds_t>(count), 5);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
         char buffer[65536];
         if (outIndex >= 0 && fds[outIndex].revents != 0) {
             ssize_t n = read(outPipe[0], buffer, sizeof buffer);
@@ -123,6 +168,7 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, 
     close(errPipe[0]);
     int status = 0;
     waitpid(child, &status, 0);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = ExitCodeOf(status);
     return run;
 }

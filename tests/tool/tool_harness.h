@@ -4,11 +4,13 @@
 #ifndef ECC200_TESTS_TOOL_TOOL_HARNESS_H
 #define ECC200_TESTS_TOOL_TOOL_HARNESS_H
 
+#include <functional>
 #include <string>
 #include <vector>
 
 struct ToolRun {
     int exitCode = -1;   // the exit status, or -1 when the tool did not exit normally
+    double seconds = 0;  // how long it ran
     std::string out;     // standard output
     std::string err;     // standard error
 };
@@ -17,6 +19,23 @@ struct ToolRun {
 // the folder workDir (empty: the current one).
 ToolRun RunTool(const std::vector<std::string>& args, const std::string& input = std::string(),
                 const std::string& workDir = std::string());
+
+// How to run the tool, beyond its arguments.
+struct RunSetup {
+    std::string input;        // fed on standard input (a pipe)
+    std::string workDir;      // empty: the current folder
+    std::string stdoutPath;   // non-empty: standard output is this file opened for writing
+    bool closeStdout = false;  // standard output closed
+    int user = -1;            // >= 0: run as this user id and group id (the harness is root)
+    long memoryLimit = 0;     // > 0: address space limit in bytes (ulimit -v)
+    double timeoutSeconds = 60;  // then the tool is killed and exitCode is -1
+    // When set, polled every few milliseconds while the tool runs: once it returns true,
+    // `signal` is sent to the tool.
+    std::function<bool()> signalWhen;
+    int signal = 0;
+};
+
+ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup);
 
 // Runs the tool with standard input, output and error on one pseudo-terminal; out holds
 // everything the terminal showed (standard error included), err stays empty.

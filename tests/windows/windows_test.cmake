@@ -2,7 +2,8 @@
 # One step of the Windows DLL tests, run by ctest in the Linux build:
 #   STEP=build   cross-build the DLL and the host program in TREE with TRIPLET's toolchain
 #   STEP=tables  the DLL's export table is exactly EncodeDataMatrix @1 and True @2, undecorated;
-#                it imports only system DLLs; the entry point is the library's own
+#                it imports only system DLLs and no heap function; the entry point is the
+#                library's own
 #   STEP=host    run the host program under WINE and compare its request list with REFERENCE;
 #                run the program linked with the import library
 foreach(var SOURCE TREE TRIPLET STEP)
@@ -56,11 +57,9 @@ elseif(STEP STREQUAL "tables")
       message(FATAL_ERROR "the DLL imports ${name}; only system DLLs are allowed:\n${imports}")
     endif()
   endforeach()
-  # No heap function is imported, unless the core still keeps per-thread buffers: the
-  # toolchain's emulated thread-local storage takes a heap block per thread for them.
-  execute_process(COMMAND ${OBJDUMP} -t ${TREE}/libecc200_core.a OUTPUT_VARIABLE core)
-  string(REGEX MATCHALL "[^\n]*\t(malloc|calloc|realloc|free)\n" heap "${dump}\n")
-  if(heap AND NOT core MATCHES "__emutls_v")
+  # No heap function is imported: no call, thread or load allocates.
+  string(REGEX MATCHALL "[^\n]*[ \t](malloc|calloc|realloc|free|_aligned_malloc)\n" heap "${dump}\n")
+  if(heap)
     message(FATAL_ERROR "the DLL imports heap functions:\n${heap}")
   endif()
   # The entry point is the library's own, which only reports success.

@@ -372,15 +372,21 @@ bool EncodeGs1ElementStrings(const std::vector<uint8_t>& text, bool checkTable,
         error = "GS1: no element string given, e.g. (01)09501101530003(10)AB12";
         return false;
     }
-    // An element starts at '(' followed by 2 to 4 digits and ')'; its data runs to the
-    // next such start or the end.
+    // An element starts at an opening bracket followed by 2 to 4 digits and the closing
+    // bracket; its data runs to the next such start or the end. The first character sets the
+    // brackets: "(01)..." or "[01]..." (in the second form, parentheses are ordinary data).
+    // The test looks at most 6 characters ahead, so the whole parse is linear.
+    const char open = input[0] == '[' ? '[' : '(';
+    const char close = open == '[' ? ']' : ')';
     auto elementStartAt = [&](size_t pos, size_t& aiEnd) {
-        if (pos >= input.size() || input[pos] != '(') return false;
-        size_t close = input.find(')', pos);
-        if (close == std::string::npos) return false;
-        size_t digits = close - pos - 1;
-        if (digits < 2 || digits > 4 || !IsDigits(input.substr(pos + 1, digits))) return false;
-        aiEnd = close + 1;
+        if (pos >= input.size() || input[pos] != open) return false;
+        size_t digits = 0;
+        while (digits < 4 && pos + 1 + digits < input.size() && input[pos + 1 + digits] >= '0' &&
+               input[pos + 1 + digits] <= '9') {
+            ++digits;
+        }
+        if (digits < 2 || pos + 1 + digits >= input.size() || input[pos + 1 + digits] != close) return false;
+        aiEnd = pos + digits + 2;
         return true;
     };
     size_t pos = 0;
@@ -388,7 +394,8 @@ bool EncodeGs1ElementStrings(const std::vector<uint8_t>& text, bool checkTable,
     while (pos < input.size()) {
         size_t aiEnd = 0;
         if (!elementStartAt(pos, aiEnd)) {
-            error = "GS1: expected an AI in brackets such as (01) at position " + std::to_string(pos) +
+            error = std::string("GS1: expected an AI in brackets such as ") + (open == '[' ? "[01]" : "(01)") +
+                    " at position " + std::to_string(pos) +
                     ", found '" + input.substr(pos, 8) + "'";
             return false;
         }

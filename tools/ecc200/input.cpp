@@ -1,38 +1,179 @@
 // SPDX-License-Identifier: MIT
-// Reading the user's data: whole files and standard input, byte for byte.
+// Reading the user's data: files and standard input, byte for byte, bounded.
 #include "input.h"
 
 #include <errno.h>
-#include <stdio.h>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include "options.h"
+namespace {
 
-int32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+constexpr int32_t MostSymbols = 16;   // of a structured append sequence
+
+int32_t MostDataCodewords()
 {
-    bool standardInput = path == "-";
-    FILE* file = standardInput ? stdin : fopen(path.c_str(), "rb");
-    std::string name = standardInput ? std::string("standard input") : path;
-    if (file == nullptr) {
-        error = "cannot read " + name + ": " + strerror(errno);
+    int32_t most = 0;
+    for (int32_t sizeIndex = 0; sizeIndex < ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
+        if (Ecc200IsSizeIndex(sizeIndex) && Ecc200DataCapacity(sizeIndex) > most) most = Ecc200DataCapacity(sizeIndex);
+    }
+    return most;
+}
+
+std::string NameOf(const std::string& path)
+{
+    return path == "-" ? std::string("standard input") : path;
+}
+
+int OpenForReading(const std::string& path, bool& own)
+{
+    own = path != "-";
+    return own ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+}
+
+}  // namespace
+
+int64_t InputByteLimit(const Options& options)
+{
+    // Two digits per codeword is the densest any scheme packs.
+    int64_t bytes = 2 * static_cast<int64_t>(MostDataCodewords());
+    if (options.sequenceCount != 0) bytes *= MostSymbols;
+    // Notations that shrink: an escape of up to 6 characters gives one byte (\u0041), GS1's
+    // "(01)" gives 2 of its 4 characters and the shortest element (nn)d at least 3 of its 5,
+    // and UTF-8 text of 2 bytes a character may become one ISO-8859-1 byte. --chomp and a
+    // Macro 05/06 envelope drop a few bytes more.
+    if (options.escapes) bytes *= 6;
+    if (options.gs1) bytes *= 2;
+    bool text = options.textInput || (options.haveDataArgument && !options.binary && options.eci < 0);
+    if (text) bytes *= 2;
+    if (options.chomp) bytes += 2;
+    if (options.macro == MacroUse::Detect) bytes += 9;
+    return bytes;
+}
+
+std::string TooLongMessage(int64_t limit)
+{
+    return "data longer than any symbol holds (" + std::to_string(limit) + " bytes max)";
+}
+
+int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes, std::string& error)
+{
+    bool own = false;
+    int descriptor = OpenForReading(path, own);
+    if (descriptor < 0) {
+        error = "cannot read " + NameOf(path) + ": " + strerror(errno);
         return ExitFile;
     }
     bytes.clear();
-    uint8_t chunk[65536];
-    for (;;) {
-        size_t n = fread(chunk, 1, sizeof chunk, file);
-        bytes.insert(bytes.end(), chunk, chunk + n);
-        if (n < sizeof chunk) break;
+    // One byte more than the limit tells that there is more; nothing past it is read, so
+    // an endless input (/dev/zero, a pipe) costs no more than this.
+    const size_t most = static_cast<size_t>(limit) + 1;
+    bytes.resize(most);
+    size_t have = 0;
+    int why = 0;
+    while (have < most) {
+        ssize_t n = read(descriptor, bytes.data() + have, most - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) why = errno;
+        if (n <= 0) break;
+        have += static_cast<size_t>(n);
     }
-    bool failed = ferror(file) != 0;
-    int savedErrno = errno;
-    if (!standardInput) fclose(file);
-    if (failed) {
-        error = "cannot read " + name + ": " + strerror(savedErrno);
+    if (own) close(descriptor);
+    bytes.resize(have);
+    if (why != 0) {
+        error = "cannot read " + NameOf(path) + ": " + strerror(why);
         return ExitFile;
     }
+    if (have == most) {
+        error = TooLongMessage(limit);
+        return ExitData;
+    }
     return ExitOk;
+}
+
+int32_t OpenLineReader(const std::string& path, LineReader& reader, std::string& error)
+{
+    reader = LineReader();
+    reader.name = NameOf(path);
+    reader.descriptor = OpenForReading(path, reader.ownDescriptor);
+    if (reader.descriptor < 0) {
+        error = "cannot read " + reader.name + ": " + strerror(errno);
+        return ExitFile;
+    }
+    reader.buffer.resize(65536);
+    return ExitOk;
+}
+
+int32_t ReadLine(LineReader& reader, int64_t limit, std::vector<uint8_t>& line, std::string& error)
+{
+    line.clear();
+    for (;;) {
+        // Take what the buffer holds up to a line break.
+        const uint8_t* from = reader.buffer.data() + reader.start;
+        size_t available = reader.end - reader.start;
+        const void* found = memchr(from, '\n', available);
+        size_t take = found != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(found) - from) : available;
+        line.insert(line.end(), from, from + take);
+        reader.start += take;
+        if (found != nullptr) reader.start += 1;
+        // A \r before the \n belongs to the line break; the limit allows for it.
+        if (static_cast<int64_t>(line.size()) > limit + 1) {
+            reader.lineNumber += 1;
+            error = "line " + std::to_string(reader.lineNumber) + ": " + TooLongMessage(limit);
+            return -ExitData;
+        }
+        if (found != nullptr || (reader.atEnd && !line.empty())) {
+            reader.lineNumber += 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (static_cast<int64_t>(line.size()) > limit) {
+                error = "line " + std::to_string(reader.lineNumber) + ": " + TooLongMessage(limit);
+                return -ExitData;
+            }
+            return 1;
+        }
+        if (reader.atEnd) return 0;
+        ssize_t n = read(reader.descriptor, reader.buffer.data(), reader.buffer.size());
+        if (n < 0 && errno == EINTR) n = 0;
+        if (n < 0) {
+            error = "cannot read " + reader.name + ": " + strerror(errno);
+            return -ExitFile;
+        }
+        reader.start = 0;
+        reader.end = static_cast<size_t>(n);
+        if (n == 0) reader.atEnd = true;
+    }
+}
+
+void CloseLineReader(LineReader& reader)
+{
+    if (reader.ownDescriptor && reader.descriptor >= 0) close(reader.descriptor);
+    reader.descriptor = -1;
+}
+
+int64_t CountLines(const std::string& path)
+{
+    // Looked at before it is opened: opening a FIFO would take the writer meant for the batch.
+    struct stat before;
+    if (path == "-" || stat(path.c_str(), &before) != 0 || !S_ISREG(before.st_mode)) return -1;
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) return -1;
+    struct stat info;
+    int64_t lines = -1;
+    if (fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+        lines = 0;
+        char buffer[65536];
+        char last = '\n';
+        ssize_t n = 0;
+        while ((n = read(descriptor, buffer, sizeof buffer)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) lines += buffer[i] == '\n' ? 1 : 0;
+            last = buffer[n - 1];
+        }
+        if (n < 0) lines = -1;
+        else if (last != '\n') lines += 1;
+    }
+    close(descriptor);
+    return lines;
 }
 
 bool StandardInputIsTerminal()

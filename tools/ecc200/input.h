@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Reading the user's data: whole files and standard input, byte for byte.
+// Reading the user's data: files and standard input, byte for byte, never more than a symbol
+// (or a sequence) could hold.
 #ifndef ECC200_TOOL_INPUT_H
 #define ECC200_TOOL_INPUT_H
 
@@ -8,9 +9,40 @@
 #include <string>
 #include <vector>
 
-// Reads all of path ("-" is standard input) without any translation. Returns ExitOk, or
-// ExitFile with a message naming the file and the reason.
-int32_t ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error);
+#include "options.h"
+
+// The most input bytes that can still end in a symbol with these options: the digits the
+// largest symbol (or 16 of them in a sequence) holds, times what escapes, GS1 brackets and
+// UTF-8 text can shrink to.
+int64_t InputByteLimit(const Options& options);
+
+// The message for data over the limit.
+std::string TooLongMessage(int64_t limit);
+
+// Reads path ("-" is standard input) without any translation, stopping one byte past limit.
+// Returns ExitOk; ExitData with TooLongMessage when there is more; or ExitFile with a message
+// naming the file and the reason.
+int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes, std::string& error);
+
+// Lines of a batch file, read one at a time, each at most limit bytes.
+struct LineReader {
+    int descriptor = -1;
+    bool ownDescriptor = false;
+    std::string name;
+    std::vector<uint8_t> buffer;
+    size_t start = 0;
+    size_t end = 0;
+    bool atEnd = false;
+    int64_t lineNumber = 0;
+};
+int32_t OpenLineReader(const std::string& path, LineReader& reader, std::string& error);
+// The next line without its line break (\n, or \r\n). Returns 1 with a line, 0 at the end, or
+// ExitData / ExitFile negated (-1, -3) with the reason; a line longer than limit is -1.
+int32_t ReadLine(LineReader& reader, int64_t limit, std::vector<uint8_t>& line, std::string& error);
+void CloseLineReader(LineReader& reader);
+// The number of lines of a regular file (a last line without \n counts), or -1 for anything
+// that cannot be read twice (a pipe, a terminal).
+int64_t CountLines(const std::string& path);
 
 bool StandardInputIsTerminal();
 bool StandardOutputIsTerminal();

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The ecc200 command: data in, one Data Matrix symbol (or a sequence, or a batch) out.
+#include <signal.h>
 #include <stdio.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "batch.h"
 #include "ecc200.h"
 #include "input.h"
+#include "interrupt.h"
 #include "options.h"
 #include "output.h"
 #include "payload.h"
@@ -22,59 +25,55 @@ int32_t Fail(int32_t code, const std::string& message)
     return code;
 }
 
-// The output format: -f, else the extension of -o, else the terminal.
-int32_t ChooseFormat(const Options& options, OutputFormat& format, std::string& error)
+// The data item and whether it came from the command line (DATA, -d), which makes it text.
+int32_t ReadData(const Options& options, std::vector<uint8_t>& data, bool& fromCommandLine, std::string& error)
 {
-    format = options.format;
-    if (format != OutputFormat::None) return ExitOk;
-    if (options.outputPath.empty()) {
-        format = OutputFormat::Terminal;
-        return ExitOk;
-    }
-    if (options.outputPath == "-") {
-        error = "-o - needs a format: add -f png, svg, pbm or txt";
-        return ExitUsage;
-    }
-    format = FormatFromPath(options.outputPath);
-    if (format == OutputFormat::None) {
-        error = "cannot tell the format of " + options.outputPath + " from its extension; add -f png, svg, pbm or txt";
-        return ExitUsage;
-    }
-    return ExitOk;
-}
-
-int32_t ReadData(const Options& options, std::vector<uint8_t>& data, std::string& error)
-{
+    const int64_t limit = InputByteLimit(options);
+    fromCommandLine = options.haveDataArgument;
     if (options.haveDataArgument) {
+        if (static_cast<int64_t>(options.dataArgument.size()) > limit) {
+            error = TooLongMessage(limit);
+            return ExitData;
+        }
         data.assign(options.dataArgument.begin(), options.dataArgument.end());
         return ExitOk;
     }
-    if (!options.inputFile.empty()) return ReadWholeFile(options.inputFile, data, error);
+    if (!options.inputFile.empty()) return ReadBoundedFile(options.inputFile, limit, data, error);
     if (StandardInputIsTerminal()) {
         error = "no data: give it as an argument, with -i FILE, or on standard input (see ecc200 --help)";
         return ExitUsage;
     }
-    return ReadWholeFile("-", data, error);
+    return ReadBoundedFile("-", limit, data, error);
 }
 
-// Shows or writes the symbols. A sequence gets one file per symbol, numbered in its name.
-int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options, OutputFormat format)
+// Shows the symbols in the terminal, a heading before each of a sequence.
+int32_t ShowSymbols(const EncodeOutcome& outcome, const Options& options)
 {
     const size_t count = outcome.symbols.size();
-    const bool toStandardOutput = options.outputPath.empty() || options.outputPath == "-";
-    if (format == OutputFormat::Terminal) {
-        bool colour = options.colourUse == ColourUse::Always ||
-                      (options.colourUse == ColourUse::Auto && StandardOutputIsTerminal());
-        std::string text;
-        for (size_t i = 0; i < count; ++i) {
-            if (count > 1) text += "symbol " + std::to_string(i + 1) + " of " + std::to_string(count) + "\n";
-            Bitmap bitmap = FrameSymbol(outcome.symbols[i], options.margin, options.invert);
-            text += RenderTerminal(bitmap, colour);
-        }
-        std::string error;
-        int32_t result = WriteFileAtomic("-", text, error);
-        return result == ExitOk ? ExitOk : Fail(result, error);
+    bool colour = options.colourUse == ColourUse::Always ||
+                  (options.colourUse == ColourUse::Auto && StandardOutputIsTerminal());
+    OutputTarget target;
+    std::string error;
+    OpenOutput("-", false, target, error);
+    std::unique_ptr<Sink> sink(new Sink);
+    sink->descriptor = target.descriptor;
+    for (size_t i = 0; i < count; ++i) {
+        if (count > 1) SinkWrite(*sink, "symbol " + std::to_string(i + 1) + " of " + std::to_string(count) + "\n");
+        int32_t result = RenderSymbol(outcome.symbols[i], options, colour, *sink, error);
+        if (result != ExitOk) return Fail(result, error);
     }
+    int32_t result = CommitOutput(target, *sink, error);
+    return result == ExitOk ? ExitOk : Fail(result, error);
+}
+
+// Writes the symbols. A sequence gets one file per symbol, numbered in its name; they are
+// written first and put in place together, so a failure leaves none of them.
+int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
+{
+    const size_t count = outcome.symbols.size();
+    const OutputFormat format = options.format;
+    if (format == OutputFormat::Terminal) return ShowSymbols(outcome, options);
+    const bool toStandardOutput = options.outputPath.empty() || options.outputPath == "-";
     if (toStandardOutput && count > 1 && format != OutputFormat::Text) {
         return Fail(ExitUsage, "a sequence of " + std::to_string(count) +
                                    " symbols needs -o FILE: each symbol goes into its own file");
@@ -83,59 +82,89 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options, Outpu
         StandardOutputIsTerminal()) {
         return Fail(ExitUsage, "will not write binary image data to a terminal; use -o FILE or redirect");
     }
-    // Render all first: a symbol that cannot be drawn leaves no files behind.
-    std::vector<std::string> files(count);
-    for (size_t i = 0; i < count; ++i) {
-        std::string error;
-        int32_t result = RenderSymbol(outcome.symbols[i], format, options, files[i], error);
+    std::string error;
+    for (const SymbolImage& symbol : outcome.symbols) {
+        int32_t result = CheckImageSize(symbol.rows, symbol.cols, options, error);
         if (result != ExitOk) return Fail(result, error);
     }
+    std::unique_ptr<Sink> sink(new Sink);
+    std::vector<OutputTarget> targets(count);
+    auto abandon = [&](int32_t code, const std::string& message) {
+        for (OutputTarget& target : targets) AbandonOutput(target);
+        return Fail(code, message);
+    };
     for (size_t i = 0; i < count; ++i) {
         std::string path = toStandardOutput ? std::string("-")
                            : count > 1       ? SequenceMemberName(options.outputPath, static_cast<int32_t>(i + 1))
                                              : options.outputPath;
-        std::string error;
-        int32_t result = WriteFileAtomic(path, files[i], error);
-        if (result != ExitOk) return Fail(result, error);
-        if (options.verbose && path != "-") fprintf(stderr, "ecc200: wrote %s\n", path.c_str());
+        int32_t result = OpenOutput(path, false, targets[i], error);
+        if (result != ExitOk) return abandon(result, error);
+        sink->descriptor = targets[i].descriptor;
+        sink->used = 0;
+        result = RenderSymbol(outcome.symbols[i], options, false, *sink, error);
+        if (result == ExitOk) result = CloseOutput(targets[i], *sink, error);
+        if (result != ExitOk) return abandon(result, error);
+    }
+    for (size_t i = 0; i < count; ++i) {
+        int32_t result = PlaceOutput(targets[i], error);
+        if (result != ExitOk) return abandon(result, error);
+        if (options.verbose && !toStandardOutput) fprintf(stderr, "ecc200: wrote %s\n", targets[i].name.c_str());
     }
     return ExitOk;
+}
+
+// --help, --version and --sizes: their output is checked like any other.
+int32_t Print(const std::string& text)
+{
+    std::string error;
+    int32_t result = WriteStandardOutput(text, error);
+    return result == ExitOk ? ExitOk : Fail(result, error);
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    GuardStandardDescriptors();
+    // A closed pipe on standard output is a write error (exit 3), not a silent death.
+    signal(SIGPIPE, SIG_IGN);
     Options options;
     std::string error;
     int32_t result = ParseArguments(argc, argv, options, error);
     if (result != ExitOk) return Fail(result, error);
-    if (options.help) {
-        fputs(HelpText(), stdout);
-        return ExitOk;
-    }
+    if (options.help) return Print(HelpText());
     if (options.version) {
-        printf("ecc200 %d.%d.%d\n", ECC200_VERSION_MAJOR, ECC200_VERSION_MINOR, ECC200_VERSION_PATCH);
-        return ExitOk;
+        return Print("ecc200 " + std::to_string(ECC200_VERSION_MAJOR) + "." + std::to_string(ECC200_VERSION_MINOR) +
+                     "." + std::to_string(ECC200_VERSION_PATCH) + "\n");
     }
-    if (options.listSizes) {
-        fputs(SizeTableText().c_str(), stdout);
-        return ExitOk;
+    if (options.listSizes) return Print(SizeTableText());
+    if (options.sizeIndex >= 0) {
+        // A fixed size shows an image over the limit before any data is read.
+        result = CheckImageSize(Ecc200SymbolRows(options.sizeIndex), Ecc200SymbolCols(options.sizeIndex), options, error);
+        if (result != ExitOk) return Fail(result, error);
     }
-    OutputFormat format = OutputFormat::None;
-    result = ChooseFormat(options, format, error);
-    if (result != ExitOk) return Fail(result, error);
-    if (!options.batchFile.empty()) return RunBatch(options, format);
-
-    std::vector<uint8_t> data;
-    result = ReadData(options, data, error);
-    if (result != ExitOk) return Fail(result, error);
-    Payload payload;
-    result = BuildPayload(data, options, payload, error);
-    if (result != ExitOk) return Fail(result, error);
-    EncodeOutcome outcome;
-    result = EncodePayload(payload, options, outcome, error);
-    if (result != ExitOk) return Fail(result, error);
-    if (options.verbose) fprintf(stderr, "ecc200: %s\n", outcome.note.c_str());
-    return WriteSymbols(outcome, options, format);
+    StartInterruptWatch();
+    if (!options.batchFile.empty()) {
+        result = RunBatch(options);
+    } else {
+        std::vector<uint8_t> data;
+        bool fromCommandLine = false;
+        result = ReadData(options, data, fromCommandLine, error);
+        if (result != ExitOk) return Fail(result, error);
+        Payload payload;
+        result = BuildPayload(data, DataIsText(options, fromCommandLine), options, payload, error);
+        if (result != ExitOk) return Fail(result, error);
+        EncodeOutcome outcome;
+        result = EncodePayload(payload, options, outcome, error);
+        if (result != ExitOk) return Fail(result, error);
+        if (options.verbose) fprintf(stderr, "ecc200: %s\n", outcome.note.c_str());
+        result = WriteSymbols(outcome, options);
+    }
+    if (options.sync) {
+        // Once for everything written, also when some batch lines failed.
+        int32_t synced = SyncCommittedOutputs(error);
+        if (synced != ExitOk) Fail(synced, error);
+        if (result == ExitOk) result = synced;
+    }
+    return result;
 }

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The ecc200 tool's settings as the command line gives them, and its exit codes.
+// The ecc200 tool's settings as the command line gives them, its exit codes, and the one
+// table of options that parsing, --help, the man page and the shell completion all read.
 #ifndef ECC200_TOOL_OPTIONS_H
 #define ECC200_TOOL_OPTIONS_H
 
@@ -8,18 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "ecc200.h"
+
 // Exit codes: every failure has one, so scripts can tell the causes apart.
 enum ExitCode : int32_t {
     ExitOk = 0,
     ExitData = 1,   // the data cannot be encoded as asked
     ExitUsage = 2,  // the command line is wrong
     ExitFile = 3,   // a file cannot be read or written
+    ExitInterrupted = 128,  // plus the signal number: 130 for SIGINT, 143 for SIGTERM
 };
 
 // Which sizes the automatic size choice may take.
 enum class Shape : int32_t { Square, Rectangle, Any };
 
-enum class OutputFormat : int32_t { None, Terminal, Png, Svg, Pbm, Text };
+enum class OutputFormat : int32_t { None, Terminal, Png, Svg, Pbm, Text, Eps };
+
+// The formats as bits, for the formats an option applies to.
+constexpr uint32_t FormatBit(OutputFormat format)
+{
+    return 1u << static_cast<uint32_t>(format);
+}
+constexpr uint32_t AnyFormat = 0;
 
 enum class ColourUse : int32_t { Auto, Always, Never };
 
@@ -29,21 +40,26 @@ struct Colour {
     uint8_t red;
     uint8_t green;
     uint8_t blue;
+    bool transparent;  // only a background may be transparent (PNG, SVG, EPS)
 };
 
 struct Options {
-    // Data source: exactly one of argument, file (-i FILE, "-" is stdin) or implicit stdin.
+    // Data source: exactly one of argument (DATA or -d), file (-i FILE, "-" is stdin) or
+    // implicit stdin.
     bool haveDataArgument = false;
     std::string dataArgument;
     std::string inputFile;  // empty: none
     bool escapes = false;   // --esc
     bool chomp = false;     // --chomp: drop one trailing line break of the data
+    bool textInput = false;  // --text: a file or standard input is UTF-8 text like DATA
+    bool binary = false;     // --binary: DATA and -d are bytes, not UTF-8 text
+    bool allowEmpty = false;  // --allow-empty
 
     // Symbol.
     int32_t sizeIndex = -1;  // -1: automatic
     Shape shape = Shape::Square;
     bool shapeGiven = false;
-    int32_t mode = 0;  // EncodationMode 0..6
+    int32_t mode = Ecc200ModeAuto;
     bool gs1 = false;
     bool gs1Check = true;
     int32_t eci = -1;  // -1: none
@@ -55,15 +71,16 @@ struct Options {
 
     // Output.
     std::string outputPath;  // empty: standard output
-    OutputFormat format = OutputFormat::None;
-    int32_t scale = 10;  // pixels per module (PNG, PBM, SVG's width and height)
+    OutputFormat format = OutputFormat::None;  // after parsing: the format to write
+    int32_t scale = 10;  // pixels per module (PNG, PBM, SVG's width and height), points in EPS
     int32_t dpi = 0;     // 0: none written
     int32_t margin = 2;  // quiet zone in modules
-    Colour foreground = {0, 0, 0};
-    Colour background = {255, 255, 255};
+    Colour foreground = {0, 0, 0, false};
+    Colour background = {255, 255, 255, false};
     bool invert = false;
     ColourUse colourUse = ColourUse::Auto;
     bool verbose = false;
+    bool sync = false;  // --sync: flush the written files to disk once, at the end
 
     // Many symbols.
     std::string batchFile;  // empty: none; "-" is stdin
@@ -73,12 +90,48 @@ struct Options {
     bool help = false;
     bool version = false;
     bool listSizes = false;
+
+    // The long names of the options given, for the rules between options.
+    std::vector<const char*> given;
 };
 
-// Parses argv into options. Returns ExitOk, or ExitUsage with a one-line message in error.
+enum class OptionGroup : int32_t { Input, Symbol, Output, Batch, Info };
+
+// One option of the command line. Parsing, --help, the man page and the completion are all
+// made from this table, so a name is written once.
+struct OptionRow {
+    const char* longName;  // without the leading --
+    char shortName;        // 0: none
+    const char* value;     // the value's name in --help ("FILE"); nullptr for a flag
+    const char* choices;   // completion: the words a value may be, "FILE" a file name, "SIZES"
+                           // auto and the size names, "" any
+    OptionGroup group;
+    uint32_t formats;      // FormatBit()s of the formats the option applies to; AnyFormat: all
+    const char* help;      // what it does, one or two sentences; nullptr: an alias, not shown
+    // Applies the option (value empty for a flag); ExitOk, or ExitUsage with the reason.
+    int32_t (*apply)(const std::string& value, Options& options, std::string& error);
+};
+extern const OptionRow OptionTable[];
+extern const int32_t OptionCount;
+
+// The title of a group in --help and the man page.
+const char* GroupTitle(OptionGroup group);
+
+// The usage line, the examples (command and what it does) and the exit codes, shared by
+// --help and the man page.
+extern const char* const UsageLine;
+struct HelpExample {
+    const char* command;
+    const char* effect;
+};
+extern const HelpExample HelpExamples[];
+extern const int32_t HelpExampleCount;
+
+// Parses argv into options, and settles options.format from -f or the extension of -o.
+// Returns ExitOk, or ExitUsage with a one-line message in error.
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error);
 
-// The --help text, with examples.
-const char* HelpText();
+// The --help text, with examples, made from the table; no line is longer than 79 columns.
+std::string HelpText();
 
 #endif

@@ -1,16 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Output files: formats by name and extension, numbered names, whole-or-nothing writes.
+// Output files: formats by name and extension, numbered names, and writing that looks before
+// it replaces anything.
 #include "output.h"
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "interrupt.h"
 
 namespace {
 
@@ -31,49 +36,96 @@ std::string FolderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
-// Finds the one number conversion: its start and end (one past the 'd'). Returns the
-// number of conversions found; a stray % (not %%, not a conversion) counts as invalid (-1).
-int32_t FindConversion(const std::string& pattern, size_t& start, size_t& end)
+std::string BaseOf(const std::string& path)
 {
-    int32_t found = 0;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] != '%') continue;
-        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
-            ++i;
-            continue;
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string CannotWrite(const std::string& name, int error)
+{
+    return "cannot write " + (name == "-" ? std::string("standard output") : name) + ": " + strerror(error);
+}
+
+// Follows symbolic links to the path that is not one (it may not exist yet). Returns 0 or
+// an errno value (ELOOP after 40 links, as the kernel counts). viaProc: a link led into /proc
+// (/dev/stdout, /dev/fd/N), whose links name open files rather than paths to replace.
+int FollowLinks(const std::string& path, std::string& resolved, bool& viaProc)
+{
+    resolved = path;
+    viaProc = false;
+    for (int32_t hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (lstat(resolved.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return 0;
+        char target[PATH_MAX];
+        ssize_t length = readlink(resolved.c_str(), target, sizeof target - 1);
+        if (length < 0) return errno;
+        target[length] = '\0';
+        if (strncmp(target, "/proc/", 6) == 0) viaProc = true;
+        resolved = target[0] == '/' ? std::string(target) : FolderOf(resolved) + "/" + target;
+    }
+    return ELOOP;
+}
+
+// Makes the folder and its missing parents (mode 0777 less the umask, as mkdir -p). A batch
+// asks for the same folder line after line: the last one made or found is remembered.
+int MakeFolders(const std::string& folder)
+{
+    thread_local std::string lastFound;
+    struct stat info;
+    if (folder.empty() || folder == lastFound) return 0;
+    if (stat(folder.c_str(), &info) == 0) {
+        lastFound = folder;
+        return 0;
+    }
+    std::string parent = FolderOf(folder);
+    if (parent != folder) {
+        int result = MakeFolders(parent);
+        if (result != 0) return result;
+    }
+    if (mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+    return 0;
+}
+
+bool WriteAll(int descriptor, const char* bytes, size_t length, int& error)
+{
+    while (length > 0) {
+        ssize_t n = write(descriptor, bytes, length);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            error = errno;
+            return false;
         }
-        size_t j = i + 1;
-        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9' && j - i <= 3) ++j;
-        if (j >= pattern.size() || pattern[j] != 'd') return -1;
-        start = i;
-        end = j + 1;
-        ++found;
-        i = j;
+        bytes += n;
+        length -= static_cast<size_t>(n);
     }
-    return found;
+    return true;
 }
 
-// Replaces %% by % in a piece of pattern outside the conversion.
-std::string Unescape(const std::string& piece)
+// For --sync: one folder on each file system that got a file, since one syncfs flushes a
+// whole file system. Each thread remembers the last file system it reported, so the lock is
+// taken only when a batch moves to another one.
+struct Committed {
+    std::mutex lock;
+    std::map<dev_t, std::string> folders;
+};
+Committed& CommittedFolders()
 {
-    std::string out;
-    for (size_t i = 0; i < piece.size(); ++i) {
-        out += piece[i];
-        if (piece[i] == '%' && i + 1 < piece.size() && piece[i + 1] == '%') ++i;
-    }
-    return out;
+    static Committed* committed = new Committed;
+    return *committed;
 }
 
-// The process's umask, read once: umask() can only be read by setting it, which must not
-// race between batch threads.
-mode_t CreationMask()
+void NoteFileSystem(int descriptor, const std::string& path)
 {
-    static const mode_t mask = [] {
-        mode_t current = umask(0);
-        umask(current);
-        return current;
-    }();
-    return mask;
+    thread_local dev_t lastDevice = 0;
+    thread_local bool noted = false;
+    struct stat info;
+    if (fstat(descriptor, &info) != 0 || (noted && info.st_dev == lastDevice)) return;
+    lastDevice = info.st_dev;
+    noted = true;
+    Committed& committed = CommittedFolders();
+    std::lock_guard<std::mutex> hold(committed.lock);
+    committed.folders.emplace(info.st_dev, FolderOf(path));
 }
 
 }  // namespace
@@ -84,6 +136,7 @@ OutputFormat FormatFromName(const std::string& name)
     if (lower == "png") return OutputFormat::Png;
     if (lower == "svg") return OutputFormat::Svg;
     if (lower == "pbm") return OutputFormat::Pbm;
+    if (lower == "eps") return OutputFormat::Eps;
     if (lower == "txt" || lower == "text") return OutputFormat::Text;
     return OutputFormat::None;
 }
@@ -96,30 +149,81 @@ OutputFormat FormatFromPath(const std::string& path)
     return FormatFromName(path.substr(dot + 1));
 }
 
-bool IsNumberPattern(const std::string& pattern)
+bool ParseNumberPattern(const std::string& pattern, int32_t maxNumberDigits, NumberPattern& parsed,
+                        std::string& error)
 {
-    size_t start = 0;
-    size_t end = 0;
-    return FindConversion(pattern, start, end) == 1;
+    parsed = NumberPattern();
+    std::string* piece = &parsed.before;
+    int32_t found = 0;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] != '%') {
+            *piece += pattern[i];
+            continue;
+        }
+        if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+            *piece += '%';
+            ++i;
+            continue;
+        }
+        // %[0][width]d: the width is read whole, however long, so that no width is cut short.
+        size_t j = i + 1;
+        bool zero = j < pattern.size() && pattern[j] == '0';
+        if (zero) ++j;
+        int64_t width = 0;
+        while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9') {
+            width = width * 10 + (pattern[j] - '0');
+            if (width > NAME_MAX) width = NAME_MAX + 1;
+            ++j;
+        }
+        if (j >= pattern.size() || pattern[j] != 'd') {
+            error = "-o " + pattern + ": only %d, %Nd and %0Nd may stand for the number (%% for a percent sign)";
+            return false;
+        }
+        if (++found > 1) {
+            error = "-o " + pattern + ": a name holds one number; write %% for a percent sign";
+            return false;
+        }
+        parsed.width = static_cast<int32_t>(width);
+        parsed.zeroPad = zero || width == 0;
+        piece = &parsed.after;
+        i = j;
+    }
+    if (found != 1) {
+        error = "-o " + pattern + ": the name needs a number, e.g. labels/%04d.png (%% for a percent sign)";
+        return false;
+    }
+    parsed.numberInFolder = parsed.after.find('/') != std::string::npos;
+    // The part of the name around the number must fit a file name (NAME_MAX bytes).
+    size_t start = parsed.before.rfind('/');
+    start = start == std::string::npos ? 0 : start + 1;
+    size_t end = parsed.after.find('/');
+    size_t length = parsed.before.size() - start + std::max<size_t>(parsed.width, maxNumberDigits) +
+                    (end == std::string::npos ? parsed.after.size() : end);
+    if (length > NAME_MAX) {
+        error = "-o " + pattern + ": the file names would be longer than " + std::to_string(NAME_MAX) + " bytes";
+        return false;
+    }
+    return true;
 }
 
-std::string FormatNumberedName(const std::string& pattern, int32_t number)
+std::string NumberedName(const NumberPattern& pattern, int64_t number, int32_t defaultWidth)
 {
-    size_t start = 0;
-    size_t end = 0;
-    if (FindConversion(pattern, start, end) != 1) return pattern;
-    std::string conversion = pattern.substr(start, end - start);
-    char digits[32];
-    snprintf(digits, sizeof digits, conversion.c_str(), static_cast<int>(number));
-    return Unescape(pattern.substr(0, start)) + digits + Unescape(pattern.substr(end));
+    std::string digits = std::to_string(number);
+    int32_t width = pattern.width > 0 ? pattern.width : defaultWidth;
+    if (static_cast<int32_t>(digits.size()) < width) {
+        digits.insert(0, static_cast<size_t>(width) - digits.size(), pattern.zeroPad ? '0' : ' ');
+    }
+    return pattern.before + digits + pattern.after;
 }
 
 std::string SequenceMemberName(const std::string& path, int32_t number)
 {
-    if (IsNumberPattern(path)) return FormatNumberedName(path, number);
+    NumberPattern pattern;
+    std::string ignored;
+    if (ParseNumberPattern(path, 2, pattern, ignored)) return NumberedName(pattern, number, 2);
+    std::string suffix = number < 10 ? "-0" + std::to_string(number) : "-" + std::to_string(number);
     size_t dot = path.rfind('.');
     size_t slash = path.rfind('/');
-    std::string suffix = "-" + std::to_string(number);
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash) || dot == 0 ||
         (slash != std::string::npos && dot == slash + 1)) {
         return path + suffix;
@@ -127,68 +231,197 @@ std::string SequenceMemberName(const std::string& path, int32_t number)
     return path.substr(0, dot) + suffix + path.substr(dot);
 }
 
-int32_t WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error)
+void SinkWrite(Sink& sink, const void* bytes, size_t length)
 {
+    if (sink.error != 0) return;
+    const char* from = static_cast<const char*>(bytes);
+    if (sink.used + length > sizeof sink.buffer) {
+        if (!SinkFlush(sink)) return;
+        if (length > sizeof sink.buffer) {
+            WriteAll(sink.descriptor, from, length, sink.error);
+            return;
+        }
+    }
+    memcpy(sink.buffer + sink.used, from, length);
+    sink.used += length;
+}
+
+bool SinkFlush(Sink& sink)
+{
+    if (sink.error != 0) return false;
+    bool ok = WriteAll(sink.descriptor, sink.buffer, sink.used, sink.error);
+    sink.used = 0;
+    return ok;
+}
+
+int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& target, std::string& error)
+{
+    target = OutputTarget();
+    target.name = path;
     if (path == "-") {
-        if (fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || fflush(stdout) != 0) {
-            error = std::string("cannot write standard output: ") + strerror(errno);
+        target.descriptor = STDOUT_FILENO;
+        return ExitOk;
+    }
+    // What the path leads to, as the kernel follows it (also through /proc's links to pipes).
+    // One lstat answers for a new name and a plain file; only a link needs a second look.
+    struct stat info;
+    bool exists = lstat(path.c_str(), &info) == 0;
+    bool link = exists && S_ISLNK(info.st_mode);
+    if (link) exists = stat(path.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) {
+        error = CannotWrite(path, errno);
+        return ExitFile;
+    }
+    if (exists && S_ISDIR(info.st_mode)) {
+        error = CannotWrite(path, EISDIR);
+        return ExitFile;
+    }
+    if (exists && !S_ISREG(info.st_mode)) {
+        // A device, FIFO or socket: written in place, never replaced.
+        target.descriptor = open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        if (target.descriptor < 0) {
+            error = CannotWrite(path, errno);
             return ExitFile;
         }
         return ExitOk;
     }
-    // The temporary name starts with a dot so that a half-written file never looks like
-    // an output, and lives in the same folder so that rename() replaces path in one step.
-    std::string folder = FolderOf(path);
-    size_t slash = path.rfind('/');
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temporary = (folder == "." && slash == std::string::npos ? std::string() : folder + "/") +
-                            "." + base + ".XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int descriptor = mkstemp(name.data());
-    if (descriptor < 0) {
-        error = "cannot write " + path + ": " + strerror(errno);
+    // A regular file or a new name: the file the links end at is the one replaced.
+    bool viaProc = false;
+    int result = 0;
+    if (link) result = FollowLinks(path, target.finalPath, viaProc);
+    else target.finalPath = path;
+    if (result == 0 && makeFolders) result = MakeFolders(FolderOf(target.finalPath));
+    if (result != 0) {
+        error = CannotWrite(path, result);
         return ExitFile;
     }
-    // mkstemp makes the file private (0600); give it the permissions a new file gets.
-    fchmod(descriptor, 0666 & ~CreationMask());
-    size_t written = 0;
-    int savedErrno = 0;
-    while (written < bytes.size()) {
-        ssize_t n = write(descriptor, bytes.data() + written, bytes.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            savedErrno = errno;
-            break;
+    if (exists && viaProc) {
+        // An open file of some process (our standard output redirected to a file): written
+        // through, so that whoever holds it open sees the symbol.
+        target.finalPath.clear();
+        target.descriptor = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+        if (target.descriptor < 0) {
+            error = CannotWrite(path, errno);
+            return ExitFile;
         }
-        written += static_cast<size_t>(n);
+        return ExitOk;
     }
-    if (savedErrno == 0 && fsync(descriptor) != 0) savedErrno = errno;
-    if (close(descriptor) != 0 && savedErrno == 0) savedErrno = errno;
-    if (savedErrno == 0 && rename(name.data(), path.c_str()) != 0) savedErrno = errno;
-    if (savedErrno != 0) {
-        unlink(name.data());
-        error = "cannot write " + path + ": " + strerror(savedErrno);
+    // A regular file or a new name: a temporary beside it, whose name starts with a dot so
+    // that a half-written file never looks like an output.
+    std::string folder = FolderOf(target.finalPath);
+    std::string temporary = (target.finalPath.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
+                            BaseOf(target.finalPath) + ".XXXXXX";
+    int descriptor = CreateTrackedTemporary(temporary, 0666);
+    if (descriptor < 0) {
+        int why = errno;
+        if (exists && (why == EACCES || why == EPERM)) {
+            // The folder is closed to new files but the file itself may be writable.
+            descriptor = open(target.finalPath.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+            if (descriptor >= 0) {
+                target.descriptor = descriptor;
+                return ExitOk;
+            }
+            why = errno;
+        }
+        error = CannotWrite(path, why);
+        return ExitFile;
+    }
+    target.temporary = temporary;
+    target.descriptor = descriptor;
+    if (exists) {
+        // Replacing a file keeps its mode and, where allowed, its owner. A file that becomes
+        // the user's (not root) loses set-user-ID and set-group-ID, as cp does.
+        mode_t mode = info.st_mode & 07777;
+        if (fchown(descriptor, info.st_uid, info.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        fchmod(descriptor, mode);
+    }
+    return ExitOk;
+}
+
+int32_t CloseOutput(OutputTarget& target, Sink& sink, std::string& error)
+{
+    SinkFlush(sink);
+    int why = sink.error;
+    if (why == 0 && !target.finalPath.empty()) NoteFileSystem(target.descriptor, target.finalPath);
+    if (target.descriptor != STDOUT_FILENO && target.descriptor >= 0) {
+        if (close(target.descriptor) != 0 && why == 0 && errno != EINTR) why = errno;
+    }
+    target.descriptor = -1;
+    if (why == 0) return ExitOk;
+    AbandonOutput(target);
+    error = CannotWrite(target.name, why);
+    return ExitFile;
+}
+
+int32_t PlaceOutput(OutputTarget& target, std::string& error)
+{
+    if (target.temporary.empty()) {
+        CountSymbolWritten();
+    } else {
+        int why = CommitTrackedTemporary(target.temporary, target.finalPath);
+        if (why != 0) {
+            AbandonOutput(target);
+            error = CannotWrite(target.name, why);
+            return ExitFile;
+        }
+        target.temporary.clear();
+    }
+    return ExitOk;
+}
+
+int32_t CommitOutput(OutputTarget& target, Sink& sink, std::string& error)
+{
+    int32_t result = CloseOutput(target, sink, error);
+    if (result != ExitOk) return result;
+    return PlaceOutput(target, error);
+}
+
+void AbandonOutput(OutputTarget& target)
+{
+    if (target.descriptor != STDOUT_FILENO && target.descriptor >= 0) close(target.descriptor);
+    target.descriptor = -1;
+    if (!target.temporary.empty()) DropTrackedTemporary(target.temporary);
+    target.temporary.clear();
+}
+
+int32_t SyncCommittedOutputs(std::string& error)
+{
+    Committed& committed = CommittedFolders();
+    std::lock_guard<std::mutex> hold(committed.lock);
+    // One syncfs per file system: the files and the renames that put them in place.
+    for (const auto& entry : committed.folders) {
+        const std::string& folder = entry.second;
+        int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        int why = descriptor < 0 ? errno : 0;
+        if (why == 0 && syncfs(descriptor) != 0) why = errno;
+        if (descriptor >= 0) close(descriptor);
+        if (why != 0) {
+            error = "cannot flush " + folder + " to disk: " + strerror(why);
+            return ExitFile;
+        }
+    }
+    return ExitOk;
+}
+
+int32_t WriteStandardOutput(const std::string& text, std::string& error)
+{
+    int why = 0;
+    if (!WriteAll(STDOUT_FILENO, text.data(), text.size(), why)) {
+        error = CannotWrite("-", why);
         return ExitFile;
     }
     return ExitOk;
 }
 
-int32_t CheckFolderWritable(const std::string& path, std::string& error)
+void GuardStandardDescriptors()
 {
-    std::string folder = FolderOf(path);
-    struct stat info;
-    if (stat(folder.c_str(), &info) != 0) {
-        error = "cannot write " + path + ": " + strerror(errno);
-        return ExitFile;
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        // A folder opened for reading: reads fail with EISDIR, writes with EBADF.
+        int placeholder = open("/", O_RDONLY | O_DIRECTORY);
+        if (placeholder >= 0 && placeholder != descriptor) {
+            dup2(placeholder, descriptor);
+            close(placeholder);
+        }
     }
-    if (!S_ISDIR(info.st_mode)) {
-        error = "cannot write " + path + ": " + folder + " is not a folder";
-        return ExitFile;
-    }
-    if (access(folder.c_str(), W_OK | X_OK) != 0) {
-        error = "cannot write " + path + ": " + strerror(errno);
-        return ExitFile;
-    }
-    return ExitOk;
 }

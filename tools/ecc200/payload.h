@@ -15,18 +15,19 @@ struct Payload {
     std::vector<uint8_t> data;      // bytes for the encoder; GS stands for FNC1 when gs1
     std::vector<uint8_t> prefix;    // ECI, reader programming, macro codewords
     bool gs1 = false;
-    std::string description;        // for -v: GS1 elements, macro found, ECI
+    std::string description;        // for -v: the text's treatment, GS1 elements, macro, ECI
 };
 
 // Turns one item of user data into a payload as the options ask (--esc, --gs1, --eci,
-// --reader-init, --macro). Returns ExitOk, or ExitData with a one-line message in error.
-int32_t BuildPayload(const std::vector<uint8_t>& userData, const Options& options,
-                     Payload& payload, std::string& error);
+// --reader-init, --macro); text: the item is UTF-8 text (see DecodeUserData). Returns ExitOk,
+// ExitUsage for a bad escape, text that is not UTF-8 or empty data (without --allow-empty),
+// or ExitData with a one-line message in error.
+int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Options& options, Payload& payload,
+                     std::string& error);
 
-// Backslash escapes: \n \r \t \\ \xHH \G (GS, byte 29) \0. Returns false with a message
-// naming the bad escape and its position.
-bool ApplyEscapes(const std::vector<uint8_t>& text, std::vector<uint8_t>& bytes,
-                  std::string& error);
+// Whether a data item is UTF-8 text: the command line's DATA and -d unless --binary or
+// --eci; files, standard input and batch lines with --text.
+bool DataIsText(const Options& options, bool fromCommandLine);
 
 // The ECI designator as codewords: 241, then one to three codewords for 0..999999.
 std::vector<uint8_t> EciCodewords(int32_t eci);

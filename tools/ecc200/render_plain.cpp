@@ -2,35 +2,38 @@
 // Plain outputs: binary PBM (P4) and text rows of 0 and 1.
 #include "render.h"
 
-std::string RenderPbm(const Bitmap& bitmap, const RenderSettings& settings)
+#include <string.h>
+
+void RenderPbm(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
 {
     const int32_t scale = settings.scale;
     const int32_t width = bitmap.width * scale;
-    std::string file = "P4\n" + std::to_string(width) + " " + std::to_string(bitmap.height * scale) + "\n";
+    SinkWrite(sink, "P4\n" + std::to_string(width) + " " + std::to_string(bitmap.height * scale) + "\n");
     // P4 rows are packed 8 pixels a byte, most significant bit first, 1 black, each row
     // padded to a whole byte.
-    std::string row(static_cast<size_t>((width + 7) / 8), '\0');
+    std::vector<uint8_t> row(static_cast<size_t>((width + 7) / 8));
     for (int32_t moduleRow = 0; moduleRow < bitmap.height; ++moduleRow) {
-        std::fill(row.begin(), row.end(), '\0');
-        for (int32_t x = 0; x < width; ++x) {
-            if (bitmap.dark[static_cast<size_t>(moduleRow) * bitmap.width + x / scale]) {
-                row[x / 8] = static_cast<char>(static_cast<uint8_t>(row[x / 8]) | (0x80 >> (x % 8)));
+        memset(row.data(), 0, row.size());
+        const uint8_t* modules = bitmap.dark.data() + static_cast<size_t>(moduleRow) * bitmap.width;
+        int32_t x = 0;
+        for (int32_t col = 0; col < bitmap.width; ++col) {
+            if (modules[col] == 0) {
+                x += scale;
+                continue;
             }
+            for (int32_t end = x + scale; x < end; ++x) row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
         }
-        for (int32_t repeat = 0; repeat < scale; ++repeat) file += row;
+        for (int32_t repeat = 0; repeat < scale; ++repeat) SinkWrite(sink, row.data(), row.size());
     }
-    return file;
 }
 
-std::string RenderText(const Bitmap& bitmap)
+void RenderText(const Bitmap& bitmap, Sink& sink)
 {
-    std::string text;
-    text.reserve(static_cast<size_t>(bitmap.width + 1) * bitmap.height);
+    std::string line(static_cast<size_t>(bitmap.width) + 1, '\n');
     for (int32_t y = 0; y < bitmap.height; ++y) {
         for (int32_t x = 0; x < bitmap.width; ++x) {
-            text += bitmap.dark[static_cast<size_t>(y) * bitmap.width + x] ? '1' : '0';
+            line[x] = bitmap.dark[static_cast<size_t>(y) * bitmap.width + x] ? '1' : '0';
         }
-        text += '\n';
+        SinkWrite(sink, line);
     }
-    return text;
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// PNG output through libpng, written into memory so that the file appears whole or not at all.
+// PNG output through libpng, row by row into a sink.
 #include "render.h"
 
 #include <png.h>
@@ -11,14 +11,14 @@
 namespace {
 
 struct PngSink {
-    std::string* file;
+    Sink* sink;
     std::string message;
 };
 
 void WriteToSink(png_structp png, png_bytep data, png_size_t length)
 {
     PngSink* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    sink->file->append(reinterpret_cast<const char*>(data), length);
+    SinkWrite(*sink->sink, data, length);
 }
 
 void FlushSink(png_structp)
@@ -43,28 +43,29 @@ bool IsGrey(const Colour& colour)
 
 enum class PngKind { OneBitGrey, EightBitGrey, Palette };
 
-// The pixel value of a dark or light module in one row, packed for the PNG kind.
+// The pixels of one module row, packed for the PNG kind: module by module, scale pixels each.
 void FillRow(const Bitmap& bitmap, int32_t moduleRow, int32_t scale, PngKind kind,
              const RenderSettings& settings, uint8_t* row)
 {
-    int32_t pixels = bitmap.width * scale;
-    size_t rowBytes = kind == PngKind::EightBitGrey ? static_cast<size_t>(pixels) : static_cast<size_t>(pixels + 7) / 8;
-    memset(row, 0, rowBytes);
-    for (int32_t x = 0; x < pixels; ++x) {
-        bool dark = bitmap.dark[static_cast<size_t>(moduleRow) * bitmap.width + x / scale] != 0;
-        switch (kind) {
-        case PngKind::OneBitGrey:
-            // In 1-bit grey, 1 is white.
-            if (!dark) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            break;
-        case PngKind::Palette:
-            // Palette entry 1 is the foreground.
-            if (dark) row[x / 8] |= static_cast<uint8_t>(0x80 >> (x % 8));
-            break;
-        case PngKind::EightBitGrey:
-            row[x] = dark ? settings.foreground.red : settings.background.red;
-            break;
+    const uint8_t* modules = bitmap.dark.data() + static_cast<size_t>(moduleRow) * bitmap.width;
+    if (kind == PngKind::EightBitGrey) {
+        for (int32_t col = 0; col < bitmap.width; ++col) {
+            memset(row + static_cast<size_t>(col) * scale, modules[col] ? settings.foreground.red : settings.background.red,
+                   static_cast<size_t>(scale));
         }
+        return;
+    }
+    // One bit a pixel, most significant first: in 1-bit grey 1 is white, in the palette
+    // entry 1 is the foreground.
+    const uint8_t set = kind == PngKind::OneBitGrey ? 0 : 1;
+    memset(row, 0, (static_cast<size_t>(bitmap.width) * scale + 7) / 8);
+    int32_t x = 0;
+    for (int32_t col = 0; col < bitmap.width; ++col) {
+        if ((modules[col] != 0 ? 1 : 0) != set) {
+            x += scale;
+            continue;
+        }
+        for (int32_t end = x + scale; x < end; ++x) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
     }
 }
 
@@ -92,13 +93,21 @@ bool WritePng(png_structp png, png_infop info, const PngJob* job)
         png_color palette[2] = {{settings.background.red, settings.background.green, settings.background.blue},
                                 {settings.foreground.red, settings.foreground.green, settings.foreground.blue}};
         png_set_PLTE(png, info, palette, 2);
+        if (settings.background.transparent) {
+            png_byte alpha[2] = {0, 255};
+            png_set_tRNS(png, info, alpha, 2, nullptr);
+        }
     }
     if (settings.dpi > 0) {
         // PNG keeps its resolution in pixels per metre.
         png_uint_32 perMetre = static_cast<png_uint_32>(std::lround(settings.dpi / 0.0254));
         png_set_pHYs(png, info, perMetre, perMetre, PNG_RESOLUTION_METER);
     }
-    png_set_compression_level(png, 9);
+    // Rows of a symbol repeat scale times and hold long runs: without row filters zlib's
+    // default level makes smaller files than level 9 with them, in less time (a 3290-line
+    // batch on one thread: 0.60 s -> 0.45 s, 943 KB -> 930 KB).
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 6);
     png_write_info(png, info);
     for (int32_t moduleRow = 0; moduleRow < bitmap.height; ++moduleRow) {
         FillRow(bitmap, moduleRow, scale, job->kind, settings, job->row);
@@ -110,17 +119,17 @@ bool WritePng(png_structp png, png_infop info, const PngJob* job)
 
 }  // namespace
 
-bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, std::string& file, std::string& error)
+bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, Sink& out, std::string& error)
 {
     const size_t width = static_cast<size_t>(bitmap.width) * settings.scale;
     bool blackOnWhite = settings.foreground.red == 0 && IsGrey(settings.foreground) &&
                         settings.background.red == 255 && IsGrey(settings.background);
-    PngKind kind = blackOnWhite ? PngKind::OneBitGrey
+    PngKind kind = settings.background.transparent ? PngKind::Palette
+                   : blackOnWhite                  ? PngKind::OneBitGrey
                    : IsGrey(settings.foreground) && IsGrey(settings.background) ? PngKind::EightBitGrey
                                                                                 : PngKind::Palette;
     std::vector<uint8_t> row(kind == PngKind::EightBitGrey ? width : (width + 7) / 8);
-    file.clear();
-    PngSink sink = {&file, std::string()};
+    PngSink sink = {&out, std::string()};
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     if (png == nullptr) {
         error = "cannot start libpng";

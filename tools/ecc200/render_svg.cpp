@@ -15,21 +15,27 @@ std::string HexColour(const Colour& colour)
 
 }  // namespace
 
-std::string RenderSvg(const Bitmap& bitmap, const RenderSettings& settings)
+void RenderSvg(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
 {
     // The viewBox counts modules, so every edge lies on a whole coordinate; width and height
     // give the default display size in pixels. crispEdges keeps renderers from blurring the
     // shared edges of neighbouring runs.
-    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-    svg += "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
-           std::to_string(bitmap.width * settings.scale) + "\" height=\"" +
-           std::to_string(bitmap.height * settings.scale) + "\" viewBox=\"0 0 " + std::to_string(bitmap.width) +
-           " " + std::to_string(bitmap.height) + "\" shape-rendering=\"crispEdges\">\n";
-    svg += "<rect width=\"" + std::to_string(bitmap.width) + "\" height=\"" + std::to_string(bitmap.height) +
-           "\" fill=\"" + HexColour(settings.background) + "\"/>\n";
-    // Each horizontal run of dark modules is one closed rectangle of the path.
-    std::string path;
+    const std::string width = std::to_string(bitmap.width);
+    const std::string height = std::to_string(bitmap.height);
+    SinkWrite(sink, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+                        std::to_string(bitmap.width * settings.scale) + "\" height=\"" +
+                        std::to_string(bitmap.height * settings.scale) + "\" viewBox=\"0 0 " + width + " " + height +
+                        "\" shape-rendering=\"crispEdges\">\n");
+    if (!settings.background.transparent) {
+        SinkWrite(sink, "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
+                            HexColour(settings.background) + "\"/>\n");
+    }
+    // Each horizontal run of dark modules is one closed rectangle of the path, a row per line.
+    SinkWrite(sink, "<path fill=\"" + HexColour(settings.foreground) + "\" d=\"");
+    std::string line;
     for (int32_t y = 0; y < bitmap.height; ++y) {
+        line.clear();
         int32_t x = 0;
         while (x < bitmap.width) {
             if (!bitmap.dark[static_cast<size_t>(y) * bitmap.width + x]) {
@@ -39,10 +45,9 @@ std::string RenderSvg(const Bitmap& bitmap, const RenderSettings& settings)
             int32_t start = x;
             while (x < bitmap.width && bitmap.dark[static_cast<size_t>(y) * bitmap.width + x]) ++x;
             std::string run = std::to_string(x - start);
-            path += "M" + std::to_string(start) + " " + std::to_string(y) + "h" + run + "v1h-" + run + "z";
+            line += "M" + std::to_string(start) + " " + std::to_string(y) + "h" + run + "v1h-" + run + "z";
         }
+        if (!line.empty()) SinkWrite(sink, line + "\n");
     }
-    svg += "<path fill=\"" + HexColour(settings.foreground) + "\" d=\"" + path + "\"/>\n";
-    svg += "</svg>\n";
-    return svg;
+    SinkWrite(sink, "\"/>\n</svg>\n");
 }

@@ -18,10 +18,11 @@ const char* const ResetColours = "\x1b[0m";
 
 }  // namespace
 
-std::string RenderTerminal(const Bitmap& bitmap, bool colour)
+void RenderTerminal(const Bitmap& bitmap, bool colour, Sink& sink)
 {
     std::string text;
     for (int32_t y = 0; y < bitmap.height; y += 2) {
+        text.clear();
         if (colour) text += BlackOnWhite;
         for (int32_t x = 0; x < bitmap.width; ++x) {
             bool top = bitmap.dark[static_cast<size_t>(y) * bitmap.width + x] != 0;
@@ -32,6 +33,6 @@ std::string RenderTerminal(const Bitmap& bitmap, bool colour)
         // Reset before the line break, so that no terminal paints the rest of the line white.
         if (colour) text += ResetColours;
         text += '\n';
+        SinkWrite(sink, text);
     }
-    return text;
 }

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: MIT
+// The GFNI Reed-Solomon division, sixteen data codewords a step, for the two GFNI paths: the
+// file that includes this defines ECC200_GFNI_TARGET (the function target attribute) and
+// ECC200_GFNI_ZMM (1: AVX-512 with 64-byte registers and byte-masked stores, 0: AVX2 only).
+// Included once per path file, never from a header.
+//
+// The remainder is linear in the data, so with t[k] = the k-th codeword of the step XOR the
+// register's k-th highest coefficient, the register moved up sixteen powers takes XOR over k
+// of t[k] * row k, row k = x^(n + 15 - k) mod g(x) (rs_block_tables.h, worked out by the
+// rule). Each product of a codeword with a whole row is one GF2P8AFFINEQB: the row's bytes
+// through the bit matrix of "times t[k]" in the field of 301 (one table entry per codeword
+// value). Leading zero codewords do not change the remainder, so a block whose length is no
+// multiple of sixteen starts with a short step, as if zeros stood in front.
+#ifndef ECC200_ECC_RS_GFNI_KERNEL_H
+#define ECC200_ECC_RS_GFNI_KERNEL_H
+
+#include <immintrin.h>
+
+#include "ecc/rs_block_tables.h"
+
+// GCC 12 takes the deliberately undefined lanes inside its AVX-512 intrinsics for
+// uninitialised variables.
+#if defined(__GNUC__) && !defined(__clang__)
+#  pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+// The vector operations on 32-byte registers (rows of up to 32 codewords: half the work of a
+// 64-byte register) and, with AVX-512, 64-byte ones.
+ECC200_GFNI_TARGET static inline __m256i Zero(__m256i) { return _mm256_setzero_si256(); }
+ECC200_GFNI_TARGET static inline __m256i Xor(__m256i a, __m256i b)
+{
+    return _mm256_xor_si256(a, b);
+}
+// Bytes of x times the field element whose bit matrix is in every 64-bit lane of m.
+ECC200_GFNI_TARGET static inline __m256i Times(__m256i x, __m256i m)
+{
+    return _mm256_gf2p8affine_epi64_epi8(x, m, 0);
+}
+ECC200_GFNI_TARGET static inline void Broadcast(__m256i& v, uint64_t m)
+{
+    v = _mm256_set1_epi64x(static_cast<long long>(m));
+}
+// Bytes 16.. of low, then the first 16 of high: the register moved up sixteen powers.
+ECC200_GFNI_TARGET static inline __m256i Down16(__m256i low, __m256i high)
+{
+    return _mm256_permute2x128_si256(low, high, 0x21);
+}
+ECC200_GFNI_TARGET static inline __m128i Top(__m256i v) { return _mm256_castsi256_si128(v); }
+// A whole vector of row bytes (rows are aligned and padded to whole vectors).
+ECC200_GFNI_TARGET static inline __m256i Load(const uint8_t* p, __m256i)
+{
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
+}
+// Stores the first bytes (1..32) of v.
+ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m256i v)
+{
+#if ECC200_GFNI_ZMM
+    _mm256_mask_storeu_epi8(p, static_cast<__mmask32>((uint64_t{1} << bytes) - 1), v);
+#else
+    alignas(32) uint8_t lanes[32];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lanes), v);
+    for (int32_t j = 0; j < bytes; j++) p[j] = lanes[j];
+#endif
+}
+
+#if ECC200_GFNI_ZMM
+ECC200_GFNI_TARGET static inline __m512i Zero(__m512i) { return _mm512_setzero_si512(); }
+ECC200_GFNI_TARGET static inline __m512i Xor(__m512i a, __m512i b)
+{
+    return _mm512_xor_si512(a, b);
+}
+ECC200_GFNI_TARGET static inline __m512i Times(__m512i x, __m512i m)
+{
+    return _mm512_gf2p8affine_epi64_epi8(x, m, 0);
+}
+ECC200_GFNI_TARGET static inline void Broadcast(__m512i& v, uint64_t m)
+{
+    v = _mm512_set1_epi64(static_cast<long long>(m));
+}
+ECC200_GFNI_TARGET static inline __m512i Down16(__m512i low, __m512i high)
+{
+    return _mm512_alignr_epi32(high, low, 4);
+}
+ECC200_GFNI_TARGET static inline __m128i Top(__m512i v) { return _mm512_castsi512_si128(v); }
+ECC200_GFNI_TARGET static inline __m512i Load(const uint8_t* p, __m512i)
+{
+    return _mm512_load_si512(p);
+}
+// Stores the first bytes (1..64) of v.
+ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m512i v)
+{
+    _mm512_mask_storeu_epi8(p, bytes == 64 ? ~__mmask64{0} : (__mmask64{1} << bytes) - 1, v);
+}
+#endif
+
+// Vec is the register type; Vectors the number of registers a row of rowBytes takes.
+template <typename Vec, int Vectors>
+ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t* block)
+{
+    constexpr int32_t VecBytes = sizeof(Vec);
+    const int32_t eccCount = RsEccCounts[index];
+    const int32_t rowBytes = rsBlockTables.rowBytes[index];
+    const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
+    const uint64_t* matrix = rsBlockTables.productMatrix;
+    const Vec zero = Zero(Vec{});
+
+    // The first step takes the dataCount % 16 leading codewords, as if zeros stood in front:
+    // with the register still 0, codeword i meets row 16 - first + i.
+    Vec reg[Vectors];
+    for (int v = 0; v < Vectors; v++) reg[v] = zero;
+    const int32_t first = dataCount % RsChunk;
+    for (int32_t i = 0; i < first; i++) {
+        Vec times;
+        Broadcast(times, matrix[block[i]]);
+        const uint8_t* r = rows + (RsChunk - first + i) * rowBytes;
+        for (int v = 0; v < Vectors; v++)
+            reg[v] = Xor(reg[v], Times(Load(r + VecBytes * v, zero), times));
+    }
+    // Then whole steps, the rows read from the tables (they stay in the first-level cache).
+    for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
+        // Keeps the compiler from hoisting the row loads of rows of several registers out of
+        // the loop into kilobytes of spill slots.
+        if (Vectors > 1) __asm__("" : "+r"(rows));
+        const __m128i tv = _mm_xor_si128(
+            Top(reg[0]), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
+        // The sixteen codewords in general registers, to index the matrices with.
+#if defined(__x86_64__)
+        const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
+                                  static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
+#else
+        const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
+#endif
+        constexpr int WordBytes = sizeof(word[0]);
+        Vec sum[Vectors][4];
+        for (int v = 0; v < Vectors; v++) {
+            sum[v][0] = Down16(reg[v], v + 1 < Vectors ? reg[v + 1] : zero);
+            sum[v][1] = sum[v][2] = sum[v][3] = zero;
+        }
+#pragma GCC unroll 16
+        for (int k = 0; k < RsChunk; k++) {
+            Vec times;
+            Broadcast(times, matrix[(word[k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF]);
+            for (int v = 0; v < Vectors; v++)
+                sum[v][k & 3] = Xor(sum[v][k & 3],
+                                    Times(Load(rows + k * rowBytes + VecBytes * v, zero), times));
+        }
+        for (int v = 0; v < Vectors; v++)
+            reg[v] = Xor(Xor(sum[v][0], sum[v][1]), Xor(sum[v][2], sum[v][3]));
+    }
+    for (int v = 0; v < Vectors && VecBytes * v < eccCount; v++) {
+        const int32_t part = eccCount - VecBytes * v;
+        StoreFirst(block + dataCount + VecBytes * v, part < VecBytes ? part : VecBytes, reg[v]);
+    }
+    block[dataCount + eccCount] = 0;
+}
+
+#endif
