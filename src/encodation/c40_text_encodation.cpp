@@ -185,9 +185,11 @@ static constexpr ByteValueLists MakeByteValues(const C40Cells& cells)
 }
 static constexpr ByteValueLists C40ByteValues = MakeByteValues(C40Cells_);
 static constexpr ByteValueLists TextByteValues = MakeByteValues(TextCells_);
-static_assert(C40ByteValues.byte['A'].count == 1 && C40ByteValues.byte['A'].value[0] == 14 &&
-                  TextByteValues.byte['A'].count == 2 && TextByteValues.byte['A'].value[0] == (2 | 0x80) &&
-                  C40ByteValues.byte[128 + 'a'].count == 4,
+constexpr int32_t LetterA = 'A', LetterAExtended = 128 + 'a';
+static_assert(C40ByteValues.byte[LetterA].count == 1 && C40ByteValues.byte[LetterA].value[0] == 14 &&
+                  TextByteValues.byte[LetterA].count == 2 &&
+                  TextByteValues.byte[LetterA].value[0] == (2 | 0x80) &&
+                  C40ByteValues.byte[LetterAExtended].count == 4,
               "C40 'A' is basic value 14; Text 'A' is Shift 3, 1; extended 'a' takes four values");
 
 // Encodes from inputPos behind the driver's latch until the data ends or, in automatic mode,
