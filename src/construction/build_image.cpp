@@ -39,8 +39,9 @@ static_assert(FramesFitTheRowCopies(), "rows of at least 8 modules, of even leng
 // of frame tops is AlternatingRow repeated, a whole row of frame bottoms SolidRow repeated,
 // and the region rows come in pairs: the right borders dark in the first of each pair, light
 // in the second.
-// Measured (callgrind, instructions per call, libc copies included): 14x14 frames 282 -> 190,
-// 144x144 6,600 -> 4,650; before, row by row with a memcpy or memset per frame row.
+// Measured (callgrind, instructions per call, libc copies included): 14x14 frames 282 -> 168,
+// 144x144 6,600 -> 4,650; bench stage/BuildImage/144x144 335 ns -> 290 ns; before, row by row
+// with a memcpy or memset per frame row.
 int32_t BuildImage(SymbolState& state)
 {
     const int32_t cols = state.cols;

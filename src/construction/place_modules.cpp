@@ -333,7 +333,8 @@ static_assert(Plans.position[0] == 3 * 10 + 7 && Plans.position[8] == 1 * 10 + 1
 // Which codewords form runs is read off the recorded positions, so the runs write exactly the
 // bytes the plans name.
 // Measured (callgrind, instructions per call): 144x144 placement 71,900 -> 36,400 (52,800 with
-// narrow copies only), 14x14 616 -> 370; before, eight stores per codeword from the plans.
+// narrow copies only), 14x14 616 -> 370; bench stage/PlaceModules/144x144 3.6 us -> 2.65 us
+// (medians, one pinned core); before, eight stores per codeword from the plans.
 
 constexpr bool FormsRuns(const uint16_t* p)
 {
