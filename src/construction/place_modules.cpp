@@ -2,6 +2,8 @@
 // Module placement: the codeword stream into the image by the ECC 200 placement rule.
 #include "construction/construction.h"
 
+#include <string.h>
+
 #include "symbol/symbol.h"
 
 // ---- The rule --------------------------------------------------------------------------------
@@ -314,16 +316,160 @@ static_assert(Plans.codewords[0] == 8 && Plans.codewords[23] == 2178 && Plans.co
 static_assert(Plans.position[0] == 3 * 10 + 7 && Plans.position[8] == 1 * 10 + 1,
               "10x10: bit 7 of codeword 1 at matrix (2, 6), of codeword 2 at (0, 0)");
 
-// Each codeword's eight bits as eight module bytes, bit 7 in the lowest byte.
+// ---- Runs: the plans read codeword by codeword --------------------------------------------
+//
+// The utah shape puts bits 7 and 6 of a codeword side by side in one row, bits 5, 4, 3 side by
+// side in the next and bits 2, 1, 0 in the one after. Where the shape neither wraps nor
+// crosses a region border, its eight image bytes are therefore three runs of 2, 3 and 3
+// adjacent bytes, copied from a table of each byte value's eight module bytes instead of
+// stored one by one. The plans above are regrouped at compile time into three lists, written
+// in this order:
+// - wide: the 3-module runs are copied as 4 bytes. The byte behind each run belongs to another
+//   codeword (in the interior the one anchored a row down and three columns right, on the next
+//   diagonal) that is written later: further down this list, or in a later list. That is
+//   checked for every such codeword against the owner of the byte behind its runs, so every
+//   image byte still ends as the plans have it, and no border byte is touched.
+// - narrow: runs whose byte behind is a border module or was written before: copies of 2, 3
+//   and 3 bytes.
+// - scattered: every other codeword (corner shapes, wrapped and border-crossing shapes), byte
+//   by byte from its eight recorded positions.
+// Which codewords form runs is read off the recorded positions, so the runs write exactly the
+// bytes the plans name.
+// Measured (callgrind, instructions per call): 144x144 placement 71,900 -> 36,400 (52,800 with
+// narrow copies only), 14x14 616 -> 370; bench stage/PlaceModules/144x144 3.6 us -> 2.65 us
+// (medians, one pinned core); before, eight stores per codeword from the plans.
+
+constexpr bool FormsRuns(const uint16_t* p)
+{
+    return p[1] == p[0] + 1 && p[3] == p[2] + 1 && p[4] == p[2] + 2 && p[6] == p[5] + 1 &&
+           p[7] == p[5] + 2;
+}
+
+// A codeword as three runs: its index in the stream, and the first image byte of the runs of
+// bits 7-6, 5-3 and 2-0.
+struct RunCodeword {
+    uint16_t k;
+    uint16_t start[3];
+};
+// A codeword placed bit by bit: its index and the image byte of each bit, bit 7 first.
+struct ScatteredCodeword {
+    uint16_t k;
+    uint16_t position[8];
+};
+
+enum PlacementList : int32_t { WideList = 0, NarrowList = 1, ScatteredList = 2 };
+
+// Sorts the codewords of one size into the three lists; `visit(list, k, positions)` sees each
+// codeword once, in k order within each list.
+template <typename Visit>
+constexpr void SortCodewords(int32_t index, Visit visit)
+{
+    constexpr int32_t Unowned = -1, FixedOwner = 65535;
+    int32_t owner[ECC200_MAX_IMAGE_BYTES] = {};
+    bool wide[CodewordBufferBytes] = {};
+    const SymbolSpec& size = SymbolSizeTable[index];
+    for (int32_t i = 0; i < size.rows * size.cols; i++) owner[i] = Unowned;
+    const uint16_t* first = Plans.position + Plans.first[index];
+    const int32_t count = Plans.codewords[index];
+    for (int32_t k = 0; k < count; k++)
+        for (int32_t i = 0; i < 8; i++) owner[first[8 * k + i]] = k;
+    if (Plans.hasFixedPattern[index])
+        for (int32_t i = 0; i < 4; i++) owner[Plans.fixedPattern[index][i]] = FixedOwner;
+    // A byte behind a run may be written early if its owner comes later.
+    auto later = [&](int32_t byte, int32_t k) {
+        const int32_t o = owner[byte];
+        return o != Unowned && (o == FixedOwner || o > k || !wide[o]);
+    };
+    for (int32_t k = 0; k < count; k++) {
+        const uint16_t* p = first + 8 * k;
+        if (FormsRuns(p) && later(p[2] + 3, k) && later(p[5] + 3, k)) {
+            wide[k] = true;
+            visit(WideList, k, p);
+        }
+    }
+    for (int32_t k = 0; k < count; k++) {
+        const uint16_t* p = first + 8 * k;
+        if (!wide[k]) visit(FormsRuns(p) ? NarrowList : ScatteredList, k, p);
+    }
+}
+
+struct ListSizes {
+    int32_t runs = 0;
+    int32_t scattered = 0;
+};
+
+constexpr ListSizes CountLists()
+{
+    ListSizes sizes;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (!Ecc200IsSizeIndex(index)) continue;
+        SortCodewords(index, [&](int32_t list, int32_t, const uint16_t*) {
+            if (list == ScatteredList)
+                sizes.scattered++;
+            else
+                sizes.runs++;
+        });
+    }
+    return sizes;
+}
+constexpr ListSizes AllLists = CountLists();
+
+struct RunPlans {
+    // Per size: its wide runs, then its narrow runs, from firstRun; its scattered codewords.
+    int32_t firstRun[SymbolSizeCount];
+    int32_t wideCount[SymbolSizeCount];
+    int32_t narrowCount[SymbolSizeCount];
+    int32_t firstScattered[SymbolSizeCount];
+    int32_t scatteredCount[SymbolSizeCount];
+    uint16_t fixedPattern[SymbolSizeCount][4];   // as in the plans
+    bool hasFixedPattern[SymbolSizeCount];
+    RunCodeword run[AllLists.runs];
+    ScatteredCodeword scattered[AllLists.scattered];
+};
+
+constexpr RunPlans MakeRunPlans()
+{
+    RunPlans plans{};
+    int32_t runs = 0, scattered = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstRun[index] = runs;
+        plans.firstScattered[index] = scattered;
+        if (!Ecc200IsSizeIndex(index)) continue;
+        SortCodewords(index, [&](int32_t list, int32_t k, const uint16_t* p) {
+            const uint16_t k16 = static_cast<uint16_t>(k);
+            if (list == ScatteredList) {
+                ScatteredCodeword& s = plans.scattered[scattered++];
+                s.k = k16;
+                for (int32_t i = 0; i < 8; i++) s.position[i] = p[i];
+                return;
+            }
+            plans.run[runs++] = RunCodeword{k16, {p[0], p[2], p[5]}};
+            if (list == WideList)
+                plans.wideCount[index]++;
+            else
+                plans.narrowCount[index]++;
+        });
+        plans.scatteredCount[index] = scattered - plans.firstScattered[index];
+        plans.hasFixedPattern[index] = Plans.hasFixedPattern[index];
+        for (int32_t i = 0; i < 4; i++) plans.fixedPattern[index][i] = Plans.fixedPattern[index][i];
+    }
+    return plans;
+}
+static constexpr RunPlans Runs = MakeRunPlans();
+static_assert(Runs.wideCount[23] + Runs.narrowCount[23] + Runs.scatteredCount[23] == 2178 &&
+                  Runs.wideCount[0] + Runs.narrowCount[0] + Runs.scatteredCount[0] == 8,
+              "every codeword of a size is in one of its lists");
+
+// Each byte value's eight bits as eight module bytes (0 or 1), bit 7 first. One entry more:
+// the 4-byte copy of the last run of byte 255 reads one byte past its eight.
 struct SpreadTable {
-    uint64_t spread[256];
+    uint8_t module[257][8];
 };
 static constexpr SpreadTable MakeSpreadTable()
 {
     SpreadTable table{};
     for (int32_t c = 0; c < 256; c++)
-        for (int32_t i = 0; i < 8; i++)
-            table.spread[c] |= static_cast<uint64_t>((c >> (7 - i)) & 1) << (8 * i);
+        for (int32_t i = 0; i < 8; i++) table.module[c][i] = static_cast<uint8_t>((c >> (7 - i)) & 1);
     return table;
 }
 static constexpr SpreadTable SpreadBits = MakeSpreadTable();
@@ -334,23 +480,40 @@ int32_t PlaceModules(SymbolState& state)
     // The plans cover the sizes of ISO/IEC 16022; the DMRE rectangles, which only the core's
     // request reaches, are placed by the rule itself.
     if (!Ecc200IsSizeIndex(index)) return PlaceModulesByRule(state);
-    const uint16_t* position = Plans.position + Plans.first[index];
     const uint8_t* codewords = state.codewords;
     uint8_t* image = state.image;
-    const int32_t count = Plans.codewords[index];
-    for (int32_t k = 0; k < count; k++, position += 8) {
-        const uint64_t bits = SpreadBits.spread[codewords[k]];
-        image[position[0]] = static_cast<uint8_t>(bits);
-        image[position[1]] = static_cast<uint8_t>(bits >> 8);
-        image[position[2]] = static_cast<uint8_t>(bits >> 16);
-        image[position[3]] = static_cast<uint8_t>(bits >> 24);
-        image[position[4]] = static_cast<uint8_t>(bits >> 32);
-        image[position[5]] = static_cast<uint8_t>(bits >> 40);
-        image[position[6]] = static_cast<uint8_t>(bits >> 48);
-        image[position[7]] = static_cast<uint8_t>(bits >> 56);
+
+    const RunCodeword* run = Runs.run + Runs.firstRun[index];
+    const RunCodeword* wideEnd = run + Runs.wideCount[index];
+    for (; run < wideEnd; run++) {
+        const uint8_t* bits = SpreadBits.module[codewords[run->k]];
+        memcpy(image + run->start[0], bits, 2);
+        memcpy(image + run->start[1], bits + 2, 4);
+        memcpy(image + run->start[2], bits + 5, 4);
     }
-    if (Plans.hasFixedPattern[index]) {
-        const uint16_t* fixed = Plans.fixedPattern[index];
+    const RunCodeword* narrowEnd = run + Runs.narrowCount[index];
+    for (; run < narrowEnd; run++) {
+        const uint8_t* bits = SpreadBits.module[codewords[run->k]];
+        memcpy(image + run->start[0], bits, 2);
+        memcpy(image + run->start[1], bits + 2, 3);
+        memcpy(image + run->start[2], bits + 5, 3);
+    }
+    const ScatteredCodeword* scattered = Runs.scattered + Runs.firstScattered[index];
+    const ScatteredCodeword* scatteredEnd = scattered + Runs.scatteredCount[index];
+    for (; scattered < scatteredEnd; scattered++) {
+        const uint8_t* bits = SpreadBits.module[codewords[scattered->k]];
+        const uint16_t* position = scattered->position;
+        image[position[0]] = bits[0];
+        image[position[1]] = bits[1];
+        image[position[2]] = bits[2];
+        image[position[3]] = bits[3];
+        image[position[4]] = bits[4];
+        image[position[5]] = bits[5];
+        image[position[6]] = bits[6];
+        image[position[7]] = bits[7];
+    }
+    if (Runs.hasFixedPattern[index]) {
+        const uint16_t* fixed = Runs.fixedPattern[index];
         image[fixed[0]] = 1;
         image[fixed[1]] = 0;
         image[fixed[2]] = 0;

@@ -106,8 +106,9 @@ struct SymbolState {
 
 // Fills state from a request that ValidateRequest accepted and from the size table row of
 // request.sizeIndex, sets request.errorDetail to 0, points codewords, blockWork and generator
-// into state.work and clears them as far as a symbol of that size uses them (matrix and
-// regionTile become null). Cannot fail: always returns 0.
+// into state.work and clears codewords and blockWork as far as a symbol of that size uses them
+// (the generator, which no stage reads, keeps what the frame held; matrix and regionTile
+// become null). Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state);
 
 #endif

@@ -47,6 +47,14 @@ Bytes Field(const Bytes& plain, int32_t firstPosition)
     return out;
 }
 
+// Bytes of every value in turn, so that the randomised sums wrap past 255 at many positions.
+Bytes Varied(int32_t n)
+{
+    Bytes out(n);
+    for (int32_t i = 0; i < n; ++i) out[i] = static_cast<uint8_t>(i * 37 + 11);
+    return out;
+}
+
 struct Base256Case {
     const char* why;
     int32_t sizeIndex;
@@ -76,6 +84,10 @@ const Base256Case Base256Cases[] = {
     {"the latch fits, the length does not", 8, Bytes(3), 0, 1, {231}, 0, ResultEncodeFailed, 0},
     {"no room for the latch", 8, Bytes(3), 0, 0, {}, 0, ResultEncodeFailed, 0},
     {"empty input writes nothing", 8, {}, 0, -1, {}, 0, 0, 0},
+    {"1500 varied bytes at 144x144", 23, Varied(1500), 0, -1, {231, Randomized(255, 2), Randomized(0, 3)}, 1500, 0,
+     1500},
+    {"varied bytes from index 7: 13 of the 20 promised fit", 5, Varied(30), 7, -1, {231, Randomized(20, 9)}, 13,
+     ResultEncodeFailed, 13},
 };
 
 TEST(EncodeBase256, StandAloneFields)

@@ -166,4 +166,50 @@ TEST(EncodeC40Text, Streams)
     }
 }
 
+// Every byte, in both sets, with GS plain and as FNC1: its values found by searching the
+// character sets rebuilt above, three copies of the byte so that the values fill whole pairs.
+TEST(EncodeC40Text, EveryByteTakesTheValuesOfItsCell)
+{
+    for (bool text : {false, true}) {
+        const ValueTable table = ExpectedTable(text);
+        for (int32_t gsAsFnc1 : {0, 1}) {
+            for (int32_t b = 0; b < 256; ++b) {
+                SCOPED_TRACE(testing::Message() << (text ? "Text" : "C40") << " byte " << b << " FNC1 " << gsAsFnc1);
+                std::vector<int32_t> values;
+                if (gsAsFnc1 == 1 && b == 29) {
+                    values = {1, 27};
+                } else {
+                    int32_t low = b;
+                    if (b >= 128) {
+                        values = {1, 30};
+                        low = b - 128;
+                    }
+                    for (int32_t v = 0; v < 40; ++v) {
+                        for (int32_t set = 0; set < 4; ++set) {
+                            if (table.cell[v][set] != low) continue;
+                            if (set != 0) values.push_back(set - 1);
+                            values.push_back(v);
+                        }
+                    }
+                }
+                std::vector<int32_t> all;
+                for (int32_t copy = 0; copy < 3; ++copy) all.insert(all.end(), values.begin(), values.end());
+                Bytes expected;
+                for (size_t i = 0; i + 2 < all.size(); i += 3) {
+                    const int32_t packed = 1600 * all[i] + 40 * all[i + 1] + all[i + 2] + 1;
+                    expected.push_back(static_cast<uint8_t>(packed / 256));
+                    expected.push_back(static_cast<uint8_t>(packed % 256));
+                }
+                expected.push_back(254);
+                const uint8_t byte = static_cast<uint8_t>(b);
+                StageFixture f(8, text ? 3 : 2, Bytes{byte, byte, byte}, gsAsFnc1);
+                EncodationMode mode = text ? EncodationMode::Text : EncodationMode::C40;
+                ASSERT_EQ(EncodeC40Text(f.request, f.state, text ? TextValueTable : C40ValueTable, mode), 0);
+                EXPECT_EQ(f.Stream(), expected);
+                EXPECT_EQ(f.state.inputPos, 3);
+            }
+        }
+    }
+}
+
 }  // namespace
