@@ -55,8 +55,8 @@ void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
 // interleaved error correction codewords behind them; uses blockWork as scratch for one block
 // (it keeps the last block). Codes every block with ReedSolomonEncodeBlock, so it reads
 // neither state.logTable/expTable (they point at the tables above, from which the encoder's
-// tables were derived) nor state.generator (left as InitSymbolState cleared it). Always
-// returns 0: it cannot fail.
+// tables were derived) nor state.generator (the generators are compile-time data; nothing
+// clears or reads that buffer). Always returns 0: it cannot fail.
 int32_t ComputeEcc(SymbolState& state);
 
 // ComputeEcc with every block coded on the path given, which must be available. Returns 0.
