@@ -25,7 +25,7 @@ namespace {
 
 using namespace fuzz;
 
-constexpr int32_t PrefixRoom = 4096;   // more than any capacity (1558) plus the far margin
+constexpr int32_t PrefixRoom = 4096;  // more than any capacity (1558) plus the far margin
 
 int32_t ImageBytes(uint8_t form, uint8_t k, int32_t area)
 {
@@ -46,16 +46,11 @@ int32_t ImageBytes(uint8_t form, uint8_t k, int32_t area)
 int32_t ExpectedValidation(int32_t sizeIndex, int32_t mode, const uint8_t* inputData,
                            int32_t prefixLength, const uint8_t* prefixCodewords)
 {
-    if (!SizeIndexValid(sizeIndex))
-        return 1;
-    if (mode < Ecc200ModeAuto || mode > Ecc200ModeBase256)
-        return 6;
-    if (inputData == nullptr)
-        return 8;
-    if (prefixLength < 0)
-        return 16;
-    if (prefixLength > 0 && prefixCodewords == nullptr)
-        return 17;
+    if (!SizeIndexValid(sizeIndex)) return 1;
+    if (mode < Ecc200ModeAuto || mode > Ecc200ModeBase256) return 6;
+    if (inputData == nullptr) return 8;
+    if (prefixLength < 0) return 16;
+    if (prefixLength > 0 && prefixCodewords == nullptr) return 17;
     return 0;
 }
 
@@ -76,16 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t capacity = valid ? SizeOf(sizeIndex).dataCodewords : 0;
 
     int32_t prefixLength;
-    if (prefixByte < 200)
-        prefixLength = prefixByte % 48 - 2;
-    else if (prefixByte < 248)
-        prefixLength = capacity + (prefixByte - 224) / 4;
+    if (prefixByte < 200) prefixLength = prefixByte % 48 - 2;
+    else if (prefixByte < 248) prefixLength = capacity + (prefixByte - 224) / 4;
     else {
         in.pos--;
         prefixLength = TakeNear(in, 0, 0);
     }
-    if (prefixLength > PrefixRoom)
-        prefixLength = PrefixRoom;
+    if (prefixLength > PrefixRoom) prefixLength = PrefixRoom;
 
     // The prefix codewords: what the input has, then a pattern that walks through 0..255.
     static uint8_t prefix[PrefixRoom];
@@ -138,16 +130,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(result != 0 || imageOut != nullptr || !wantsCopy,
                "0 although there was nowhere to copy %d bytes", imageBytes);
     if (prefixLength > capacity)
-        FUZZ_CHECK(result == 100, "prefix of %d in %d codewords gave %d", prefixLength,
-                   capacity, result);
+        FUZZ_CHECK(result == 100, "prefix of %d in %d codewords gave %d", prefixLength, capacity,
+                   result);
     if (inputLength <= 0 && prefixLength <= capacity) {
         // Empty data: ASCII, EDIFACT and Base 256 need no codeword, C40, Text and X12 need
         // room for their latch.
         const bool latch = mode == Ecc200ModeC40 || mode == Ecc200ModeText || mode == Ecc200ModeX12;
         const bool fits = !latch || prefixLength < capacity;
         FUZZ_CHECK(fits ? (result == 0 || result == 11) : result == 100,
-                   "empty data, mode %d, prefix %d of %d: result %d", mode, prefixLength,
-                   capacity, result);
+                   "empty data, mode %d, prefix %d of %d: result %d", mode, prefixLength, capacity,
+                   result);
     }
 
     const int32_t copied = result != 0 ? 0 : (imageBytes <= 0 ? 0 : std::min(imageBytes, area));
@@ -162,19 +154,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static uint8_t dirt[1500];
     static uint8_t dirtImage[LargestImage];
     std::memset(dirt, 0xFF, sizeof dirt);
-    FUZZ_CHECK(EncodeDataMatrix(SizeIndex144x144, Ecc200ModeBase256, dirt, sizeof dirt, dirtImage, 0,
-                                nullptr, 0) == 0,
+    FUZZ_CHECK(EncodeDataMatrix(SizeIndex144x144, Ecc200ModeBase256, dirt, sizeof dirt, dirtImage,
+                                0, nullptr, 0) == 0,
                "the largest Base 256 symbol failed");
     std::vector<uint8_t> whole(LargestImage + 256, Canary);
-    const int32_t again = EncodeDataMatrix(sizeIndex, mode, inputData, inputLength,
-                                           whole.data(), area, prefixCodewords, prefixLength);
+    const int32_t again = EncodeDataMatrix(sizeIndex, mode, inputData, inputLength, whole.data(),
+                                           area, prefixCodewords, prefixLength);
     FUZZ_CHECK(again == (result == 11 ? 0 : result), "second call gave %d, first %d", again,
                result);
     if (again == 0) {
         FUZZ_CHECK(std::memcmp(whole.data(), out.data(), copied) == 0,
                    "the partial copy differs from the whole image");
-        FUZZ_CHECK(BorderIsRight(whole.data(), SizeOf(sizeIndex).rows,
-                                 SizeOf(sizeIndex).cols),
+        FUZZ_CHECK(BorderIsRight(whole.data(), SizeOf(sizeIndex).rows, SizeOf(sizeIndex).cols),
                    "the image has no finder pattern");
         FUZZ_CHECK(Untouched(whole.data(), area, total), "more than rows x cols bytes copied");
     }

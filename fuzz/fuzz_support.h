@@ -17,16 +17,15 @@
 
 // A finding: say what broke and stop, so that libFuzzer keeps the input and the replay
 // runner fails its ctest.
-#define FUZZ_CHECK(condition, ...)                                                        \
-    do {                                                                                  \
-        if (!(condition)) {                                                               \
-            std::fprintf(stderr, "fuzz check failed at %s:%d: %s\n  ", __FILE__, __LINE__,  \
-                         #condition);                                                     \
-            std::fprintf(stderr, __VA_ARGS__);                                            \
-            std::fprintf(stderr, "\n");                                                   \
-            std::abort();                                                                 \
-        }                                                                                 \
-    } while (0)
+#define FUZZ_CHECK(condition, ...)                                                                \
+  do {                                                                                            \
+    if (!(condition)) {                                                                           \
+      std::fprintf(stderr, "fuzz check failed at %s:%d: %s\n  ", __FILE__, __LINE__, #condition); \
+      std::fprintf(stderr, __VA_ARGS__);                                                          \
+      std::fprintf(stderr, "\n");                                                                 \
+      std::abort();                                                                               \
+    }                                                                                             \
+  } while (0)
 
 namespace fuzz {
 
@@ -37,16 +36,12 @@ struct ByteReader {
     size_t pos;
 };
 
-inline uint8_t TakeByte(ByteReader& in)
-{
-    return in.pos < in.size ? in.data[in.pos++] : 0;
-}
+inline uint8_t TakeByte(ByteReader& in) { return in.pos < in.size ? in.data[in.pos++] : 0; }
 
 inline int32_t TakeInt32(ByteReader& in)
 {
     uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v = (v << 8) | TakeByte(in);
+    for (int i = 0; i < 4; ++i) v = (v << 8) | TakeByte(in);
     return static_cast<int32_t>(v);
 }
 
@@ -54,29 +49,22 @@ inline int32_t TakeInt32(ByteReader& in)
 // or, for the top eight byte values, one of the far values a careless host might pass.
 inline int32_t TakeNear(ByteReader& in, int32_t lo, int32_t hi)
 {
-    static const int32_t Far[8] = {INT32_MIN, INT32_MIN + 1, -65536, -2,
+    static const int32_t Far[8] = {INT32_MIN, INT32_MIN + 1, -65536,        -2,
                                    256,       65536,         INT32_MAX - 1, INT32_MAX};
     const uint8_t b = TakeByte(in);
-    if (b >= 248)
-        return Far[b - 248];
+    if (b >= 248) return Far[b - 248];
     return lo + static_cast<int32_t>(b % static_cast<uint32_t>(hi - lo + 1));
 }
 
 // The symbol sizes come from the oracle kit's ISO table (not the library's own), which has a
 // row exactly for each size index a caller may choose.
-inline bool SizeIndexValid(int32_t sizeIndex)
-{
-    return FindIsoSize(sizeIndex) != nullptr;
-}
+inline bool SizeIndexValid(int32_t sizeIndex) { return FindIsoSize(sizeIndex) != nullptr; }
 
 // The ISO row of a valid size index.
-inline const IsoSize& SizeOf(int32_t sizeIndex)
-{
-    return *FindIsoSize(sizeIndex);
-}
+inline const IsoSize& SizeOf(int32_t sizeIndex) { return *FindIsoSize(sizeIndex); }
 
 constexpr int32_t LargestImage = ECC200_MAX_IMAGE_BYTES;
-constexpr uint8_t Canary = 0xA5;   // never a module value
+constexpr uint8_t Canary = 0xA5;  // never a module value
 
 // The finder and timing patterns every ECC 200 symbol wears on its outer border: column 0
 // and the bottom row dark, the top row dark at even columns, the right column dark at odd
@@ -84,12 +72,10 @@ constexpr uint8_t Canary = 0xA5;   // never a module value
 inline bool BorderIsRight(const uint8_t* image, int32_t rows, int32_t cols)
 {
     for (int32_t y = 0; y < rows; ++y) {
-        if (image[y * cols] != 1 || image[y * cols + cols - 1] != (y & 1))
-            return false;
+        if (image[y * cols] != 1 || image[y * cols + cols - 1] != (y & 1)) return false;
     }
     for (int32_t x = 0; x < cols; ++x) {
-        if (image[x] != ((x & 1) == 0 ? 1 : 0) || image[(rows - 1) * cols + x] != 1)
-            return false;
+        if (image[x] != ((x & 1) == 0 ? 1 : 0) || image[(rows - 1) * cols + x] != 1) return false;
     }
     return true;
 }
@@ -98,8 +84,7 @@ inline bool BorderIsRight(const uint8_t* image, int32_t rows, int32_t cols)
 inline bool AllModules(const uint8_t* image, int32_t count)
 {
     for (int32_t i = 0; i < count; ++i) {
-        if (image[i] > 1)
-            return false;
+        if (image[i] > 1) return false;
     }
     return true;
 }
@@ -108,8 +93,7 @@ inline bool AllModules(const uint8_t* image, int32_t count)
 inline bool Untouched(const uint8_t* buffer, int32_t from, int32_t to)
 {
     for (int32_t i = from; i < to; ++i) {
-        if (buffer[i] != Canary)
-            return false;
+        if (buffer[i] != Canary) return false;
     }
     return true;
 }

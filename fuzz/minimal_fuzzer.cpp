@@ -11,11 +11,11 @@
 //   2.. the data
 #include "fuzz_support.h"
 
-#include "oracle/printing.h"
-#include "oracle/placement_walk.h"
-#include "oracle/readers.h"
 #include "encodation/encodation.h"
 #include "interface/encode_request.h"
+#include "oracle/placement_walk.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 #include "symbol/symbol.h"
 
 #include <cstring>
@@ -46,11 +46,12 @@ int32_t AsciiCodewords(const std::string& data)
 // libdmtx, which reads 144x144, leaves FNC1 out unless told to write it as a marker.
 constexpr uint8_t Fnc1Marker = 0x1D;
 
-bool Read(int32_t sizeIndex, int32_t gsAsFnc1, const std::vector<uint8_t>& image, std::string* content,
-          DecodeInfo* info)
+bool Read(int32_t sizeIndex, int32_t gsAsFnc1, const std::vector<uint8_t>& image,
+          std::string* content, DecodeInfo* info)
 {
     const SymbolSpec& s = SymbolSizeTable[sizeIndex];
-    if (sizeIndex >= FirstDmreSizeIndex) return DecodeWithZxing(image.data(), s.rows, s.cols, content, info);
+    if (sizeIndex >= FirstDmreSizeIndex)
+        return DecodeWithZxing(image.data(), s.rows, s.cols, content, info);
     if (sizeIndex == 23 && gsAsFnc1 == 1) {
         info->reader = "libdmtx";
         return CheckSymbolStructure(image.data(), s.rows, s.cols, nullptr, &info->error) &&
@@ -79,9 +80,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     bool gs1 = false;
     bool zxing = true;
     for (int32_t position = 1; position <= count; position++) {
-        EncodeRequest request = StandAloneRequest(sizeIndex, static_cast<int32_t>(EncodationMode::Minimal),
-                                                  reinterpret_cast<const uint8_t*>(input.data()),
-                                                  static_cast<int32_t>(input.size()), image.data());
+        EncodeRequest request =
+            StandAloneRequest(sizeIndex, static_cast<int32_t>(EncodationMode::Minimal),
+                              reinterpret_cast<const uint8_t*>(input.data()),
+                              static_cast<int32_t>(input.size()), image.data());
         request.gsAsFnc1 = gsAsFnc1;
         request.symbolCount = count;
         request.symbolPosition = position;
@@ -90,33 +92,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (result != ResultOk) {
             FUZZ_CHECK(result == ResultEncodeFailed, "result %d", result);
             FUZZ_CHECK(request.errorDetail == DetailDataTooLong ||
-                           (request.errorDetail == DetailSequenceSymbolTooSmall && spec.dataCodewords <= 4),
+                           (request.errorDetail == DetailSequenceSymbolTooSmall &&
+                            spec.dataCodewords <= 4),
                        "detail %d", request.errorDetail);
             if (count == 1 && gsAsFnc1 == 0) {
                 const int32_t cap = spec.dataCodewords;
-                FUZZ_CHECK(AsciiCodewords(input) > cap, "refused data that fits in ASCII (%d of %d)",
-                           AsciiCodewords(input), cap);
+                FUZZ_CHECK(AsciiCodewords(input) > cap,
+                           "refused data that fits in ASCII (%d of %d)", AsciiCodewords(input),
+                           cap);
                 FUZZ_CHECK(input.size() > 249 || static_cast<int32_t>(input.size()) + 2 > cap,
                            "refused data that one Base 256 field holds");
             }
-            FUZZ_CHECK(count == 1 || position == count || request.errorDetail == DetailSequenceSymbolTooSmall,
-                       "a symbol before the last of a sequence failed with %d", request.errorDetail);
+            FUZZ_CHECK(count == 1 || position == count ||
+                           request.errorDetail == DetailSequenceSymbolTooSmall,
+                       "a symbol before the last of a sequence failed with %d",
+                       request.errorDetail);
             return 0;
         }
         FUZZ_CHECK(report.dataCodewordsUsed <= spec.dataCodewords, "%d codewords used of %d",
                    report.dataCodewordsUsed, spec.dataCodewords);
         if (count == 1 && gsAsFnc1 == 0)
-            FUZZ_CHECK(report.dataCodewordsUsed <= AsciiCodewords(input), "more codewords than ASCII alone");
+            FUZZ_CHECK(report.dataCodewordsUsed <= AsciiCodewords(input),
+                       "more codewords than ASCII alone");
         std::string content;
         DecodeInfo info;
-        FUZZ_CHECK(Read(sizeIndex, gsAsFnc1, image, &content, &info), "%dx%d does not read: %s %s", spec.rows,
-                   spec.cols, info.reader.c_str(), info.error.c_str());
+        FUZZ_CHECK(Read(sizeIndex, gsAsFnc1, image, &content, &info), "%dx%d does not read: %s %s",
+                   spec.rows, spec.cols, info.reader.c_str(), info.error.c_str());
         // libdmtx, which reads 144x144, reports neither the sequence nor the GS1 flag.
         zxing = info.reader == "zxing";
         if (count > 1 && zxing) {
             FUZZ_CHECK(info.sequenceIndex == position - 1 && info.sequenceCount == count,
-                       "sequence %d of %d read as %d of %d", position, count, info.sequenceIndex + 1,
-                       info.sequenceCount);
+                       "sequence %d of %d read as %d of %d", position, count,
+                       info.sequenceIndex + 1, info.sequenceCount);
         }
         // zxing-cpp names GS1 ]d2 in the squares and rectangles and otherwise in DMRE, and
         // calls a symbol of no content but the flag ]d2 without GS1 content.
@@ -128,7 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool flagged = gsAsFnc1 == 1 && !input.empty() && input[0] == '\x1D';
     if (zxing) FUZZ_CHECK(gs1 == flagged, "GS1 flag %d, expected %d", gs1, flagged);
     const std::string expected = flagged && zxing ? input.substr(1) : input;
-    FUZZ_CHECK(joined == expected || (flagged && !zxing && joined == input.substr(1)), "read back %s, expected %s (%dx%d, %d symbols)",
-               ShowBytes(joined).c_str(), ShowBytes(expected).c_str(), spec.rows, spec.cols, count);
+    FUZZ_CHECK(joined == expected || (flagged && !zxing && joined == input.substr(1)),
+               "read back %s, expected %s (%dx%d, %d symbols)", ShowBytes(joined).c_str(),
+               ShowBytes(expected).c_str(), spec.rows, spec.cols, count);
     return 0;
 }

@@ -82,8 +82,7 @@ void AsciiShare(const uint8_t* data, int32_t length, int32_t capacity, int32_t p
         while (next < length) {
             int32_t unit = 0;
             const int32_t cost = AsciiUnit(data, length, next, &unit);
-            if (cost > room)
-                break;
+            if (cost > room) break;
             room -= cost;
             next += unit;
         }
@@ -104,16 +103,12 @@ std::string ZxingAsciiFnc1(const uint8_t* data, int32_t length, int32_t index,
     bool second = false;
     for (int32_t i = 0, unit = 0; i < length; i += unit) {
         const int32_t cost = AsciiUnit(data, length, i, &unit);
-        if (data[i] == 29 && index <= 1)
-            (index == 0 ? first : second) = true;
-        else
-            text.append(reinterpret_cast<const char*>(data + i), unit);
+        if (data[i] == 29 && index <= 1) (index == 0 ? first : second) = true;
+        else text.append(reinterpret_cast<const char*>(data + i), unit);
         index += cost;
     }
-    if (second)
-        *symbology = "]d3";
-    else if (first)
-        *symbology = "]d2";
+    if (second) *symbology = "]d3";
+    else if (first) *symbology = "]d2";
     return text;
 }
 
@@ -121,8 +116,7 @@ std::string WithoutGs(const std::string& bytes)
 {
     std::string kept;
     for (char c : bytes) {
-        if (c != 29)
-            kept += c;
+        if (c != 29) kept += c;
     }
     return kept;
 }
@@ -135,8 +129,7 @@ std::vector<uint8_t> DataCodewords(EncodeRequest request)
     SymbolState state;
     std::memset(&state, 0, sizeof state);
     InitSymbolState(request, state);
-    if (ApplyStructuredAppend(request, state) == 0)
-        EncodeData(request, state);
+    if (ApplyStructuredAppend(request, state) == 0) EncodeData(request, state);
     return std::vector<uint8_t>(state.codewords, state.codewords + state.codewordCount);
 }
 
@@ -149,8 +142,7 @@ bool HasEmptyScheme(const std::vector<uint8_t>& codewords)
     for (size_t i = 0; i + 1 < codewords.size(); ++i) {
         const uint8_t c = codewords[i];
         const bool latch = c == LatchC40 || c == LatchX12 || c == LatchText;
-        if (latch && codewords[i + 1] == UnlatchCodeword)
-            return true;
+        if (latch && codewords[i + 1] == UnlatchCodeword) return true;
     }
     return false;
 }
@@ -183,8 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.prefixLength = (!sequence && (flags & 64)) ? (flags >> 3) & 7 : 0;
     for (int32_t i = 0; i < request.prefixLength && i < 8; ++i) {
         int32_t codeword = 1 + TakeByte(in) % 228;
-        if (codeword >= PadCodeword)
-            codeword++;
+        if (codeword >= PadCodeword) codeword++;
         prefix[i] = static_cast<uint8_t>(codeword);
         AsciiCodewordText(codeword, &prefixText);
     }
@@ -208,16 +199,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // This symbol's share of the input, and whether the rules say it must be built.
     int32_t begin = 0;
     int32_t end = length;
-    int32_t mustBuild = -1;   // -1: not known without encoding
+    int32_t mustBuild = -1;  // -1: not known without encoding
     if (sequence && asked.gsAsFnc1 == 1) {
-        if (asked.sizeIndex == 0)
-            return 0;   // refused with 104, which the core harness checks
+        if (asked.sizeIndex == 0) return 0;  // refused with 104, which the core harness checks
         AsciiShare(bytes, length, capacity, asked.symbolPosition, &begin, &end);
         mustBuild = !last || end == length;
     } else if (sequence) {
         const int32_t lengthBytes = (length >= 250 && capacity >= 257) ? 2 : 1;
-        if (capacity < lengthBytes + 5)
-            return 0;   // 104
+        if (capacity < lengthBytes + 5) return 0;  // 104
         const int32_t share = capacity - lengthBytes - 5;
         begin = std::min<int64_t>(length, int64_t{share} * (asked.symbolPosition - 1));
         end = std::min(length, begin + share);
@@ -232,11 +221,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mustBuild != -1)
         FUZZ_CHECK((result == 0) == (mustBuild == 1),
                    "size %d mode %d symbol %d of %d, %d bytes: result %d detail %d, but the "
-                   "share [%d, %d) %s", asked.sizeIndex, asked.mode, asked.symbolPosition,
-                   asked.symbolCount, length, result, request.errorDetail, begin, end,
-                   mustBuild ? "fits" : "does not fit");
-    if (result != 0)
-        return 0;
+                   "share [%d, %d) %s",
+                   asked.sizeIndex, asked.mode, asked.symbolPosition, asked.symbolCount, length,
+                   result, request.errorDetail, begin, end, mustBuild ? "fits" : "does not fit");
+    if (result != 0) return 0;
 
     const int32_t rows = SizeOf(asked.sizeIndex).rows;
     const int32_t cols = SizeOf(asked.sizeIndex).cols;
@@ -262,13 +250,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (!AsciiCodewordText(indicator, &expected) ||
                 !AsciiCodewordText(asked.fileId1, &expected) ||
                 !AsciiCodewordText(asked.fileId2, &expected))
-                return 0;   // a header codeword it would take for a latch, shift or pad
+                return 0;  // a header codeword it would take for a latch, shift or pad
         }
         if (asked.gsAsFnc1 == 1 && !ascii && share.find('\x1d') != std::string::npos)
-            return 0;   // it misreads FNC1 in C40 and Text, which zxing-cpp reads
+            return 0;  // it misreads FNC1 in C40 and Text, which zxing-cpp reads
         expected += asked.gsAsFnc1 == 1 ? WithoutGs(share) : share;
-        if ((!decoded || read != expected) && HasEmptyScheme(DataCodewords(asked)))
-            return 0;
+        if ((!decoded || read != expected) && HasEmptyScheme(DataCodewords(asked))) return 0;
         FUZZ_CHECK(decoded, "libdmtx cannot read it: %s", info.error.c_str());
         FUZZ_CHECK(read == expected, "libdmtx read\n  %s\nexpected\n  %s", ShowBytes(read).c_str(),
                    ShowBytes(expected).c_str());
@@ -278,16 +265,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::string expected;
     std::string symbology = "]d1";
     if (asked.gsAsFnc1 == 1 && ascii)
-        expected = prefixText + ZxingAsciiFnc1(bytes + begin, end - begin,
-                                                asked.prefixLength, &symbology);
-    else
-        expected = prefixText + share;
-    FUZZ_CHECK(decoded, "zxing-cpp cannot read size %d mode %d: %s", asked.sizeIndex,
-               asked.mode, info.error.c_str());
-    FUZZ_CHECK(read == expected, "size %d mode %d gs %d symbol %d of %d: zxing-cpp read\n  %s\n"
-               "expected\n  %s", asked.sizeIndex, asked.mode, asked.gsAsFnc1,
-               asked.symbolPosition, asked.symbolCount, ShowBytes(read).c_str(),
-               ShowBytes(expected).c_str());
+        expected =
+            prefixText + ZxingAsciiFnc1(bytes + begin, end - begin, asked.prefixLength, &symbology);
+    else expected = prefixText + share;
+    FUZZ_CHECK(decoded, "zxing-cpp cannot read size %d mode %d: %s", asked.sizeIndex, asked.mode,
+               info.error.c_str());
+    FUZZ_CHECK(read == expected,
+               "size %d mode %d gs %d symbol %d of %d: zxing-cpp read\n  %s\n"
+               "expected\n  %s",
+               asked.sizeIndex, asked.mode, asked.gsAsFnc1, asked.symbolPosition, asked.symbolCount,
+               ShowBytes(read).c_str(), ShowBytes(expected).c_str());
     FUZZ_CHECK(info.symbologyIdentifier == symbology, "symbology %s, expected %s",
                info.symbologyIdentifier.c_str(), symbology.c_str());
     if (sequence) {

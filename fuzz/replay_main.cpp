@@ -23,8 +23,8 @@ void Replay(const std::filesystem::path& file)
     std::fprintf(stderr, "replay %s (%zu bytes)\n", file.string().c_str(), bytes.size());
     // An empty input gets a valid pointer too, as libFuzzer gives it.
     static const uint8_t NoBytes = 0;
-    LLVMFuzzerTestOneInput(bytes.empty() ? &NoBytes : reinterpret_cast<const uint8_t*>(bytes.data()),
-                           bytes.size());
+    LLVMFuzzerTestOneInput(
+        bytes.empty() ? &NoBytes : reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 }  // namespace

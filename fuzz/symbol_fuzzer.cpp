@@ -29,35 +29,23 @@ namespace {
 using namespace fuzz;
 
 constexpr int32_t PrefixRoom = 4096;
-constexpr int32_t Unset = -7777;   // what the out fields hold before the call
+constexpr int32_t Unset = -7777;  // what the out fields hold before the call
 
 // The validation rules in their order; the first that fails names the code.
 int32_t ExpectedValidation(const EncodeRequest& r)
 {
-    if (!SizeIndexValid(r.sizeIndex))
-        return 1;
-    if (r.symbolCount < 1 || r.symbolCount > 16)
-        return 2;
-    if (r.symbolPosition > r.symbolCount || r.symbolPosition < 1)
-        return 3;
-    if (r.fileId1 < 1 || r.fileId1 > 254)
-        return 4;
-    if (r.fileId2 < 1 || r.fileId2 > 254)
-        return 5;
-    if (r.mode < Ecc200ModeAuto || r.mode > Ecc200ModeBase256)
-        return 6;
-    if (r.inputData == nullptr)
-        return 8;
-    if (r.image == nullptr)
-        return 11;
-    if (r.gsAsFnc1 != 0 && r.gsAsFnc1 != 1)
-        return 15;
-    if (r.prefixLength < 0)
-        return 16;
-    if (r.prefixLength > 0 && r.symbolCount >= 2)
-        return 16;
-    if (r.prefixLength > 0 && r.prefixCodewords == nullptr)
-        return 17;
+    if (!SizeIndexValid(r.sizeIndex)) return 1;
+    if (r.symbolCount < 1 || r.symbolCount > 16) return 2;
+    if (r.symbolPosition > r.symbolCount || r.symbolPosition < 1) return 3;
+    if (r.fileId1 < 1 || r.fileId1 > 254) return 4;
+    if (r.fileId2 < 1 || r.fileId2 > 254) return 5;
+    if (r.mode < Ecc200ModeAuto || r.mode > Ecc200ModeBase256) return 6;
+    if (r.inputData == nullptr) return 8;
+    if (r.image == nullptr) return 11;
+    if (r.gsAsFnc1 != 0 && r.gsAsFnc1 != 1) return 15;
+    if (r.prefixLength < 0) return 16;
+    if (r.prefixLength > 0 && r.symbolCount >= 2) return 16;
+    if (r.prefixLength > 0 && r.prefixCodewords == nullptr) return 17;
     if (r.gsAsFnc1 == 1 && r.symbolCount == 1 &&
         (r.mode == Ecc200ModeAuto || r.mode == Ecc200ModeX12 || r.mode == Ecc200ModeEdifact ||
          r.mode == Ecc200ModeBase256))
@@ -69,9 +57,9 @@ bool SameInputs(const EncodeRequest& a, const EncodeRequest& b)
 {
     return a.sizeIndex == b.sizeIndex && a.symbolCount == b.symbolCount &&
            a.symbolPosition == b.symbolPosition && a.fileId1 == b.fileId1 &&
-           a.fileId2 == b.fileId2 && a.inputLength == b.inputLength &&
-           a.inputData == b.inputData && a.image == b.image && a.gsAsFnc1 == b.gsAsFnc1 &&
-           a.prefixLength == b.prefixLength && a.prefixCodewords == b.prefixCodewords;
+           a.fileId2 == b.fileId2 && a.inputLength == b.inputLength && a.inputData == b.inputData &&
+           a.image == b.image && a.gsAsFnc1 == b.gsAsFnc1 && a.prefixLength == b.prefixLength &&
+           a.prefixCodewords == b.prefixCodewords;
 }
 
 // The stream holds no more than its capacity, and nothing was written behind it: every
@@ -83,19 +71,16 @@ void CheckStream(const SymbolState& state, const std::vector<uint8_t>& behind, c
                state.dataCodewords);
     for (int32_t i = state.dataCodewords; i < CodewordBufferBytes; ++i)
         FUZZ_CHECK(state.codewords[i] == behind[i - state.dataCodewords],
-                   "after %s: codeword %d written past capacity %d", stage, i,
-                   state.dataCodewords);
+                   "after %s: codeword %d written past capacity %d", stage, i, state.dataCodewords);
 }
 
 // Stages 1 to 4 of the pipeline by hand, watching the stream after each.
 void ReplayEncodation(EncodeRequest request, int32_t expectedValidation)
 {
     std::vector<uint8_t> image(LargestImage);
-    if (request.image != nullptr)
-        request.image = image.data();
+    if (request.image != nullptr) request.image = image.data();
     FUZZ_CHECK(ValidateRequest(request) == expectedValidation, "ValidateRequest disagrees");
-    if (expectedValidation != 0)
-        return;
+    if (expectedValidation != 0) return;
     SymbolState state;
     std::memset(&state, 0, sizeof state);
     FUZZ_CHECK(InitSymbolState(request, state) == 0, "InitSymbolState failed");
@@ -106,8 +91,7 @@ void ReplayEncodation(EncodeRequest request, int32_t expectedValidation)
                                       state.codewords + CodewordBufferBytes);
     const int32_t appended = ApplyStructuredAppend(request, state);
     CheckStream(state, behind, "the structured append header");
-    if (appended != 0)
-        return;
+    if (appended != 0) return;
     const int32_t encoded = EncodeData(request, state);
     CheckStream(state, behind, "encodation");
     if (encoded == 0)
@@ -129,10 +113,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.sizeIndex = TakeNear(in, -1, 31);
     if (request.sizeIndex == 31) request.sizeIndex = 49;
     const uint8_t countByte = TakeByte(in);
-    if (countByte < 128)
-        request.symbolCount = 1;
-    else if (countByte < 248)
-        request.symbolCount = (countByte - 128) % 19 - 1;
+    if (countByte < 128) request.symbolCount = 1;
+    else if (countByte < 248) request.symbolCount = (countByte - 128) % 19 - 1;
     else {
         in.pos--;
         request.symbolCount = TakeNear(in, 0, 0);
@@ -143,10 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     request.mode = TakeNear(in, -1, 7);
     if (request.mode == 7) request.mode = 8;
     const uint8_t gsByte = TakeByte(in);
-    if (gsByte < 100)
-        request.gsAsFnc1 = 0;
-    else if (gsByte < 200)
-        request.gsAsFnc1 = 1;
+    if (gsByte < 100) request.gsAsFnc1 = 0;
+    else if (gsByte < 200) request.gsAsFnc1 = 1;
     else {
         in.pos--;
         request.gsAsFnc1 = TakeNear(in, -1, 2);
@@ -164,10 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t cols = valid ? SizeOf(request.sizeIndex).cols : 0;
     const int32_t capacity = valid ? SizeOf(request.sizeIndex).dataCodewords : 0;
 
-    if (prefixByte < 200)
-        request.prefixLength = prefixByte % 48 - 2;
-    else if (prefixByte < 248)
-        request.prefixLength = capacity + (prefixByte - 224) / 4;
+    if (prefixByte < 200) request.prefixLength = prefixByte % 48 - 2;
+    else if (prefixByte < 248) request.prefixLength = capacity + (prefixByte - 224) / 4;
     else {
         in.pos--;
         request.prefixLength = TakeNear(in, 0, 0);
@@ -176,8 +154,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     static uint8_t prefix[PrefixRoom];
     const size_t fromInput =
-        request.prefixLength > 0 ? std::min(static_cast<size_t>(request.prefixLength), size - in.pos)
-                                 : 0;
+        request.prefixLength > 0
+            ? std::min(static_cast<size_t>(request.prefixLength), size - in.pos)
+            : 0;
     std::memcpy(prefix, data + in.pos, fromInput);
     for (size_t i = fromInput; i < sizeof prefix; ++i)
         prefix[i] = static_cast<uint8_t>(i * 37 + 11);
@@ -228,8 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                                    before.mode == Ecc200ModeEdifact)),
                    "101 where neither X12 nor EDIFACT can be reached (mode %d, count %d)",
                    before.mode, request.symbolCount);
-        FUZZ_CHECK((detail == 104) == tooSmall, "detail %d, sequence symbol too small: %d",
-                   detail, tooSmall);
+        FUZZ_CHECK((detail == 104) == tooSmall, "detail %d, sequence symbol too small: %d", detail,
+                   tooSmall);
         FUZZ_CHECK(request.resultCols == Unset && request.resultRows == Unset,
                    "a failed call reported a size");
         FUZZ_CHECK(Untouched(image.data(), 0, total), "a failed call wrote the image");
@@ -245,8 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(request.mode ==
                            (request.gsAsFnc1 == 1 ? Ecc200ModeAscii : Ecc200ModeBase256),
                        "a sequence symbol kept mode %d", request.mode);
-        else
-            FUZZ_CHECK(request.mode == before.mode, "a stand-alone symbol changed its mode");
+        else FUZZ_CHECK(request.mode == before.mode, "a stand-alone symbol changed its mode");
     }
     ReplayEncodation(before, expected);
     return 0;

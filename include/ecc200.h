@@ -40,21 +40,21 @@ extern "C" {
 /* Result codes of EncodeDataMatrix. The internal request record can report the others of the
  * table (2 to 5, 11, 15, 30, 104); the exported function never does, except 11 below. */
 enum Ecc200Result {
-    ResultOk = 0,                     /* symbol built; image copied */
-    ResultBadSizeIndex = 1,           /* sizeIndex outside 0..30 or equal to 24 */
-    ResultBadSymbolCount = 2,         /* structured append: symbolCount outside 1..16 */
-    ResultBadSymbolPosition = 3,      /* structured append: symbolPosition outside 1..symbolCount */
-    ResultBadFileId1 = 4,             /* structured append: fileId1 outside 1..254 */
-    ResultBadFileId2 = 5,             /* structured append: fileId2 outside 1..254 */
-    ResultBadMode = 6,                /* mode outside 0..6, or a mode that cannot carry FNC1 */
-    ResultNoInputData = 8,            /* inputData is null */
-    ResultNoImage = 11,               /* no image destination (imageOut null with bytes to copy) */
-    ResultBadGsAsFnc1 = 15,           /* gsAsFnc1 neither 0 nor 1 */
-    ResultBadPrefixLength = 16,       /* prefixLength negative, or positive in a sequence */
-    ResultNoPrefixCodewords = 17,     /* prefixLength positive and prefixCodewords null */
-    ResultEncodeFailed = 30,          /* internal only: an encoding stage stopped, see the detail */
-    DetailDataTooLong = 100,          /* the data (with the prefix) does not fit the symbol */
-    DetailCharNotEncodable = 101,     /* a byte has no value in X12 or EDIFACT */
+    ResultOk = 0,                 /* symbol built; image copied */
+    ResultBadSizeIndex = 1,       /* sizeIndex outside 0..30 or equal to 24 */
+    ResultBadSymbolCount = 2,     /* structured append: symbolCount outside 1..16 */
+    ResultBadSymbolPosition = 3,  /* structured append: symbolPosition outside 1..symbolCount */
+    ResultBadFileId1 = 4,         /* structured append: fileId1 outside 1..254 */
+    ResultBadFileId2 = 5,         /* structured append: fileId2 outside 1..254 */
+    ResultBadMode = 6,            /* mode outside 0..6, or a mode that cannot carry FNC1 */
+    ResultNoInputData = 8,        /* inputData is null */
+    ResultNoImage = 11,           /* no image destination (imageOut null with bytes to copy) */
+    ResultBadGsAsFnc1 = 15,       /* gsAsFnc1 neither 0 nor 1 */
+    ResultBadPrefixLength = 16,   /* prefixLength negative, or positive in a sequence */
+    ResultNoPrefixCodewords = 17, /* prefixLength positive and prefixCodewords null */
+    ResultEncodeFailed = 30,      /* internal only: an encoding stage stopped, see the detail */
+    DetailDataTooLong = 100,      /* the data (with the prefix) does not fit the symbol */
+    DetailCharNotEncodable = 101, /* a byte has no value in X12 or EDIFACT */
     DetailSequenceSymbolTooSmall = 104 /* structured append symbol too small for its header */
 };
 
@@ -93,6 +93,7 @@ static inline ECC200_CONSTEXPR int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
 /* rows, cols, data codewords; index = size index */
 static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
 {
+    /* clang-format off */
     static const int16_t sizes[ECC200_SIZE_INDEX_COUNT + 1][3] = {
         { 10,  10,    3}, { 12,  12,    5}, { 14,  14,    8}, { 16,  16,   12}, /*  0.. 3 */
         { 18,  18,   18}, { 20,  20,   22}, { 22,  22,   30}, { 24,  24,   36}, /*  4.. 7 */
@@ -104,6 +105,7 @@ static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
         { 12,  36,   22}, { 16,  36,   32}, { 16,  48,   49},                   /* 28..30 */
         {  0,   0,    0}                                          /* any invalid index */
     };
+    /* clang-format on */
     return sizes[Ecc200IsSizeIndex(sizeIndex) ? sizeIndex : ECC200_SIZE_INDEX_COUNT];
 }
 static inline int32_t Ecc200SymbolRows(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[0]; }

@@ -27,11 +27,13 @@ constexpr bool FramesFitTheRowCopies()
     for (int32_t i = 0; i < SymbolSizeCount; i++) {
         const SymbolSpec& s = SymbolSizeTable[i];
         if (!Ecc200IsSizeIndex(i)) continue;
-        if (s.cols < 8 || s.cols % 2 != 0 || s.regionRows % 2 != 0 || s.regionCols % 2 != 0) return false;
+        if (s.cols < 8 || s.cols % 2 != 0 || s.regionRows % 2 != 0 || s.regionCols % 2 != 0)
+            return false;
     }
     return true;
 }
-static_assert(FramesFitTheRowCopies(), "rows of at least 8 modules, of even length; regions of even sides");
+static_assert(FramesFitTheRowCopies(),
+              "rows of at least 8 modules, of even length; regions of even sides");
 
 // Draws the border of every region's frame in place. Region (i, j) has its frame at image
 // rows i * (regionRows + 2) .. and columns j * (regionCols + 2) ..; the region sizes are even,
@@ -48,7 +50,7 @@ int32_t BuildImage(SymbolState& state)
     const int32_t hRegions = state.matrixCols / state.regionCols;
     const int32_t vRegions = state.matrixRows / state.regionRows;
     const int32_t tileCols = state.regionCols + 2;
-    const int32_t regionRows = state.regionRows;   // read once: the byte stores may alias state
+    const int32_t regionRows = state.regionRows;  // read once: the byte stores may alias state
     uint8_t* out = state.image;
 
     for (int32_t i = 0; i < vRegions; i++) {

@@ -21,12 +21,12 @@ constexpr int32_t MaxMatrixSide = 132;
 // codewords. Not the state. In a symbol, rowStart[r] = (r + 1 + 2 * (r / regionRows)) * cols
 // and colStart[c] = c + 1 + 2 * (c / regionCols), worked out per call (264 entries at most).
 struct PlacementGrid {
-    int32_t rows;               // matrixRows R
-    int32_t cols;               // matrixCols C
-    const int32_t* rowStart;    // R entries
-    const int32_t* colStart;    // C entries
-    uint8_t* image;             // module (r, c) is image[rowStart[r] + colStart[c]]
-    const uint8_t* codewords;   // codeword k (1-based) is codewords[k - 1]
+    int32_t rows;              // matrixRows R
+    int32_t cols;              // matrixCols C
+    const int32_t* rowStart;   // R entries
+    const int32_t* colStart;   // C entries
+    uint8_t* image;            // module (r, c) is image[rowStart[r] + colStart[c]]
+    const uint8_t* codewords;  // codeword k (1-based) is codewords[k - 1]
 };
 
 // The placement rule of ISO/IEC 16022, one module, shape or corner at a time. Rows and

@@ -152,7 +152,8 @@ int32_t PlaceModulesByRule(SymbolState& state)
         if (row == R + 4 && col == 2 && C % 8 == 0) PlaceCorner4(grid, k++);
         // 3.5. Up and to the right; an anchor already filled is skipped.
         do {
-            if (row < R && col >= 0 && Module(grid, row, col) == 0xFF) PlaceShape(grid, row, col, k++);
+            if (row < R && col >= 0 && Module(grid, row, col) == 0xFF)
+                PlaceShape(grid, row, col, k++);
             row -= 2;
             col += 2;
         } while (row >= 0 && col < C);
@@ -161,7 +162,8 @@ int32_t PlaceModulesByRule(SymbolState& state)
         col += 3;
         // 3.7. Down and to the left.
         do {
-            if (row >= 0 && col < C && Module(grid, row, col) == 0xFF) PlaceShape(grid, row, col, k++);
+            if (row >= 0 && col < C && Module(grid, row, col) == 0xFF)
+                PlaceShape(grid, row, col, k++);
             row += 2;
             col -= 2;
         } while (row < R && col >= 0);
@@ -192,9 +194,9 @@ int32_t PlaceModulesByRule(SymbolState& state)
 // the module lies. Its result must be, and is tested to be, the rule's placement.
 struct PlanWalk {
     const SymbolSpec& size;
-    uint16_t* position;   // 8 per codeword, bit 7 first
-    bool* filled;         // R * C
-    int32_t placed;       // bits recorded so far
+    uint16_t* position;  // 8 per codeword, bit 7 first
+    bool* filled;        // R * C
+    int32_t placed;      // bits recorded so far
 
     constexpr int32_t ImageByte(int32_t row, int32_t col) const
     {
@@ -247,9 +249,9 @@ constexpr int32_t AllPlannedBits()
 }
 
 struct PlacementPlans {
-    int32_t first[SymbolSizeCount];        // first position of the size; row 24 has none
-    int32_t codewords[SymbolSizeCount];    // floor(R * C / 8)
-    uint16_t fixedPattern[SymbolSizeCount][4];   // dark, light, light, dark; or all 0 if none
+    int32_t first[SymbolSizeCount];             // first position of the size; row 24 has none
+    int32_t codewords[SymbolSizeCount];         // floor(R * C / 8)
+    uint16_t fixedPattern[SymbolSizeCount][4];  // dark, light, light, dark; or all 0 if none
     bool hasFixedPattern[SymbolSizeCount];
     uint16_t position[AllPlannedBits()];
 };
@@ -270,17 +272,41 @@ constexpr PlacementPlans MakePlacementPlans()
         int32_t row = 4, col = 0;
         do {
             if (row == R && col == 0)
-                walk.Corner({{R - 1, 0}, {R - 1, 1}, {R - 1, 2}, {0, C - 2},
-                             {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}});
+                walk.Corner({{R - 1, 0},
+                             {R - 1, 1},
+                             {R - 1, 2},
+                             {0, C - 2},
+                             {0, C - 1},
+                             {1, C - 1},
+                             {2, C - 1},
+                             {3, C - 1}});
             if (row == R - 2 && col == 0 && C % 4 != 0)
-                walk.Corner({{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 4},
-                             {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 1}});
+                walk.Corner({{R - 3, 0},
+                             {R - 2, 0},
+                             {R - 1, 0},
+                             {0, C - 4},
+                             {0, C - 3},
+                             {0, C - 2},
+                             {0, C - 1},
+                             {1, C - 1}});
             if (row == R - 2 && col == 0 && C % 8 == 4)
-                walk.Corner({{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 2},
-                             {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}});
+                walk.Corner({{R - 3, 0},
+                             {R - 2, 0},
+                             {R - 1, 0},
+                             {0, C - 2},
+                             {0, C - 1},
+                             {1, C - 1},
+                             {2, C - 1},
+                             {3, C - 1}});
             if (row == R + 4 && col == 2 && C % 8 == 0)
-                walk.Corner({{R - 1, 0}, {R - 1, C - 1}, {0, C - 3}, {0, C - 2},
-                             {0, C - 1}, {1, C - 3}, {1, C - 2}, {1, C - 1}});
+                walk.Corner({{R - 1, 0},
+                             {R - 1, C - 1},
+                             {0, C - 3},
+                             {0, C - 2},
+                             {0, C - 1},
+                             {1, C - 3},
+                             {1, C - 2},
+                             {1, C - 1}});
             do {
                 if (row < R && col >= 0 && !filled[row * C + col]) walk.Shape(row, col);
                 row -= 2;
@@ -404,10 +430,8 @@ constexpr ListSizes CountLists()
     for (int32_t index = 0; index < SymbolSizeCount; index++) {
         if (!Ecc200IsSizeIndex(index)) continue;
         SortCodewords(index, [&](int32_t list, int32_t, const uint16_t*) {
-            if (list == ScatteredList)
-                sizes.scattered++;
-            else
-                sizes.runs++;
+            if (list == ScatteredList) sizes.scattered++;
+            else sizes.runs++;
         });
     }
     return sizes;
@@ -421,7 +445,7 @@ struct RunPlans {
     int32_t narrowCount[SymbolSizeCount];
     int32_t firstScattered[SymbolSizeCount];
     int32_t scatteredCount[SymbolSizeCount];
-    uint16_t fixedPattern[SymbolSizeCount][4];   // as in the plans
+    uint16_t fixedPattern[SymbolSizeCount][4];  // as in the plans
     bool hasFixedPattern[SymbolSizeCount];
     RunCodeword run[AllLists.runs];
     ScatteredCodeword scattered[AllLists.scattered];
@@ -444,10 +468,8 @@ constexpr RunPlans MakeRunPlans()
                 return;
             }
             plans.run[runs++] = RunCodeword{k16, {p[0], p[2], p[5]}};
-            if (list == WideList)
-                plans.wideCount[index]++;
-            else
-                plans.narrowCount[index]++;
+            if (list == WideList) plans.wideCount[index]++;
+            else plans.narrowCount[index]++;
         });
         plans.scatteredCount[index] = scattered - plans.firstScattered[index];
         plans.hasFixedPattern[index] = Plans.hasFixedPattern[index];
@@ -469,7 +491,8 @@ static constexpr SpreadTable MakeSpreadTable()
 {
     SpreadTable table{};
     for (int32_t c = 0; c < 256; c++)
-        for (int32_t i = 0; i < 8; i++) table.module[c][i] = static_cast<uint8_t>((c >> (7 - i)) & 1);
+        for (int32_t i = 0; i < 8; i++)
+            table.module[c][i] = static_cast<uint8_t>((c >> (7 - i)) & 1);
     return table;
 }
 static constexpr SpreadTable SpreadBits = MakeSpreadTable();

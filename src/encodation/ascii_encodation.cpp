@@ -5,10 +5,7 @@
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
-static bool IsDigit(uint8_t c)
-{
-    return c >= '0' && c <= '9';
-}
+static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // A unit that does not fit: inputPos goes back to its first byte, which a structured append
 // sequence continues from in the next symbol.
@@ -26,11 +23,12 @@ static int32_t FailUnit(EncodeRequest& request, SymbolState& state, int32_t unit
 // Measured (callgrind, instructions per call, look-ahead not counted): W3 (3116 digits)
 // 59,200 -> 53,000, W1 (16 digits) 335 -> 307.
 template <bool automatic>
-static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
+static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
+                             EncodationMode& currentMode)
 {
-    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
+    LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
     for (;;) {
-        const uint8_t* data = state.inputData;   // read per unit: one value less kept across calls
+        const uint8_t* data = state.inputData;  // read per unit: one value less kept across calls
         // 1. End of the data.
         if (state.inputPos >= state.inputLength) {
             currentMode = EncodationMode::End;

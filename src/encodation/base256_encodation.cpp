@@ -22,7 +22,8 @@ int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode
     int32_t result = ResultOk;
     // Compared before subtracting: a sequence symbol's share may start far behind a negative
     // (empty) input length, where the difference would not fit in 32 bits.
-    const int32_t left = state.inputLength <= state.inputPos ? 0 : state.inputLength - state.inputPos;
+    const int32_t left =
+        state.inputLength <= state.inputPos ? 0 : state.inputLength - state.inputPos;
     if (left > 0) {
         // 2. A two-codeword length field only where the symbol could hold 250 bytes or more.
         const int32_t lengthBytes = (left >= 250 && state.dataCodewords >= 257) ? 2 : 1;
@@ -37,9 +38,11 @@ int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode
             if (count <= 249) {
                 full = AppendCodeword(state, Randomize255(count, state.codewordCount + 1));
             } else {
-                full = AppendCodeword(state, Randomize255(count / 250 + 249, state.codewordCount + 1));
+                full =
+                    AppendCodeword(state, Randomize255(count / 250 + 249, state.codewordCount + 1));
                 if (full == 0)
-                    full = AppendCodeword(state, Randomize255(count % 250, state.codewordCount + 1));
+                    full =
+                        AppendCodeword(state, Randomize255(count % 250, state.codewordCount + 1));
             }
             if (full != 0) {
                 result = CheckInputConsumed(state.inputLength, state.inputPos, request.errorDetail);

@@ -71,7 +71,7 @@ struct ByteValueList {
     uint8_t value[4];
 };
 struct ByteValueLists {
-    ByteValueList byte[257];   // 0..255, then GS as FNC1
+    ByteValueList byte[257];  // 0..255, then GS as FNC1
 };
 constexpr int32_t Fnc1Entry = 256;
 
@@ -82,21 +82,22 @@ static constexpr ByteValueLists MakeByteValues(const C40Cells& cells)
         ByteValueList& list = lists.byte[b];
         int32_t low = b;
         if (b >= 128) {
-            list.value[list.count++] = 1 | 0x80;    // Shift 2
-            list.value[list.count++] = 30 | 0x80;   // Upper Shift
+            list.value[list.count++] = 1 | 0x80;   // Shift 2
+            list.value[list.count++] = 30 | 0x80;  // Upper Shift
             low = b - 128;
         }
         const C40Cell cell = cells.cell[low];
         if (cell.set != 0) list.value[list.count++] = static_cast<uint8_t>((cell.set - 1) | 0x80);
         list.value[list.count++] = cell.value;
     }
-    lists.byte[Fnc1Entry] = ByteValueList{2, {1 | 0x80, 27, 0, 0}};   // Shift 2, FNC1
+    lists.byte[Fnc1Entry] = ByteValueList{2, {1 | 0x80, 27, 0, 0}};  // Shift 2, FNC1
     return lists;
 }
 static constexpr ByteValueLists C40ByteValues = MakeByteValues(C40Cells_);
 static constexpr ByteValueLists TextByteValues = MakeByteValues(TextCells_);
 constexpr int32_t LetterA = 'A', LetterAExtended = 128 + 'a';
-static_assert(C40ByteValues.byte[LetterA].count == 1 && C40ByteValues.byte[LetterA].value[0] == 14 &&
+static_assert(C40ByteValues.byte[LetterA].count == 1 &&
+                  C40ByteValues.byte[LetterA].value[0] == 14 &&
                   TextByteValues.byte[LetterA].count == 2 &&
                   TextByteValues.byte[LetterA].value[0] == (2 | 0x80) &&
                   C40ByteValues.byte[LetterAExtended].count == 4,
@@ -112,7 +113,7 @@ int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40Value
     const EncodationMode scheme = currentMode;
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
     const bool gsAsFnc1 = request.gsAsFnc1 == 1;
-    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
+    LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
     const ByteValueLists& lists = valueTable == TextValueTable ? TextByteValues : C40ByteValues;
     // The waiting values (at most two between bytes), room for a byte's four behind them.
     uint8_t values[8] = {0, 0, 0, 0, 0, 0, 0, 0};

@@ -5,10 +5,7 @@
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
-static bool InEdifactSet(uint8_t c)
-{
-    return c >= EdifactValueSet[0] && c <= EdifactValueSet[62];
-}
+static bool InEdifactSet(uint8_t c) { return c >= EdifactValueSet[0] && c <= EdifactValueSet[62]; }
 
 // Writes its latch 240 and encodes from inputPos in groups of four values. Leaves EDIFACT at
 // the end of the data, when fewer than three codewords are free for a group, or in automatic
@@ -25,7 +22,7 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
     // 2. The latch and an empty group.
     AppendCodeword(state, LatchEdifact);
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
-    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
+    LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
     uint32_t group = 0;
     int32_t inGroup = 0;
 
@@ -63,7 +60,8 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
     }
 
     // 4. Unlatch when there is room; the unfinished group's bytes go back.
-    if (state.dataCodewords - state.codewordCount > 2) AppendCodeword(state, EdifactUnlatchCodeword);
+    if (state.dataCodewords - state.codewordCount > 2)
+        AppendCodeword(state, EdifactUnlatchCodeword);
     state.inputPos -= inGroup;
     return ResultOk;
 }

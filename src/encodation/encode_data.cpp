@@ -10,7 +10,7 @@
 // The shared data-too-long test: input left behind inputPos is 30 with detail 100.
 int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail)
 {
-    if (inputLength > inputPos) {   // no subtraction: both may lie far apart in a sequence
+    if (inputLength > inputPos) {  // no subtraction: both may lie far apart in a sequence
         errorDetail = DetailDataTooLong;
         return ResultEncodeFailed;
     }
@@ -51,7 +51,8 @@ int32_t PadCodewords(SymbolState& state)
 #if defined(__GNUC__)
 __attribute__((noinline))
 #endif
-static int32_t DriveSchemes(EncodeRequest& request, SymbolState& state, EncodationReport* report)
+static int32_t
+DriveSchemes(EncodeRequest& request, SymbolState& state, EncodationReport* report)
 {
     EncodationMode currentMode = static_cast<EncodationMode>(request.mode);
     for (;;) {
@@ -65,30 +66,22 @@ static int32_t DriveSchemes(EncodeRequest& request, SymbolState& state, Encodati
             PadCodewords(state);
             return ResultOk;
         case EncodationMode::Auto:
-        case EncodationMode::Ascii:
-            result = EncodeAscii(request, state, currentMode);
-            break;
+        case EncodationMode::Ascii: result = EncodeAscii(request, state, currentMode); break;
         case EncodationMode::C40:
         case EncodationMode::Text:
             // The driver writes the C40 and Text latches; a full stream here is always 100.
-            if (AppendCodeword(state, currentMode == EncodationMode::C40 ? LatchC40 : LatchText) != 0) {
+            if (AppendCodeword(state, currentMode == EncodationMode::C40 ? LatchC40 : LatchText) !=
+                0) {
                 request.errorDetail = DetailDataTooLong;
                 return ResultEncodeFailed;
             }
-            result = EncodeC40Text(request, state,
-                                   currentMode == EncodationMode::C40 ? C40ValueTable
-                                                                      : TextValueTable,
-                                   currentMode);
+            result = EncodeC40Text(
+                request, state, currentMode == EncodationMode::C40 ? C40ValueTable : TextValueTable,
+                currentMode);
             break;
-        case EncodationMode::X12:
-            result = EncodeX12(request, state, currentMode);
-            break;
-        case EncodationMode::Edifact:
-            result = EncodeEdifact(request, state, currentMode);
-            break;
-        case EncodationMode::Base256:
-            result = EncodeBase256(request, state, currentMode);
-            break;
+        case EncodationMode::X12: result = EncodeX12(request, state, currentMode); break;
+        case EncodationMode::Edifact: result = EncodeEdifact(request, state, currentMode); break;
+        case EncodationMode::Base256: result = EncodeBase256(request, state, currentMode); break;
         case EncodationMode::Minimal:
             result = EncodeMinimal(request, state, state.inputLength, true, report);
             return result;
@@ -128,9 +121,11 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport*
         return EncodeMinimal(request, state, end, first, report);
     }
     int32_t result = DriveSchemes(request, state, report);
-    const bool refused = result == ResultEncodeFailed && (request.errorDetail == DetailDataTooLong ||
-                                                          request.errorDetail == DetailCharNotEncodable);
-    if (!refused || request.mode != static_cast<int32_t>(EncodationMode::Auto) || request.symbolCount != 1)
+    const bool refused =
+        result == ResultEncodeFailed &&
+        (request.errorDetail == DetailDataTooLong || request.errorDetail == DetailCharNotEncodable);
+    if (!refused || request.mode != static_cast<int32_t>(EncodationMode::Auto) ||
+        request.symbolCount != 1)
         return result;
     // Only a refusal that minimal encodation turns into a symbol changes; any other keeps its
     // result, detail and partial stream.

@@ -21,7 +21,7 @@ constexpr int32_t MaxPositions = MaxMinimalInput + 1;
 // field of at most 249 bytes (one length codeword) or of 250 and more (two).
 enum : int32_t {
     StAscii = 0,
-    StC40 = 1,     // + waiting values
+    StC40 = 1,  // + waiting values
     StText = 4,
     StX12 = 7,
     StEdifact = 10,
@@ -35,11 +35,11 @@ enum : uint8_t {
     FromStart = 0,
     FromByte = 1,
     FromPair = 2,
-    FromC40 = 3,          // unlatch of C40, Text, X12: FromC40 + 0, 1, 2
-    FromEdifact = 6,      // EDIFACT unlatch with 0..3 values waiting: FromEdifact + k
+    FromC40 = 3,      // unlatch of C40, Text, X12: FromC40 + 0, 1, 2
+    FromEdifact = 6,  // EDIFACT unlatch with 0..3 values waiting: FromEdifact + k
     FromShortField = 10,
     FromLongField = 11,
-    FromByteAndFnc1 = 12,   // a byte alone, then FNC1: where a digit pair would put FNC1 second
+    FromByteAndFnc1 = 12,  // a byte alone, then FNC1: where a digit pair would put FNC1 second
 };
 // High nibble of a trace entry: the no-waiting state of C40, Text, X12, EDIFACT was latched
 // from ASCII at this position rather than reached by a byte.
@@ -47,14 +47,21 @@ constexpr uint8_t LatchedBit[4] = {0x10, 0x20, 0x40, 0x80};
 
 // A plan entry per input byte, written where the trace is no longer read.
 enum : uint8_t {
-    PlanModeMask = 7,     // 0 ASCII, 1 C40, 2 Text, 3 X12, 4 EDIFACT, 5 Base 256
-    PlanStart = 8,        // a latch opens a new segment at this byte
-    PlanPair = 16,        // this byte and the next are one digit-pair codeword
-    PlanToEnd = 32,       // Base 256 field with length 0: it runs to the end of the symbol
-    PlanImplicit = 64,    // ASCII behind C40, Text, X12 or EDIFACT without an unlatch
-    PlanPairSecond = 128, // the second digit of a pair
+    PlanModeMask = 7,      // 0 ASCII, 1 C40, 2 Text, 3 X12, 4 EDIFACT, 5 Base 256
+    PlanStart = 8,         // a latch opens a new segment at this byte
+    PlanPair = 16,         // this byte and the next are one digit-pair codeword
+    PlanToEnd = 32,        // Base 256 field with length 0: it runs to the end of the symbol
+    PlanImplicit = 64,     // ASCII behind C40, Text, X12 or EDIFACT without an unlatch
+    PlanPairSecond = 128,  // the second digit of a pair
 };
-enum : int32_t { PlanAscii = 0, PlanC40 = 1, PlanText = 2, PlanX12 = 3, PlanEdifact = 4, PlanBase256 = 5 };
+enum : int32_t {
+    PlanAscii = 0,
+    PlanC40 = 1,
+    PlanText = 2,
+    PlanX12 = 3,
+    PlanEdifact = 4,
+    PlanBase256 = 5
+};
 
 // Codewords of an EDIFACT unlatch that closes a group with k values waiting: the k values and
 // the unlatch value, 6 bits each, to the next whole codeword.
@@ -106,23 +113,17 @@ constexpr ValueCells MakeValueCells()
 
 // Worked out from the value tables at compile time: read-only data.
 constexpr ValueCells ValueCellsOfTables = MakeValueCells();
-const ValueCells& Cells()
-{
-    return ValueCellsOfTables;
-}
+const ValueCells& Cells() { return ValueCellsOfTables; }
 
-bool IsDigit(uint8_t c)
-{
-    return c >= '0' && c <= '9';
-}
+bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
 // What a share is encoded under.
 struct Share {
     const uint8_t* data;
-    int32_t length;       // 0..MaxMinimalInput
-    int32_t capacity;     // free codewords of the stream
-    bool fnc1;            // byte 29 is FNC1
-    bool fnc1Flag;        // ASCII FNC1 may stand first (the GS1 flag)
+    int32_t length;    // 0..MaxMinimalInput
+    int32_t capacity;  // free codewords of the stream
+    bool fnc1;         // byte 29 is FNC1
+    bool fnc1Flag;     // ASCII FNC1 may stand first (the GS1 flag)
 };
 
 // Byte 29 as FNC1 is held to the places where readers take it for FNC1: as the ASCII
@@ -131,10 +132,7 @@ struct Share {
 // meant, which only ASCII gives; never in Base 256 (a plain byte) or X12 and EDIFACT (no
 // value). The one path the rule would lose, two digits written singly so that FNC1 comes
 // third, is a unit of its own in the search.
-bool IsFnc1(const Share& share, int32_t i)
-{
-    return share.fnc1 && share.data[i] == 29;
-}
+bool IsFnc1(const Share& share, int32_t i) { return share.fnc1 && share.data[i] == 29; }
 
 // ASCII codewords of byte i when the share has used `used` codewords before it.
 int32_t AsciiCost(const Share& share, int32_t i, int32_t used)
@@ -146,7 +144,7 @@ int32_t AsciiCost(const Share& share, int32_t i, int32_t used)
 // Values a byte takes in C40 or Text, or 0 where it may not go.
 int32_t C40ValueCount(const Share& share, const ValueCells& cells, bool text, int32_t i)
 {
-    if (IsFnc1(share, i)) return (i == 0 && share.fnc1Flag) ? 0 : 2;   // Shift 2, FNC1
+    if (IsFnc1(share, i)) return (i == 0 && share.fnc1Flag) ? 0 : 2;  // Shift 2, FNC1
     return text ? cells.textValues[share.data[i]] : cells.c40Values[share.data[i]];
 }
 
@@ -186,7 +184,7 @@ struct PathEnd {
     int32_t kind;
     int32_t state;
     int32_t from;
-    int32_t used;     // codewords before padding
+    int32_t used;  // codewords before padding
 };
 
 // The rolling costs of the last eight positions, enough for a tail of four bytes.
@@ -235,7 +233,8 @@ PathEnd BestEnd(const Share& share, const Costs& costs, int32_t end)
         for (int32_t s : {StC40, StText, StX12})
             if (tail == 1 && f[s] + 1 == cap) offer(EndTail, s, from, cap);
         const int32_t room = cap - f[StEdifact];
-        if (room >= 1 && room <= 2 && tail <= room) offer(EndTail, StEdifact, from, f[StEdifact] + tail);
+        if (room >= 1 && room <= 2 && tail <= room)
+            offer(EndTail, StEdifact, from, f[StEdifact] + tail);
     }
     return best;
 }
@@ -274,10 +273,10 @@ inline void AdvanceTriples(int32_t* next, const int32_t* c, int32_t values)
 PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_t* longestFit)
 {
     Costs costs;
-    int32_t asciiHistory[256];        // ASCII cost of the last 256 positions
-    uint16_t window[256];             // entry positions of short fields, best first
+    int32_t asciiHistory[256];  // ASCII cost of the last 256 positions
+    uint16_t window[256];       // entry positions of short fields, best first
     int32_t windowHead = 0, windowTail = 0;
-    int32_t lastForbidden = -1;       // last byte no Base 256 field may hold
+    int32_t lastForbidden = -1;  // last byte no Base 256 field may hold
     const int32_t length = share.length;
     const int32_t cap = share.capacity;
     PathEnd end{EndNone, 0, 0, Inf};
@@ -307,7 +306,8 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
                     const int32_t key = asciiHistory[s & 255] - s;
                     while (windowTail > windowHead &&
                            asciiHistory[window[(windowTail - 1) & 255] & 255] -
-                                   window[(windowTail - 1) & 255] >= key)
+                                   window[(windowTail - 1) & 255] >=
+                               key)
                         windowTail--;
                     window[windowTail & 255] = static_cast<uint16_t>(s);
                     windowTail++;
@@ -321,12 +321,14 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
                 const int32_t longer = costs.at[(i - 1) & 7][StLongField];
                 const int32_t grown = longer + 1;
                 const int32_t from = i - 250;
-                const int32_t fresh = (from >= 0 && from > lastForbidden && asciiHistory[from & 255] < Inf)
-                                          ? asciiHistory[from & 255] + 3 + 250
-                                          : Inf;
+                const int32_t fresh =
+                    (from >= 0 && from > lastForbidden && asciiHistory[from & 255] < Inf)
+                        ? asciiHistory[from & 255] + 3 + 250
+                        : Inf;
                 c[StLongField] = grown <= fresh ? grown : fresh;
                 if (trace != nullptr) {
-                    if (grown <= fresh) trace->longContinues[i >> 3] |= static_cast<uint8_t>(1 << (i & 7));
+                    if (grown <= fresh)
+                        trace->longContinues[i >> 3] |= static_cast<uint8_t>(1 << (i & 7));
                     else trace->longContinues[i >> 3] &= static_cast<uint8_t>(~(1 << (i & 7)));
                 }
             }
@@ -395,8 +397,8 @@ PathEnd Search(const Share& share, const ValueCells& cells, Trace* trace, int32_
             costs.at[(i + 2) & 7][StAscii] = ascii + 1;
             costs.asciiFrom[(i + 2) & 7] = FromPair;
         }
-        if (share.fnc1 && i + 1 < length && share.data[i + 1] == 29 && single < Inf && ascii + single >= 2 &&
-            ascii + single + 1 < costs.at[(i + 2) & 7][StAscii]) {
+        if (share.fnc1 && i + 1 < length && share.data[i + 1] == 29 && single < Inf &&
+            ascii + single >= 2 && ascii + single + 1 < costs.at[(i + 2) & 7][StAscii]) {
             costs.at[(i + 2) & 7][StAscii] = ascii + single + 1;
             costs.asciiFrom[(i + 2) & 7] = FromByteAndFnc1;
         }
@@ -475,7 +477,7 @@ int32_t WritePlan(const Share& share, const ValueCells& cells, Trace& t, const P
             } else if (how == FromLongField) {
                 state = StLongField;
             } else {
-                return tailLatch;   // the start; nothing else reaches ASCII at position 0
+                return tailLatch;  // the start; nothing else reaches ASCII at position 0
             }
             continue;
         }
@@ -518,7 +520,8 @@ int32_t WritePlan(const Share& share, const ValueCells& cells, Trace& t, const P
             continue;
         }
         const int32_t planMode = PlanC40 + scheme;
-        const int32_t values = planMode == PlanX12 ? 1 : ValuesOfByte(share, cells, planMode, pos - 1);
+        const int32_t values =
+            planMode == PlanX12 ? 1 : ValuesOfByte(share, cells, planMode, pos - 1);
         plan[pos - 1] = static_cast<uint8_t>(planMode);
         state = StC40 + 3 * scheme + ((k - values) % 3 + 3) % 3;
         pos -= 1;
@@ -532,23 +535,20 @@ struct Writer {
     SymbolState* state;
     EncodationReport* report;
     const ValueCells* cells;
-    int32_t mode;             // plan mode of the open segment
-    int32_t segmentStart;     // stream count where it began
-    uint8_t values[3];        // C40, Text, X12 values waiting
+    int32_t mode;          // plan mode of the open segment
+    int32_t segmentStart;  // stream count where it began
+    uint8_t values[3];     // C40, Text, X12 values waiting
     int32_t waiting;
-    uint32_t group;           // EDIFACT values waiting, 6 bits each from the top
+    uint32_t group;  // EDIFACT values waiting, 6 bits each from the top
     int32_t inGroup;
-    int32_t full;             // a codeword found the stream full
+    int32_t full;  // a codeword found the stream full
 };
 
-constexpr EncodationMode PlanModes[6] = {EncodationMode::Ascii, EncodationMode::C40,
-                                         EncodationMode::Text, EncodationMode::X12,
+constexpr EncodationMode PlanModes[6] = {EncodationMode::Ascii,   EncodationMode::C40,
+                                         EncodationMode::Text,    EncodationMode::X12,
                                          EncodationMode::Edifact, EncodationMode::Base256};
 
-void Put(Writer& w, int32_t value)
-{
-    w.full |= AppendCodeword(*w.state, value);
-}
+void Put(Writer& w, int32_t value) { w.full |= AppendCodeword(*w.state, value); }
 
 // One C40, Text or X12 value; every third writes the pair of codewords. Which value ends a
 // byte does not matter here: the plan never leaves a triple unfinished but at the end.
@@ -564,7 +564,8 @@ void PushValue(Writer& w, int32_t value, int32_t)
 
 void FlushEdifact(Writer& w, int32_t codewords)
 {
-    for (int32_t i = 0; i < codewords; i++) Put(w, static_cast<int32_t>((w.group >> (16 - 8 * i)) & 0xFF));
+    for (int32_t i = 0; i < codewords; i++)
+        Put(w, static_cast<int32_t>((w.group >> (16 - 8 * i)) & 0xFF));
     w.group = 0;
     w.inGroup = 0;
 }
@@ -578,9 +579,10 @@ void CloseSegment(Writer& w, bool atEnd, bool implicit)
     switch (w.mode) {
     case PlanC40:
     case PlanText:
-        if (w.waiting == 2) PushValue(w, 0, 0);   // pad value Shift 1, only at the end
+        if (w.waiting == 2) PushValue(w, 0, 0);  // pad value Shift 1, only at the end
         if (w.waiting != 0) w.full = 1;
-        if (!implicit && (!atEnd || state.dataCodewords - state.codewordCount >= 2)) Put(w, UnlatchCodeword);
+        if (!implicit && (!atEnd || state.dataCodewords - state.codewordCount >= 2))
+            Put(w, UnlatchCodeword);
         break;
     case PlanX12:
         if (w.waiting != 0) w.full = 1;
@@ -591,8 +593,7 @@ void CloseSegment(Writer& w, bool atEnd, bool implicit)
         w.group |= 31u << (18 - 6 * w.inGroup);
         FlushEdifact(w, EdifactCloseCodewords[w.inGroup]);
         break;
-    default:
-        break;
+    default: break;
     }
     ReportSegment(w.report, PlanModes[w.mode], state.codewordCount - w.segmentStart);
     w.segmentStart = state.codewordCount;
@@ -603,13 +604,13 @@ void WriteC40Byte(Writer& w, const Share& share, int32_t i)
     const uint8_t* cells = w.mode == PlanC40 ? w.cells->c40 : w.cells->text;
     uint8_t b = share.data[i];
     if (IsFnc1(share, i)) {
-        PushValue(w, 1, 1);    // Shift 2
-        PushValue(w, 27, 0);   // FNC1
+        PushValue(w, 1, 1);   // Shift 2
+        PushValue(w, 27, 0);  // FNC1
         return;
     }
     if (b >= 128) {
-        PushValue(w, 1, 1);    // Shift 2
-        PushValue(w, 30, 1);   // Upper Shift
+        PushValue(w, 1, 1);   // Shift 2
+        PushValue(w, 30, 1);  // Upper Shift
         b = static_cast<uint8_t>(b - 128);
     }
     const int32_t set = cells[b] >> 6;
@@ -622,8 +623,10 @@ int32_t WritePlanned(EncodeRequest& request, SymbolState& state, const Share& sh
                      const ValueCells& cells, const uint8_t* plan, int32_t tailLatch,
                      EncodationReport* report)
 {
-    static const int32_t Latches[6] = {0, LatchC40, LatchText, LatchX12, LatchEdifact, LatchBase256};
-    Writer w{&request, &state, report, &cells, PlanAscii, state.codewordCount, {0, 0, 0}, 0, 0, 0, 0};
+    static const int32_t Latches[6] = {0,        LatchC40,     LatchText,
+                                       LatchX12, LatchEdifact, LatchBase256};
+    Writer w{&request,  &state, report, &cells, PlanAscii, state.codewordCount,
+             {0, 0, 0}, 0,      0,      0,      0};
     const uint8_t* data = share.data;
     int32_t fieldLeft = 0;
     for (int32_t i = 0; i < share.length; i++) {
@@ -675,12 +678,8 @@ int32_t WritePlanned(EncodeRequest& request, SymbolState& state, const Share& sh
             }
             break;
         case PlanC40:
-        case PlanText:
-            WriteC40Byte(w, share, i);
-            break;
-        case PlanX12:
-            PushValue(w, cells.x12[data[i]], 0);
-            break;
+        case PlanText: WriteC40Byte(w, share, i); break;
+        case PlanX12: PushValue(w, cells.x12[data[i]], 0); break;
         case PlanEdifact:
             w.group |= static_cast<uint32_t>(data[i] & 63) << (18 - 6 * w.inGroup);
             w.inGroup += 1;
@@ -720,12 +719,14 @@ void ReportSegment(EncodationReport* report, EncodationMode mode, int32_t codewo
 {
     if (report == nullptr || codewords <= 0) return;
     const int32_t last = report->segmentCount - 1;
-    if (last >= 0 && last < MaxReportSegments && report->segment[last].mode == static_cast<int32_t>(mode)) {
+    if (last >= 0 && last < MaxReportSegments &&
+        report->segment[last].mode == static_cast<int32_t>(mode)) {
         report->segment[last].codewords += codewords;
         return;
     }
     if (report->segmentCount < MaxReportSegments)
-        report->segment[report->segmentCount] = EncodationSegment{static_cast<int32_t>(mode), codewords};
+        report->segment[report->segmentCount] =
+            EncodationSegment{static_cast<int32_t>(mode), codewords};
     report->segmentCount += 1;
 }
 
@@ -738,9 +739,9 @@ void ReportSegment(EncodationReport* report, EncodationMode mode, int32_t codewo
 #endif
 static_assert(sizeof(Trace) <= ImageBufferBytes, "the back-pointers fit the image buffer");
 static int32_t EncodeMinimalTraced(EncodeRequest& request, SymbolState& state, const Share& share,
-                            int32_t end, Trace& trace, EncodationReport* report);
+                                   int32_t end, Trace& trace, EncodationReport* report);
 static int32_t EncodeMinimalOnStack(EncodeRequest& request, SymbolState& state, const Share& share,
-                             int32_t end, EncodationReport* report);
+                                    int32_t end, EncodationReport* report);
 
 int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
                       EncodationReport* report)
@@ -764,7 +765,7 @@ int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, b
 
 // The search and the writing of one share, with its back-pointers in trace.
 static int32_t EncodeMinimalTraced(EncodeRequest& request, SymbolState& state, const Share& share,
-                            int32_t end, Trace& trace, EncodationReport* report)
+                                   int32_t end, Trace& trace, EncodationReport* report)
 {
     const ValueCells& cells = Cells();
     // 2. The shortest path and its end.
@@ -775,16 +776,17 @@ static int32_t EncodeMinimalTraced(EncodeRequest& request, SymbolState& state, c
     }
     // 3. The plan, then the codewords.
     const int32_t tailLatch = WritePlan(share, cells, trace, best);
-    const int32_t result = WritePlanned(request, state, share, cells, trace.fieldOffset + 1, tailLatch, report);
+    const int32_t result =
+        WritePlanned(request, state, share, cells, trace.fieldOffset + 1, tailLatch, report);
     state.inputPos = result == ResultOk ? end : state.inputPos;
     return result;
 }
 
 // The back-pointers in this frame, kept out of line so that only calls without scratch
 // carry them on the stack.
-ECC200_MINIMAL_NOINLINE static int32_t EncodeMinimalOnStack(EncodeRequest& request, SymbolState& state,
-                                                     const Share& share, int32_t end,
-                                                     EncodationReport* report)
+ECC200_MINIMAL_NOINLINE static int32_t EncodeMinimalOnStack(EncodeRequest& request,
+                                                            SymbolState& state, const Share& share,
+                                                            int32_t end, EncodationReport* report)
 {
     Trace trace;
     return EncodeMinimalTraced(request, state, share, end, trace, report);
@@ -808,8 +810,8 @@ bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag)
 {
     if (end > state.inputLength) end = state.inputLength;
     const int32_t free = state.dataCodewords - state.codewordCount;
-    if (end > state.inputPos &&
-        (end - state.inputPos > MaxMinimalInput || end - state.inputPos > 2 * (free > 0 ? free : 0)))
+    if (end > state.inputPos && (end - state.inputPos > MaxMinimalInput ||
+                                 end - state.inputPos > 2 * (free > 0 ? free : 0)))
         return false;
     const Share share = ShareOf(state, end, fnc1Flag);
     const ValueCells& cells = Cells();

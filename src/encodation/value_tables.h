@@ -7,10 +7,11 @@
 
 #include <stdint.h>
 
-using C40ValueRow = int16_t[4];   // basic, shift 1, shift 2, shift 3
+using C40ValueRow = int16_t[4];  // basic, shift 1, shift 2, shift 3
 
 // The C40 and Text character sets of ISO/IEC 16022. Row = value 0..39; columns: basic set,
 // shift 1 set, shift 2 set, shift 3 set. Every byte 0..127 stands in exactly one cell.
+// clang-format off
 inline constexpr C40ValueRow C40ValueTable[40] = {
     { -11,    0,   33,   96},  // 0
     { -12,    1,   34,   97},  // 1
@@ -113,5 +114,6 @@ inline constexpr int16_t EdifactValueSet[63] = {
     64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79,
     80, 81, 82, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 93, 94,
 };
+// clang-format on
 
 #endif

@@ -33,7 +33,7 @@ int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& cu
         return ResultEncodeFailed;
     }
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
-    LookAheadMemo memo;   // what the look-ahead learnt about the bytes ahead, for its next question
+    LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
     int32_t values[3] = {0, 0, 0};
     int32_t waiting = 0;
 
@@ -73,8 +73,7 @@ int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& cu
 
     // 8. End rules: unlatch when there is room, then the waiting bytes as ASCII codewords.
     const int32_t free = state.dataCodewords - state.codewordCount;
-    if ((waiting == 0 && free >= 1) || (waiting == 1 && free >= 2) ||
-        (waiting == 2 && free >= 1))
+    if ((waiting == 0 && free >= 1) || (waiting == 1 && free >= 2) || (waiting == 2 && free >= 1))
         AppendCodeword(state, UnlatchCodeword);
     state.inputPos -= waiting;
     for (int32_t i = 0; i < waiting; i++) {

@@ -11,22 +11,22 @@
 
 // One request, in and out. Ranges are those ValidateRequest accepts.
 struct EncodeRequest {
-    int32_t sizeIndex;                // row of SymbolSizeTable: 0..48, not 24 (31.. DMRE)
-    int32_t symbolCount;              // 1 stand-alone, 2..16 structured append
-    int32_t symbolPosition;           // 1..symbolCount
-    int32_t fileId1;                  // 1..254, checked even for a stand-alone symbol
-    int32_t fileId2;                  // 1..254
-    int32_t mode;                     // EncodationMode 0..6, replaced in a sequence; or 7,
-                                      // Minimal, in a sequence too
-    int32_t inputLength;              // bytes at inputData; zero or less is empty data
-    const uint8_t* inputData;         // not null
-    int32_t resultCols;               // out, on success only
-    int32_t resultRows;               // out, on success only
-    uint8_t* image;                   // rows * cols bytes, not null
-    int32_t errorDetail;              // out: 0 at set-up, 100/101/104 with result 30
-    int32_t gsAsFnc1;                 // 1: byte 29 is FNC1 and a sequence uses ASCII
-    int32_t prefixLength;             // raw codewords first; only 0 in a sequence
-    const uint8_t* prefixCodewords;   // not null when prefixLength > 0
+    int32_t sizeIndex;               // row of SymbolSizeTable: 0..48, not 24 (31.. DMRE)
+    int32_t symbolCount;             // 1 stand-alone, 2..16 structured append
+    int32_t symbolPosition;          // 1..symbolCount
+    int32_t fileId1;                 // 1..254, checked even for a stand-alone symbol
+    int32_t fileId2;                 // 1..254
+    int32_t mode;                    // EncodationMode 0..6, replaced in a sequence; or 7,
+                                     // Minimal, in a sequence too
+    int32_t inputLength;             // bytes at inputData; zero or less is empty data
+    const uint8_t* inputData;        // not null
+    int32_t resultCols;              // out, on success only
+    int32_t resultRows;              // out, on success only
+    uint8_t* image;                  // rows * cols bytes, not null
+    int32_t errorDetail;             // out: 0 at set-up, 100/101/104 with result 30
+    int32_t gsAsFnc1;                // 1: byte 29 is FNC1 and a sequence uses ASCII
+    int32_t prefixLength;            // raw codewords first; only 0 in a sequence
+    const uint8_t* prefixCodewords;  // not null when prefixLength > 0
 };
 
 // The request of one stand-alone symbol, as the export builds it: no structured append, GS

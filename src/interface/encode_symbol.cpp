@@ -38,10 +38,7 @@ int32_t ValidateRequest(const EncodeRequest& request)
     return ResultOk;
 }
 
-int32_t EncodeSymbol(EncodeRequest& request)
-{
-    return EncodeSymbolReported(request, nullptr);
-}
+int32_t EncodeSymbol(EncodeRequest& request) { return EncodeSymbolReported(request, nullptr); }
 
 // Runs the stages in order and stops at the first failure; nothing is undone.
 int32_t EncodeSymbolReported(EncodeRequest& request, EncodationReport* report,

@@ -8,9 +8,9 @@
 #include "symbol/symbol.h"
 
 #if defined(__GNUC__)
-#define ECC200_NOINLINE __attribute__((noinline))
+#  define ECC200_NOINLINE __attribute__((noinline))
 #else
-#define ECC200_NOINLINE
+#  define ECC200_NOINLINE
 #endif
 
 // The image goes through a buffer of the largest symbol in this frame, for a destination that
@@ -19,7 +19,7 @@
 static ECC200_NOINLINE int32_t EncodeThroughOwnImage(EncodeRequest& request, uint8_t* imageOut,
                                                      int32_t imageBytes)
 {
-    uint8_t image[ECC200_MAX_IMAGE_BYTES];   // not cleared: the pipeline writes rows * cols bytes
+    uint8_t image[ECC200_MAX_IMAGE_BYTES];  // not cleared: the pipeline writes rows * cols bytes
     request.image = image;
     int32_t result = EncodeSymbolReported(request, nullptr, image);
     if (result == ResultEncodeFailed) return request.errorDetail;
@@ -36,13 +36,9 @@ static ECC200_NOINLINE int32_t EncodeThroughOwnImage(EncodeRequest& request, uin
 
 // Encodes one stand-alone symbol (no structured append, GS as an ordinary byte) and gives
 // min(imageBytes, rows * cols) bytes of its image to imageOut on success.
-extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex, int32_t mode,
-                                                              const uint8_t* inputData,
-                                                              int32_t inputLength,
-                                                              uint8_t* imageOut,
-                                                              int32_t imageBytes,
-                                                              const uint8_t* prefixCodewords,
-                                                              int32_t prefixLength)
+extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(
+    int32_t sizeIndex, int32_t mode, const uint8_t* inputData, int32_t inputLength,
+    uint8_t* imageOut, int32_t imageBytes, const uint8_t* prefixCodewords, int32_t prefixLength)
 {
     // The core knows more sizes and modes than the export offers; those stay refused here,
     // in the order the request's rules give (size index before mode).
@@ -50,8 +46,7 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
     if (mode > Ecc200ModeBase256) return ResultBadMode;
 
     // 1. The request: everything the export does not offer takes its fixed value.
-    EncodeRequest request =
-        StandAloneRequest(sizeIndex, mode, inputData, inputLength, imageOut);
+    EncodeRequest request = StandAloneRequest(sizeIndex, mode, inputData, inputLength, imageOut);
     request.prefixLength = prefixLength;
     request.prefixCodewords = prefixCodewords;
 
@@ -69,7 +64,4 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(int32_t sizeIndex,
     return result;
 }
 
-extern "C" ECC200_EXPORT int32_t ECC200_CALL True(void)
-{
-    return 1;
-}
+extern "C" ECC200_EXPORT int32_t ECC200_CALL True(void) { return 1; }

@@ -11,6 +11,7 @@
 // selectable and nothing reads it.
 // rows cols regionRows regionCols regionCount matrixRows matrixCols
 //   dataCodewords eccCodewords blockData blockEcc blockCount
+// clang-format off
 inline constexpr SymbolSpec SymbolSizeTable[CoreSizeCount] = {
     { 10,  10,  8,  8,  1,   8,   8,    3,   5,   3,  5, 1},  // 0
     { 12,  12, 10, 10,  1,  10,  10,    5,   7,   5,  7, 1},  // 1
@@ -63,5 +64,6 @@ inline constexpr SymbolSpec SymbolSizeTable[CoreSizeCount] = {
     { 26,  48, 24, 22,  2,  24,  44,   90,  42,  90, 42, 1},  // 47
     { 26,  64, 24, 14,  4,  24,  56,  118,  50, 118, 50, 1},  // 48
 };
+// clang-format on
 
 #endif

@@ -22,8 +22,8 @@ constexpr uint8_t Guard = 0xAA;
 // border modules start as garbage.
 struct Built {
     int32_t rows, cols;
-    Bytes matrix;      // matrixRows x matrixCols
-    Bytes image;       // rows x cols, then guard bytes
+    Bytes matrix;  // matrixRows x matrixCols
+    Bytes image;   // rows x cols, then guard bytes
 };
 
 Built Build(int32_t sizeIndex, uint32_t seed)
@@ -60,19 +60,19 @@ TEST(BuildImage, EverySizeFramesEveryRegion)
                 const int32_t ty = y % tileRows, tx = x % tileCols;
                 uint8_t want;
                 if (ty == 0) {
-                    want = (tx % 2 == 0) ? 1 : 0;   // timing row, dark at even columns
+                    want = (tx % 2 == 0) ? 1 : 0;  // timing row, dark at even columns
                 } else if (ty == tileRows - 1 || tx == 0) {
-                    want = 1;                       // solid finder row and column
+                    want = 1;  // solid finder row and column
                 } else if (tx == tileCols - 1) {
-                    want = static_cast<uint8_t>(ty & 1);   // timing column, dark at odd rows
+                    want = static_cast<uint8_t>(ty & 1);  // timing column, dark at odd rows
                 } else {
                     const int32_t r = (y / tileRows) * s.regionRows + ty - 1;
                     const int32_t c = (x / tileCols) * s.regionCols + tx - 1;
                     want = b.matrix[r * s.matrixCols + c];
                 }
                 if (b.image[y * b.cols + x] != want && ++mismatches <= 5) {
-                    ADD_FAILURE() << "module " << y << "," << x << " is " << int(b.image[y * b.cols + x])
-                                  << ", expected " << int(want);
+                    ADD_FAILURE() << "module " << y << "," << x << " is "
+                                  << int(b.image[y * b.cols + x]) << ", expected " << int(want);
                 }
             }
         }
@@ -87,7 +87,7 @@ struct LineCase {
     int32_t sizeIndex;
     bool isRow;
     int32_t index;
-    const char* pattern;   // '#' solid, '0' dark at even positions, '1' dark at odd positions
+    const char* pattern;  // '#' solid, '0' dark at even positions, '1' dark at odd positions
 };
 
 const LineCase LineCases[] = {
@@ -118,9 +118,11 @@ TEST(BuildImage, FinderAndAlignmentLines)
         const int32_t length = c.isRow ? b.cols : b.rows;
         std::string got, want;
         for (int32_t i = 0; i < length; ++i) {
-            const uint8_t v = c.isRow ? b.image[c.index * b.cols + i] : b.image[i * b.cols + c.index];
+            const uint8_t v =
+                c.isRow ? b.image[c.index * b.cols + i] : b.image[i * b.cols + c.index];
             got += v ? '#' : '.';
-            const bool dark = c.pattern[0] == '#' || (c.pattern[0] == '0' ? i % 2 == 0 : i % 2 == 1);
+            const bool dark =
+                c.pattern[0] == '#' || (c.pattern[0] == '0' ? i % 2 == 0 : i % 2 == 1);
             want += dark ? '#' : '.';
         }
         EXPECT_EQ(got, want);

@@ -11,8 +11,8 @@
 #include <vector>
 
 struct CodewordBit {
-    int32_t k;     // codeword number, 1-based
-    int32_t bit;   // 7 = most significant
+    int32_t k;    // codeword number, 1-based
+    int32_t bit;  // 7 = most significant
 };
 
 // Row by row, the k.b of every module of the 8x8 mapping matrix.

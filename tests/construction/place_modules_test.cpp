@@ -17,21 +17,23 @@
 
 namespace {
 
-using Module = std::pair<int32_t, int32_t>;   // row, col
+using Module = std::pair<int32_t, int32_t>;  // row, col
 
 // A bare R x C matrix for the shape operations: module (r, c) is byte r * C + c.
 struct PlainMatrix {
     int32_t rows, cols;
     std::vector<int32_t> rowStart, colStart;
     std::vector<uint8_t> modules;
-    PlainMatrix(int32_t r, int32_t c) : rows(r), cols(c), rowStart(r), colStart(c), modules(r * c, 0xFF)
+    PlainMatrix(int32_t r, int32_t c)
+        : rows(r), cols(c), rowStart(r), colStart(c), modules(r * c, 0xFF)
     {
         for (int32_t i = 0; i < r; ++i) rowStart[i] = i * c;
         for (int32_t i = 0; i < c; ++i) colStart[i] = i;
     }
     PlacementGrid Grid(const uint8_t* codewords)
     {
-        return PlacementGrid{rows, cols, rowStart.data(), colStart.data(), modules.data(), codewords};
+        return PlacementGrid{rows,           cols,     rowStart.data(), colStart.data(),
+                             modules.data(), codewords};
     }
 };
 
@@ -62,7 +64,10 @@ std::vector<Module> BitModules(int32_t rows, int32_t cols, int32_t k, Place plac
 
 TEST(SetModule, WrapsAroundTheEdges)
 {
-    struct Case { const char* why; int32_t rows, cols, row, col, wantRow, wantCol; };
+    struct Case {
+        const char* why;
+        int32_t rows, cols, row, col, wantRow, wantCol;
+    };
     const Case cases[] = {
         {"inside: unchanged", 8, 8, 3, 5, 3, 5},
         {"left of the edge in 8x8: bit 7 of codeword 1", 8, 8, 2, -2, 2, 6},
@@ -91,9 +96,11 @@ TEST(SetModule, WrapsAroundTheEdges)
 
 TEST(PlaceShape, LaysTheEightBitsAroundTheAnchor)
 {
-    const std::vector<Module> where = BitModules(8, 8, 3, [](const PlacementGrid& g) { PlaceShape(g, 4, 5, 3); });
+    const std::vector<Module> where =
+        BitModules(8, 8, 3, [](const PlacementGrid& g) { PlaceShape(g, 4, 5, 3); });
     // From bit 0 at the anchor up to bit 7 at (row - 2, col - 2).
-    const std::vector<Module> expected = {{4, 5}, {4, 4}, {4, 3}, {3, 5}, {3, 4}, {3, 3}, {2, 4}, {2, 3}};
+    const std::vector<Module> expected = {{4, 5}, {4, 4}, {4, 3}, {3, 5},
+                                          {3, 4}, {3, 3}, {2, 4}, {2, 3}};
     EXPECT_EQ(where, expected);
 }
 
@@ -101,10 +108,14 @@ TEST(PlaceCorner, FourCornerLayouts)
 {
     const int32_t R = 10, C = 12;
     // Per corner, bit 0 first up to bit 7.
-    const std::vector<Module> corner1 = {{3, C - 1}, {2, C - 1}, {1, C - 1}, {0, C - 1}, {0, C - 2}, {R - 1, 2}, {R - 1, 1}, {R - 1, 0}};
-    const std::vector<Module> corner2 = {{1, C - 1}, {0, C - 1}, {0, C - 2}, {0, C - 3}, {0, C - 4}, {R - 1, 0}, {R - 2, 0}, {R - 3, 0}};
-    const std::vector<Module> corner3 = {{3, C - 1}, {2, C - 1}, {1, C - 1}, {0, C - 1}, {0, C - 2}, {R - 1, 0}, {R - 2, 0}, {R - 3, 0}};
-    const std::vector<Module> corner4 = {{1, C - 1}, {1, C - 2}, {1, C - 3}, {0, C - 1}, {0, C - 2}, {0, C - 3}, {R - 1, C - 1}, {R - 1, 0}};
+    const std::vector<Module> corner1 = {{3, C - 1}, {2, C - 1}, {1, C - 1}, {0, C - 1},
+                                         {0, C - 2}, {R - 1, 2}, {R - 1, 1}, {R - 1, 0}};
+    const std::vector<Module> corner2 = {{1, C - 1}, {0, C - 1}, {0, C - 2}, {0, C - 3},
+                                         {0, C - 4}, {R - 1, 0}, {R - 2, 0}, {R - 3, 0}};
+    const std::vector<Module> corner3 = {{3, C - 1}, {2, C - 1}, {1, C - 1}, {0, C - 1},
+                                         {0, C - 2}, {R - 1, 0}, {R - 2, 0}, {R - 3, 0}};
+    const std::vector<Module> corner4 = {{1, C - 1}, {1, C - 2}, {1, C - 3},     {0, C - 1},
+                                         {0, C - 2}, {0, C - 3}, {R - 1, C - 1}, {R - 1, 0}};
     EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner1(g, 2); }), corner1);
     EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner2(g, 2); }), corner2);
     EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner3(g, 2); }), corner3);
@@ -118,17 +129,17 @@ struct Edition {
 };
 const Edition Editions[] = {{"rule", PlaceModulesByRule}, {"accelerated", PlaceModules}};
 
-constexpr int32_t Slack = 64;   // guard bytes behind the image
+constexpr int32_t Slack = 64;  // guard bytes behind the image
 constexpr uint8_t Guard = 0xA7;
 
 // The whole placement of one size, decoded module by module into codeword number and bit.
 struct Placement {
     int32_t rows = 0, cols = 0;
-    std::vector<int32_t> k;     // codeword number per matrix module, 0 where no codeword bit lies
-    std::vector<int32_t> bit;   // bit per module, -1 where none
+    std::vector<int32_t> k;    // codeword number per matrix module, 0 where no codeword bit lies
+    std::vector<int32_t> bit;  // bit per module, -1 where none
     std::vector<uint8_t> fixedValue;
-    bool onlyZeroAndOne = true;   // every matrix module 0 or 1 after every run
-    bool bordersLeft = true;      // every other image byte as it was, nothing written behind
+    bool onlyZeroAndOne = true;  // every matrix module 0 or 1 after every run
+    bool bordersLeft = true;     // every other image byte as it was, nothing written behind
 };
 
 Placement DecodePlacement(int32_t sizeIndex, const Edition& edition)
@@ -237,12 +248,14 @@ TEST(PlaceModules, EverySizeWritesEveryModuleOnce)
                 }
             }
             for (int32_t k = 1; k <= count; ++k) {
-                for (int32_t b = 0; b < 8; ++b) ASSERT_EQ(seen[k * 8 + b], 1) << "codeword " << k << " bit " << b;
+                for (int32_t b = 0; b < 8; ++b)
+                    ASSERT_EQ(seen[k * 8 + b], 1) << "codeword " << k << " bit " << b;
             }
             const int32_t R = p.rows, C = p.cols;
             if (modules % 8 == 4) {
                 // The fixed 2x2 pattern in the lower right corner.
-                const std::vector<Module> corner = {{R - 2, C - 2}, {R - 2, C - 1}, {R - 1, C - 2}, {R - 1, C - 1}};
+                const std::vector<Module> corner = {
+                    {R - 2, C - 2}, {R - 2, C - 1}, {R - 1, C - 2}, {R - 1, C - 1}};
                 EXPECT_EQ(fixed, corner);
                 EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 2], 1);
                 EXPECT_EQ(p.fixedValue[(R - 2) * C + C - 1], 0);
@@ -258,10 +271,12 @@ TEST(PlaceModules, EverySizeWritesEveryModuleOnce)
 TEST(PlaceModules, CornerShapesTakeTheirCodeword)
 {
     // Size, corner shape and the codeword it takes.
-    struct Case { int32_t sizeIndex, corner, k; };
+    struct Case {
+        int32_t sizeIndex, corner, k;
+    };
     const Case cases[] = {
-        {2, 1, 8},  {6, 1, 23},  {9, 1, 46},   {11, 1, 77},  {13, 1, 116}, {21, 1, 716}, {23, 1, 1073},
-        {3, 2, 8},  {7, 2, 23},  {26, 3, 1},   {30, 3, 8},   {25, 4, 7},   {29, 4, 22},
+        {2, 1, 8}, {6, 1, 23}, {9, 1, 46}, {11, 1, 77}, {13, 1, 116}, {21, 1, 716}, {23, 1, 1073},
+        {3, 2, 8}, {7, 2, 23}, {26, 3, 1}, {30, 3, 8},  {25, 4, 7},   {29, 4, 22},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "size " << c.sizeIndex << " corner " << c.corner);
@@ -270,10 +285,22 @@ TEST(PlaceModules, CornerShapesTakeTheirCodeword)
         // Bit 7 first, as the corner layout table lists them.
         std::vector<Module> layout;
         switch (c.corner) {
-            case 1: layout = {{R - 1, 0}, {R - 1, 1}, {R - 1, 2}, {0, C - 2}, {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}}; break;
-            case 2: layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 4}, {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 1}}; break;
-            case 3: layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 2}, {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}}; break;
-            default: layout = {{R - 1, 0}, {R - 1, C - 1}, {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 3}, {1, C - 2}, {1, C - 1}}; break;
+        case 1:
+            layout = {{R - 1, 0}, {R - 1, 1}, {R - 1, 2}, {0, C - 2},
+                      {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}};
+            break;
+        case 2:
+            layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 4},
+                      {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 1}};
+            break;
+        case 3:
+            layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 2},
+                      {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}};
+            break;
+        default:
+            layout = {{R - 1, 0}, {R - 1, C - 1}, {0, C - 3}, {0, C - 2},
+                      {0, C - 1}, {1, C - 3},     {1, C - 2}, {1, C - 1}};
+            break;
         }
         for (int32_t i = 0; i < 8; ++i) {
             const int32_t m = layout[i].first * C + layout[i].second;
@@ -322,7 +349,8 @@ TEST(PlaceModules, OnlyTheCurrentStreamShows)
     for (int32_t r = 0; r < 8; ++r) {
         for (int32_t c = 0; c < 8; ++c) {
             const CodewordBit cell = Mapping8x8[r][c];
-            EXPECT_EQ(large.image[(r + 1) * 10 + c + 1], (stream[cell.k - 1] >> cell.bit) & 1) << r << "," << c;
+            EXPECT_EQ(large.image[(r + 1) * 10 + c + 1], (stream[cell.k - 1] >> cell.bit) & 1)
+                << r << "," << c;
         }
     }
 }

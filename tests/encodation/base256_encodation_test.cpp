@@ -20,13 +20,14 @@ uint8_t Randomized(int32_t value, int32_t position)
 
 TEST(Randomize255, KnownValues)
 {
-    struct Case { int32_t value, position, result; };
+    struct Case {
+        int32_t value, position, result;
+    };
     const Case cases[] = {
-        {5, 2, 49},      // the length of hello at the start of a stream
-        {104, 3, 41},    // h behind it, wrapping past 255
-        {0, 3, 193},
-        {250, 2, 38},    // first length codeword of 250 and more
-        {255, 255, 0},   // (149 x 255) mod 255 is 0: 255 + 1 wraps to 0
+        {5, 2, 49},                   // the length of hello at the start of a stream
+        {104, 3, 41},                 // h behind it, wrapping past 255
+        {0, 3, 193},   {250, 2, 38},  // first length codeword of 250 and more
+        {255, 255, 0},                // (149 x 255) mod 255 is 0: 255 + 1 wraps to 0
         {0, 1, 150},
     };
     for (const Case& c : cases) {
@@ -35,7 +36,8 @@ TEST(Randomize255, KnownValues)
     }
     for (int32_t position = 1; position <= 2178; ++position) {
         for (int32_t value : {0, 1, 127, 128, 200, 255}) {
-            ASSERT_EQ(Randomize255(value, position), Randomized(value, position)) << value << " at " << position;
+            ASSERT_EQ(Randomize255(value, position), Randomized(value, position))
+                << value << " at " << position;
         }
     }
 }
@@ -43,7 +45,8 @@ TEST(Randomize255, KnownValues)
 Bytes Field(const Bytes& plain, int32_t firstPosition)
 {
     Bytes out;
-    for (size_t i = 0; i < plain.size(); ++i) out.push_back(Randomized(plain[i], firstPosition + static_cast<int32_t>(i)));
+    for (size_t i = 0; i < plain.size(); ++i)
+        out.push_back(Randomized(plain[i], firstPosition + static_cast<int32_t>(i)));
     return out;
 }
 
@@ -59,35 +62,94 @@ struct Base256Case {
     const char* why;
     int32_t sizeIndex;
     Bytes input;
-    int32_t startIndex;        // codewords already in the stream
-    int32_t freeCodewords;     // -1: the capacity of the size
-    Bytes head;                // the latch and the randomised length field, as far as written
-    int32_t count;             // data bytes written behind the head
+    int32_t startIndex;     // codewords already in the stream
+    int32_t freeCodewords;  // -1: the capacity of the size
+    Bytes head;             // the latch and the randomised length field, as far as written
+    int32_t count;          // data bytes written behind the head
     int32_t result;
     int32_t inputPos;
 };
 
 const Base256Case Base256Cases[] = {
     {"hello at the start", 8, BytesOf("hello"), 0, -1, {231, 49}, 5, 0, 5},
-    {"20 bytes fill a 22-codeword symbol exactly", 5, Bytes(20), 0, -1, {231, Randomized(20, 2)}, 20, 0, 20},
-    {"21 bytes: the room is 20, one byte left", 5, Bytes(21), 0, -1, {231, Randomized(20, 2)}, 20,
-     ResultEncodeFailed, 20},
-    {"11 bytes from index 10: the room overestimates the space", 5, Bytes(11), 10, -1, {231, Randomized(11, 12)}, 10,
-     ResultEncodeFailed, 10},
-    {"10 bytes from index 10 fill the stream exactly", 5, Bytes(10), 10, -1, {231, Randomized(10, 12)}, 10, 0, 10},
+    {"20 bytes fill a 22-codeword symbol exactly",
+     5,
+     Bytes(20),
+     0,
+     -1,
+     {231, Randomized(20, 2)},
+     20,
+     0,
+     20},
+    {"21 bytes: the room is 20, one byte left",
+     5,
+     Bytes(21),
+     0,
+     -1,
+     {231, Randomized(20, 2)},
+     20,
+     ResultEncodeFailed,
+     20},
+    {"11 bytes from index 10: the room overestimates the space",
+     5,
+     Bytes(11),
+     10,
+     -1,
+     {231, Randomized(11, 12)},
+     10,
+     ResultEncodeFailed,
+     10},
+    {"10 bytes from index 10 fill the stream exactly",
+     5,
+     Bytes(10),
+     10,
+     -1,
+     {231, Randomized(10, 12)},
+     10,
+     0,
+     10},
     {"249 bytes: a one-codeword length", 15, Bytes(249), 0, -1, {231, 37}, 249, 0, 249},
     {"250 bytes: a two-codeword length", 15, Bytes(250), 0, -1, {231, 38, 193}, 250, 0, 250},
     {"260 bytes", 15, Bytes(260), 0, -1, {231, 38, 203}, 260, 0, 260},
-    {"300 bytes: count 277, 23 left", 15, Bytes(300), 0, -1, {231, 38, 220}, 277, ResultEncodeFailed, 277},
-    {"250 bytes in 204 codewords: one length codeword, count 202", 14, Bytes(250), 0, -1, {231, Randomized(202, 2)},
-     202, ResultEncodeFailed, 202},
+    {"300 bytes: count 277, 23 left",
+     15,
+     Bytes(300),
+     0,
+     -1,
+     {231, 38, 220},
+     277,
+     ResultEncodeFailed,
+     277},
+    {"250 bytes in 204 codewords: one length codeword, count 202",
+     14,
+     Bytes(250),
+     0,
+     -1,
+     {231, Randomized(202, 2)},
+     202,
+     ResultEncodeFailed,
+     202},
     {"the latch fits, the length does not", 8, Bytes(3), 0, 1, {231}, 0, ResultEncodeFailed, 0},
     {"no room for the latch", 8, Bytes(3), 0, 0, {}, 0, ResultEncodeFailed, 0},
     {"empty input writes nothing", 8, {}, 0, -1, {}, 0, 0, 0},
-    {"1500 varied bytes at 144x144", 23, Varied(1500), 0, -1, {231, Randomized(255, 2), Randomized(0, 3)}, 1500, 0,
+    {"1500 varied bytes at 144x144",
+     23,
+     Varied(1500),
+     0,
+     -1,
+     {231, Randomized(255, 2), Randomized(0, 3)},
+     1500,
+     0,
      1500},
-    {"varied bytes from index 7: 13 of the 20 promised fit", 5, Varied(30), 7, -1, {231, Randomized(20, 9)}, 13,
-     ResultEncodeFailed, 13},
+    {"varied bytes from index 7: 13 of the 20 promised fit",
+     5,
+     Varied(30),
+     7,
+     -1,
+     {231, Randomized(20, 9)},
+     13,
+     ResultEncodeFailed,
+     13},
 };
 
 TEST(EncodeBase256, StandAloneFields)
@@ -106,7 +168,8 @@ TEST(EncodeBase256, StandAloneFields)
         const Bytes data(c.input.begin(), c.input.begin() + c.count);
         const int32_t firstData = c.startIndex + static_cast<int32_t>(c.head.size()) + 1;
         const Bytes stream = f.Stream();
-        EXPECT_EQ(Bytes(stream.begin() + c.startIndex, stream.end()), Concat(c.head, Field(data, firstData)));
+        EXPECT_EQ(Bytes(stream.begin() + c.startIndex, stream.end()),
+                  Concat(c.head, Field(data, firstData)));
     }
 }
 
@@ -121,11 +184,20 @@ TEST(EncodeBase256, HelloInFull)
 TEST(EncodeBase256, SequenceSymbols)
 {
     // 600 bytes over three 64x64 symbols of 280 codewords: the share is 280 - 2 - 5 = 273.
-    struct Case { const char* why; int32_t position, startPos, result, endPos; Bytes head; };
+    struct Case {
+        const char* why;
+        int32_t position, startPos, result, endPos;
+        Bytes head;
+    };
     const Case cases[] = {
         {"the first symbol leaves the rest for the others", 1, 0, 0, 273, {231, 124, 47}},
         {"the last symbol takes what is left", 3, 546, 0, 600, {231, Randomized(54, 6)}},
-        {"the last symbol must not leave bytes behind", 3, 0, ResultEncodeFailed, 273, {231, 124, 47}},
+        {"the last symbol must not leave bytes behind",
+         3,
+         0,
+         ResultEncodeFailed,
+         273,
+         {231, 124, 47}},
         {"a share behind the end of the input writes nothing", 2, 600, 0, 600, {}},
     };
     for (const Case& c : cases) {
@@ -133,7 +205,7 @@ TEST(EncodeBase256, SequenceSymbols)
         Bytes input(600);
         for (size_t i = 0; i < input.size(); ++i) input[i] = static_cast<uint8_t>(i * 7);
         StageFixture f(15, Ecc200ModeBase256, input, 0, 3, c.position);
-        f.state.codewordCount = 4;   // behind the structured append header
+        f.state.codewordCount = 4;  // behind the structured append header
         f.state.inputPos = c.startPos;
         EncodationMode mode = EncodationMode::Base256;
         EXPECT_EQ(EncodeBase256(f.request, f.state, mode), c.result);
@@ -142,10 +214,12 @@ TEST(EncodeBase256, SequenceSymbols)
         EXPECT_EQ(f.state.inputPos, c.endPos);
         const Bytes stream = f.Stream();
         ASSERT_GE(stream.size(), 4 + c.head.size());
-        EXPECT_EQ(Bytes(stream.begin() + 4, stream.begin() + 4 + static_cast<long>(c.head.size())), c.head);
+        EXPECT_EQ(Bytes(stream.begin() + 4, stream.begin() + 4 + static_cast<long>(c.head.size())),
+                  c.head);
         const Bytes data(input.begin() + c.startPos, input.begin() + c.endPos);
         const int32_t firstData = 4 + static_cast<int32_t>(c.head.size()) + 1;
-        EXPECT_EQ(Bytes(stream.begin() + 4 + static_cast<long>(c.head.size()), stream.end()), Field(data, firstData));
+        EXPECT_EQ(Bytes(stream.begin() + 4 + static_cast<long>(c.head.size()), stream.end()),
+                  Field(data, firstData));
     }
 }
 

@@ -25,7 +25,8 @@ ValueTable ExpectedTable(bool text)
         for (int16_t& v : row) v = -99;
     }
     auto run = [&t](int32_t set, int32_t firstValue, int32_t lastValue, int32_t firstByte) {
-        for (int32_t v = firstValue; v <= lastValue; ++v) t.cell[v][set] = static_cast<int16_t>(firstByte + v - firstValue);
+        for (int32_t v = firstValue; v <= lastValue; ++v)
+            t.cell[v][set] = static_cast<int16_t>(firstByte + v - firstValue);
     };
     t.cell[0][0] = -11;
     t.cell[1][0] = -12;
@@ -63,7 +64,8 @@ TEST(C40ValueTables, MatchTheCharacterSets)
                 if (b >= 0 && b < 128) ++seen[b];
             }
         }
-        for (int32_t b = 0; b < 128; ++b) EXPECT_EQ(seen[b], 1) << "byte " << b << " must stand in one cell";
+        for (int32_t b = 0; b < 128; ++b)
+            EXPECT_EQ(seen[b], 1) << "byte " << b << " must stand in one cell";
     }
 }
 
@@ -88,7 +90,11 @@ TEST(PushC40Value, PacksEveryThirdValue)
 
 TEST(PushC40Value, ReportsAFullStream)
 {
-    struct Case { const char* why; int32_t freeCodewords; Bytes stream; };
+    struct Case {
+        const char* why;
+        int32_t freeCodewords;
+        Bytes stream;
+    };
     const Case cases[] = {
         {"room for the first codeword only", 1, {89}},
         {"no room at all", 0, {}},
@@ -110,22 +116,52 @@ TEST(PushC40Value, ReportsAFullStream)
 struct C40Case {
     const char* why;
     bool text;
-    int32_t mode;        // request mode: 0 Auto, 2 C40, 3 Text
+    int32_t mode;  // request mode: 0 Auto, 2 C40, 3 Text
     int32_t gsAsFnc1;
     Bytes input;
     int32_t freeCodewords;
     Bytes stream;
-    int32_t result;      // with detail 100 when 30
+    int32_t result;  // with detail 100 when 30
     int32_t inputPos;
 };
 
 const C40Case C40Cases[] = {
-    {"whole pairs then the unlatch", false, 2, 0, BytesOf("AIMAIMAIM"), Plenty, {91, 11, 91, 11, 91, 11, 254}, 0, 9},
-    {"two values wait: unlatch, both bytes back", false, 2, 0, BytesOf("AIMAIMAI"), Plenty,
-     {91, 11, 91, 11, 254}, 0, 6},
-    {"Text: lower case is basic, the space too", true, 3, 0, BytesOf("hello world"), Plenty,
-     {134, 42, 160, 164, 229, 128, 254}, 0, 9},
-    {"two waiting, F = 2: the pad value completes the pair", false, 2, 0, BytesOf("AB"), 2, {89, 217}, 0, 2},
+    {"whole pairs then the unlatch",
+     false,
+     2,
+     0,
+     BytesOf("AIMAIMAIM"),
+     Plenty,
+     {91, 11, 91, 11, 91, 11, 254},
+     0,
+     9},
+    {"two values wait: unlatch, both bytes back",
+     false,
+     2,
+     0,
+     BytesOf("AIMAIMAI"),
+     Plenty,
+     {91, 11, 91, 11, 254},
+     0,
+     6},
+    {"Text: lower case is basic, the space too",
+     true,
+     3,
+     0,
+     BytesOf("hello world"),
+     Plenty,
+     {134, 42, 160, 164, 229, 128, 254},
+     0,
+     9},
+    {"two waiting, F = 2: the pad value completes the pair",
+     false,
+     2,
+     0,
+     BytesOf("AB"),
+     2,
+     {89, 217},
+     0,
+     2},
     {"two waiting, F = 3: unlatch, both back", false, 2, 0, BytesOf("AB"), 3, {254}, 0, 0},
     {"two waiting, F = 1: unlatch, both back", false, 2, 0, BytesOf("AB"), 1, {254}, 0, 0},
     {"two waiting, F = 0: no room", false, 2, 0, BytesOf("AB"), 0, {}, ResultEncodeFailed, 2},
@@ -136,15 +172,63 @@ const C40Case C40Cases[] = {
     {"a pair that fills the stream exactly", false, 2, 0, BytesOf("ABC"), 2, {89, 233}, 0, 3},
     {"no input: unlatch", false, 2, 0, {}, Plenty, {254}, 0, 0},
     {"no input and no room: nothing", false, 2, 0, {}, 0, {}, 0, 0},
-    {"an extended byte: Shift 2, Upper Shift, then its shift set", false, 2, 0, {233}, Plenty, {10, 243, 254}, 0, 0},
-    {"GS as FNC1: Shift 2 then value 27", false, 2, 1, BytesOf("A\x1D" "B"), Plenty, {87, 196, 254}, 0, 2},
-    {"GS as a Shift 1 character", false, 2, 0, BytesOf("A\x1D" "B"), Plenty, {87, 158, 254}, 0, 2},
-    {"a shift value stays written when its byte goes back", false, 2, 0, BytesOf("AB!"), Plenty,
-     {89, 218, 254}, 0, 2},
-    {"two waiting values of one byte put back one byte", false, 2, 0, BytesOf("!"), Plenty, {254}, 0, 0},
+    {"an extended byte: Shift 2, Upper Shift, then its shift set",
+     false,
+     2,
+     0,
+     {233},
+     Plenty,
+     {10, 243, 254},
+     0,
+     0},
+    {"GS as FNC1: Shift 2 then value 27",
+     false,
+     2,
+     1,
+     BytesOf("A\x1D"
+             "B"),
+     Plenty,
+     {87, 196, 254},
+     0,
+     2},
+    {"GS as a Shift 1 character",
+     false,
+     2,
+     0,
+     BytesOf("A\x1D"
+             "B"),
+     Plenty,
+     {87, 158, 254},
+     0,
+     2},
+    {"a shift value stays written when its byte goes back",
+     false,
+     2,
+     0,
+     BytesOf("AB!"),
+     Plenty,
+     {89, 218, 254},
+     0,
+     2},
+    {"two waiting values of one byte put back one byte",
+     false,
+     2,
+     0,
+     BytesOf("!"),
+     Plenty,
+     {254},
+     0,
+     0},
     {"Text: capitals need Shift 3", true, 3, 0, BytesOf("Ab"), 2, {12, 184}, 0, 2},
-    {"automatic: a complete pair, then another scheme", false, 0, 0, BytesOf("ABCabcdefgh"), Plenty,
-     {89, 233, 254}, 0, 3},
+    {"automatic: a complete pair, then another scheme",
+     false,
+     0,
+     0,
+     BytesOf("ABCabcdefgh"),
+     Plenty,
+     {89, 233, 254},
+     0,
+     3},
 };
 
 TEST(EncodeC40Text, Streams)
@@ -154,7 +238,8 @@ TEST(EncodeC40Text, Streams)
         StageFixture f(8, c.mode, c.input, c.gsAsFnc1);
         if (c.freeCodewords != Plenty) f.LimitFree(c.freeCodewords);
         EncodationMode mode = c.text ? EncodationMode::Text : EncodationMode::C40;
-        EXPECT_EQ(EncodeC40Text(f.request, f.state, c.text ? TextValueTable : C40ValueTable, mode), c.result);
+        EXPECT_EQ(EncodeC40Text(f.request, f.state, c.text ? TextValueTable : C40ValueTable, mode),
+                  c.result);
         EXPECT_EQ(f.Stream(), c.stream);
         EXPECT_EQ(f.state.inputPos, c.inputPos);
         if (c.result == 0) {
@@ -174,7 +259,8 @@ TEST(EncodeC40Text, EveryByteTakesTheValuesOfItsCell)
         const ValueTable table = ExpectedTable(text);
         for (int32_t gsAsFnc1 : {0, 1}) {
             for (int32_t b = 0; b < 256; ++b) {
-                SCOPED_TRACE(testing::Message() << (text ? "Text" : "C40") << " byte " << b << " FNC1 " << gsAsFnc1);
+                SCOPED_TRACE(testing::Message()
+                             << (text ? "Text" : "C40") << " byte " << b << " FNC1 " << gsAsFnc1);
                 std::vector<int32_t> values;
                 if (gsAsFnc1 == 1 && b == 29) {
                     values = {1, 27};
@@ -193,7 +279,8 @@ TEST(EncodeC40Text, EveryByteTakesTheValuesOfItsCell)
                     }
                 }
                 std::vector<int32_t> all;
-                for (int32_t copy = 0; copy < 3; ++copy) all.insert(all.end(), values.begin(), values.end());
+                for (int32_t copy = 0; copy < 3; ++copy)
+                    all.insert(all.end(), values.begin(), values.end());
                 Bytes expected;
                 for (size_t i = 0; i + 2 < all.size(); i += 3) {
                     const int32_t packed = 1600 * all[i] + 40 * all[i + 1] + all[i + 2] + 1;
@@ -204,7 +291,9 @@ TEST(EncodeC40Text, EveryByteTakesTheValuesOfItsCell)
                 const uint8_t byte = static_cast<uint8_t>(b);
                 StageFixture f(8, text ? 3 : 2, Bytes{byte, byte, byte}, gsAsFnc1);
                 EncodationMode mode = text ? EncodationMode::Text : EncodationMode::C40;
-                ASSERT_EQ(EncodeC40Text(f.request, f.state, text ? TextValueTable : C40ValueTable, mode), 0);
+                ASSERT_EQ(
+                    EncodeC40Text(f.request, f.state, text ? TextValueTable : C40ValueTable, mode),
+                    0);
                 EXPECT_EQ(f.Stream(), expected);
                 EXPECT_EQ(f.state.inputPos, 3);
             }

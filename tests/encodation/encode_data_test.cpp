@@ -32,7 +32,10 @@ TEST(AppendCodeword, StoresTheLowByteUntilFull)
 
 TEST(CheckInputConsumed, ReportsInputLeft)
 {
-    struct Case { const char* why; int32_t length, pos, result, detail; };
+    struct Case {
+        const char* why;
+        int32_t length, pos, result, detail;
+    };
     const Case cases[] = {
         {"all consumed", 5, 5, 0, -1},
         {"empty input", 0, 0, 0, -1},
@@ -51,7 +54,13 @@ TEST(CheckInputConsumed, ReportsInputLeft)
 
 TEST(AppendPrefixCodewords, CopiesEveryValueAndStopsWhenFull)
 {
-    struct Case { const char* why; int32_t sizeIndex; Bytes prefix; int32_t result; Bytes stream; };
+    struct Case {
+        const char* why;
+        int32_t sizeIndex;
+        Bytes prefix;
+        int32_t result;
+        Bytes stream;
+    };
     const Case cases[] = {
         {"values 0 and 255 are copied unchanged", 1, {0, 255, 231}, 0, {0, 255, 231}},
         {"a prefix that fills the capacity exactly", 0, {9, 8, 7}, 0, {9, 8, 7}},
@@ -72,7 +81,11 @@ TEST(AppendPrefixCodewords, CopiesEveryValueAndStopsWhenFull)
 
 TEST(PadCodewords, FillsWithTheRandomisedSequence)
 {
-    struct Case { const char* why; int32_t capacity, filled; Bytes stream; };
+    struct Case {
+        const char* why;
+        int32_t capacity, filled;
+        Bytes stream;
+    };
     const Case cases[] = {
         {"ten pads from the start", 10, 0, {129, 175, 70, 220, 115, 11, 161, 56, 206, 101}},
         {"the first pad is 129 wherever it stands", 4, 2, {0, 0, 129, 220}},
@@ -106,7 +119,7 @@ struct DriverCase {
     int32_t mode;
     Bytes prefix;
     Bytes input;
-    int32_t result;   // with detail 100 when not 0
+    int32_t result;  // with detail 100 when not 0
     Bytes stream;
 };
 
@@ -115,25 +128,81 @@ const DriverCase DriverCases[] = {
     {"empty data in ASCII mode", 0, 1, {}, {}, 0, {129, 175, 70}},
     {"one letter, the first pad, one randomised pad", 0, 0, {}, BytesOf("A"), 0, {66, 129, 70}},
     {"data that fills the stream gets no pad", 0, 1, {}, BytesOf("123456"), 0, {142, 164, 186}},
-    {"a prefix stands first, then data, then pads", 1, 0, {17}, BytesOf("12"), 0, {17, 142, 129, 220, 115}},
-    {"a prefix filling the capacity with empty data needs no pad", 0, 0, {1, 2, 3}, {}, 0, {1, 2, 3}},
-    {"a prefix filling the capacity leaves no room for a byte", 0, 1, {1, 2, 3}, BytesOf("A"),
-     ResultEncodeFailed, {1, 2, 3}},
-    {"a prefix filling the capacity leaves no room for a digit pair", 0, 0, {1, 2, 3}, BytesOf("12"),
-     ResultEncodeFailed, {1, 2, 3}},
-    {"a full stream refuses the C40 latch even with empty data", 0, 2, {1, 2, 3}, {}, ResultEncodeFailed,
+    {"a prefix stands first, then data, then pads",
+     1,
+     0,
+     {17},
+     BytesOf("12"),
+     0,
+     {17, 142, 129, 220, 115}},
+    {"a prefix filling the capacity with empty data needs no pad",
+     0,
+     0,
+     {1, 2, 3},
+     {},
+     0,
      {1, 2, 3}},
-    {"a full stream refuses the Text latch even with empty data", 0, 3, {1, 2, 3}, {}, ResultEncodeFailed,
+    {"a prefix filling the capacity leaves no room for a byte",
+     0,
+     1,
+     {1, 2, 3},
+     BytesOf("A"),
+     ResultEncodeFailed,
      {1, 2, 3}},
-    {"one prefix codeword over the capacity", 0, 0, {1, 2, 3, 4}, {}, ResultEncodeFailed, {1, 2, 3}},
+    {"a prefix filling the capacity leaves no room for a digit pair",
+     0,
+     0,
+     {1, 2, 3},
+     BytesOf("12"),
+     ResultEncodeFailed,
+     {1, 2, 3}},
+    {"a full stream refuses the C40 latch even with empty data",
+     0,
+     2,
+     {1, 2, 3},
+     {},
+     ResultEncodeFailed,
+     {1, 2, 3}},
+    {"a full stream refuses the Text latch even with empty data",
+     0,
+     3,
+     {1, 2, 3},
+     {},
+     ResultEncodeFailed,
+     {1, 2, 3}},
+    {"one prefix codeword over the capacity",
+     0,
+     0,
+     {1, 2, 3, 4},
+     {},
+     ResultEncodeFailed,
+     {1, 2, 3}},
     {"fixed C40 with empty data: latch, unlatch, pad", 0, 2, {}, {}, 0, {230, 254, 129}},
     {"fixed Text with empty data: latch, unlatch, pad", 0, 3, {}, {}, 0, {239, 254, 129}},
-    {"fixed C40 hands the put-back byte to ASCII", 1, 2, {}, BytesOf("AB"), 0, {230, 254, 66, 67, 129}},
+    {"fixed C40 hands the put-back byte to ASCII",
+     1,
+     2,
+     {},
+     BytesOf("AB"),
+     0,
+     {230, 254, 66, 67, 129}},
     {"fixed X12 writes its own latch", 1, 4, {}, BytesOf("12"), 0, {238, 254, 50, 51, 129}},
-    {"fixed EDIFACT writes its own latch", 2, 5, {}, BytesOf("ABCD"), 0, {240, 4, 32, 196, 124, 129, 161, 56}},
+    {"fixed EDIFACT writes its own latch",
+     2,
+     5,
+     {},
+     BytesOf("ABCD"),
+     0,
+     {240, 4, 32, 196, 124, 129, 161, 56}},
     {"fixed Base 256 with empty data writes no latch", 0, 6, {}, {}, 0, {129, 175, 70}},
     {"fixed Base 256 field then pads", 1, 6, {}, {'h', 'e'}, 0, {231, 46, 41, 188, 129}},
-    {"a failing encoder leaves no pads", 1, 1, {}, BytesOf("ABCDEF"), ResultEncodeFailed, {66, 67, 68, 69, 70}},
+    {"a failing encoder leaves no pads",
+     1,
+     1,
+     {},
+     BytesOf("ABCDEF"),
+     ResultEncodeFailed,
+     {66, 67, 68, 69, 70}},
 };
 
 TEST(EncodeData, DriverStreams)

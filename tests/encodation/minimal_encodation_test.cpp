@@ -70,7 +70,8 @@ struct Search {
         for (size_t end = pos + 1; end <= data.size(); end++) {
             const std::string run = data.substr(pos, end - pos);
             const bool last = end == data.size();
-            for (int s = 0; s < SchemeCount; s++) Run(static_cast<Scheme>(s), run, pos, end, last, used);
+            for (int s = 0; s < SchemeCount; s++)
+                Run(static_cast<Scheme>(s), run, pos, end, last, used);
         }
     }
 
@@ -90,9 +91,7 @@ struct Search {
     {
         const int n = static_cast<int>(run.size());
         switch (s) {
-        case Ascii:
-            From(end, used + AsciiCost(run));
-            return;
+        case Ascii: From(end, used + AsciiCost(run)); return;
         case C40:
         case Text:
         case X12: {
@@ -135,11 +134,8 @@ struct Search {
             }
             return;
         }
-        case Base256:
-            From(end, used + 1 + (n <= 249 ? 1 : 2) + n);
-            return;
-        default:
-            return;
+        case Base256: From(end, used + 1 + (n <= 249 ? 1 : 2) + n); return;
+        default: return;
         }
         (void)pos;
     }
@@ -161,9 +157,10 @@ struct Outcome {
 Outcome EncodeMinimally(int32_t sizeIndex, const std::string& data)
 {
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
-    EncodeRequest request = StandAloneRequest(sizeIndex, static_cast<int32_t>(EncodationMode::Minimal),
-                                              reinterpret_cast<const uint8_t*>(data.data()),
-                                              static_cast<int32_t>(data.size()), image.data());
+    EncodeRequest request =
+        StandAloneRequest(sizeIndex, static_cast<int32_t>(EncodationMode::Minimal),
+                          reinterpret_cast<const uint8_t*>(data.data()),
+                          static_cast<int32_t>(data.size()), image.data());
     EncodationReport report{};
     Outcome out{EncodeSymbolReported(request, &report), report.dataCodewordsUsed, {}};
     if (out.result == ResultEncodeFailed) {

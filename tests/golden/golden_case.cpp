@@ -43,8 +43,8 @@ std::string Alphabet(const std::string& kind)
     return "";
 }
 
-const char* const Words[] = {"data", "matrix", "Label", "parcel", "the", "of", "Code", "reads",
-                             "small", "square", "error", "London", "is", "a", "symbol", "with"};
+const char* const Words[] = {"data",  "matrix", "Label", "parcel", "the", "of", "Code",   "reads",
+                             "small", "square", "error", "London", "is",  "a",  "symbol", "with"};
 const char* const Marks[] = {". ", ", ", "; ", "! ", "? ", " - ", " "};
 
 std::string Hex(const uint8_t* data, size_t length)
@@ -87,12 +87,13 @@ std::vector<uint8_t> MakeGoldenInput(const std::string& kind, int32_t length, ui
             for (char ch : w + mark) out.push_back(static_cast<uint8_t>(ch));
         }
     } else if (kind == "runs") {
-        const std::string Classes[] = {Digits, Capitals, Lower, Capitals + "\r*>", Range(33, 47),
-                                       Range(128, 255)};
+        const std::string Classes[] = {Digits,        Capitals,       Lower, Capitals + "\r*>",
+                                       Range(33, 47), Range(128, 255)};
         while (static_cast<int32_t>(out.size()) < length) {
             const std::string& a = Classes[NextRandom(state) % 6];
             uint32_t run = 1 + NextRandom(state) % 16;
-            for (uint32_t i = 0; i < run; ++i) out.push_back(static_cast<uint8_t>(a[NextRandom(state) % a.size()]));
+            for (uint32_t i = 0; i < run; ++i)
+                out.push_back(static_cast<uint8_t>(a[NextRandom(state) % a.size()]));
         }
     } else if (kind == "gs1" || kind == "gs1lead") {
         // Element strings of digits and capitals; GS ends each variable-length one.
@@ -100,13 +101,15 @@ std::vector<uint8_t> MakeGoldenInput(const std::string& kind, int32_t length, ui
         if (kind == "gs1lead") out.push_back(29);
         while (static_cast<int32_t>(out.size()) < length) {
             uint32_t run = 2 + NextRandom(state) % 14;
-            for (uint32_t i = 0; i < run; ++i) out.push_back(static_cast<uint8_t>(Field[NextRandom(state) % Field.size()]));
+            for (uint32_t i = 0; i < run; ++i)
+                out.push_back(static_cast<uint8_t>(Field[NextRandom(state) % Field.size()]));
             out.push_back(29);
         }
     } else {
         const std::string a = Alphabet(kind);
         if (a.empty()) return out;
-        for (int32_t i = 0; i < length; ++i) out.push_back(static_cast<uint8_t>(a[NextRandom(state) % a.size()]));
+        for (int32_t i = 0; i < length; ++i)
+            out.push_back(static_cast<uint8_t>(a[NextRandom(state) % a.size()]));
     }
     out.resize(static_cast<size_t>(length));
     return out;
@@ -142,8 +145,9 @@ GoldenOutcome RunGoldenRequest(const GoldenRequest& r, const std::vector<uint8_t
     const uint8_t* data = input.empty() ? &NoData : input.data();
     const uint8_t* prefix = r.prefix.empty() ? nullptr : r.prefix.data();
     if (r.api == "export") {
-        out.result = EncodeDataMatrix(r.sizeIndex, r.mode, data, static_cast<int32_t>(input.size()), image.data(),
-                                      ImageBufferBytes, prefix, static_cast<int32_t>(r.prefix.size()));
+        out.result = EncodeDataMatrix(r.sizeIndex, r.mode, data, static_cast<int32_t>(input.size()),
+                                      image.data(), ImageBufferBytes, prefix,
+                                      static_cast<int32_t>(r.prefix.size()));
         if (out.result == ResultOk && Ecc200IsSizeIndex(r.sizeIndex)) {
             out.rows = Ecc200SymbolRows(r.sizeIndex);
             out.cols = Ecc200SymbolCols(r.sizeIndex);
@@ -189,8 +193,8 @@ std::string FormatGoldenLine(const GoldenCase& c)
       << " id=" << r.fileId1 << "," << r.fileId2 << " input=" << r.inputKind << "/" << r.inputLength
       << "/" << r.seed << " inputfnv=" << fnv
       << " prefix=" << (r.prefix.empty() ? std::string("-") : Hex(r.prefix.data(), r.prefix.size()))
-      << " result=" << c.expected.result << " detail=" << c.expected.detail << " rows=" << c.expected.rows
-      << " cols=" << c.expected.cols << " image=" << c.imageField;
+      << " result=" << c.expected.result << " detail=" << c.expected.detail
+      << " rows=" << c.expected.rows << " cols=" << c.expected.cols << " image=" << c.imageField;
     return s.str();
 }
 
@@ -207,8 +211,9 @@ bool ParseGoldenLine(const std::string& line, GoldenCase& c, std::string& error)
         }
         f[token.substr(0, eq)] = token.substr(eq + 1);
     }
-    const char* const Needed[] = {"group", "api", "size", "mode", "fnc1", "count", "pos", "id", "input",
-                                  "inputfnv", "prefix", "result", "detail", "rows", "cols", "image"};
+    const char* const Needed[] = {"group",  "api",  "size",  "mode",     "fnc1",   "count",
+                                  "pos",    "id",   "input", "inputfnv", "prefix", "result",
+                                  "detail", "rows", "cols",  "image"};
     for (const char* n : Needed)
         if (f.find(n) == f.end()) {
             error = std::string("missing field ") + n;

@@ -11,8 +11,8 @@
 // A request of the corpus. api "export" goes through EncodeDataMatrix (mode, size, prefix);
 // api "symbol" fills an EncodeRequest and calls EncodeSymbol (sequences, gsAsFnc1).
 struct GoldenRequest {
-    std::string group;          // standalone, prefix, fnc1, sequence: one test each
-    std::string api;            // export or symbol
+    std::string group;  // standalone, prefix, fnc1, sequence: one test each
+    std::string api;    // export or symbol
     int32_t sizeIndex = 0;
     int32_t mode = 0;
     int32_t gsAsFnc1 = 0;
@@ -20,7 +20,7 @@ struct GoldenRequest {
     int32_t symbolPosition = 1;
     int32_t fileId1 = 1;
     int32_t fileId2 = 1;
-    std::string inputKind;      // a generator of MakeGoldenInput
+    std::string inputKind;  // a generator of MakeGoldenInput
     int32_t inputLength = 0;
     uint32_t seed = 0;
     std::vector<uint8_t> prefix;
@@ -38,9 +38,9 @@ struct GoldenOutcome {
 
 struct GoldenCase {
     GoldenRequest request;
-    uint64_t inputFnv = 0;      // FNV-1a 64 of the input, so a changed generator is noticed
+    uint64_t inputFnv = 0;  // FNV-1a 64 of the input, so a changed generator is noticed
     GoldenOutcome expected;
-    std::string imageField;     // "hex:<packed bits>", "fnv:<FNV-1a 64 of the modules>" or "-"
+    std::string imageField;  // "hex:<packed bits>", "fnv:<FNV-1a 64 of the modules>" or "-"
 };
 
 // The corpus inputs: length bytes of one kind from a fixed seed (xorshift32).

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "ecc200.h"
+#include "golden_case.h"
 #include "oracle/placement_walk.h"
 #include "oracle/printing.h"
 #include "oracle/readers.h"
-#include "ecc200.h"
-#include "golden_case.h"
 
 namespace {
 
@@ -43,7 +43,8 @@ std::vector<GoldenCase> LoadCorpus(const std::string& group, std::string& error)
 }
 
 // The first differing module of two images of the same size, as "row r, col c".
-std::string FirstDifference(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got, int32_t cols)
+std::string FirstDifference(const std::vector<uint8_t>& want, const std::vector<uint8_t>& got,
+                            int32_t cols)
 {
     for (size_t i = 0; i < want.size() && i < got.size(); ++i)
         if (want[i] != got[i])
@@ -59,17 +60,17 @@ void CheckGroup(const std::string& group)
     ASSERT_FALSE(cases.empty()) << "golden.txt holds no case of group " << group;
     for (const GoldenCase& c : cases) {
         SCOPED_TRACE(DescribeRequest(c.request));
-        std::vector<uint8_t> input = MakeGoldenInput(c.request.inputKind, c.request.inputLength, c.request.seed);
+        std::vector<uint8_t> input =
+            MakeGoldenInput(c.request.inputKind, c.request.inputLength, c.request.seed);
         ASSERT_EQ(Fnv1a64(input.data(), input.size()), c.inputFnv)
             << "the input generator no longer makes the frozen input";
         GoldenOutcome got = RunGoldenRequest(c.request, input);
         // Automatic mode once refused data that fits (its look-ahead ran into a full stream
         // or a byte X12 or EDIFACT cannot take); such a request is now built minimally and
         // must read back. Every frozen success still has to match module for module.
-        const bool wasRefused = c.expected.result == DetailDataTooLong ||
-                                c.expected.result == DetailCharNotEncodable ||
-                                c.expected.detail == DetailDataTooLong ||
-                                c.expected.detail == DetailCharNotEncodable;
+        const bool wasRefused =
+            c.expected.result == DetailDataTooLong || c.expected.result == DetailCharNotEncodable ||
+            c.expected.detail == DetailDataTooLong || c.expected.detail == DetailCharNotEncodable;
         if (c.request.mode == 0 && c.request.symbolCount == 1 && wasRefused && got.result == 0) {
             std::string bytes;
             EXPECT_TRUE(DecodeSymbol(got.image.data(), got.rows, got.cols, &bytes, nullptr))
@@ -82,16 +83,19 @@ void CheckGroup(const std::string& group)
         EXPECT_EQ(got.rows, c.expected.rows);
         EXPECT_EQ(got.cols, c.expected.cols);
         std::string field = ImageField(got);
-        if (field != c.imageField && c.imageField.rfind("hex:", 0) == 0 && field.rfind("hex:", 0) == 0) {
+        if (field != c.imageField && c.imageField.rfind("hex:", 0) == 0 &&
+            field.rfind("hex:", 0) == 0) {
             // Unpack the frozen image to name the first module that moved.
             std::vector<uint8_t> want(got.image.size(), 0);
             for (size_t i = 0; i < want.size(); ++i) {
                 size_t digit = 4 + i / 4;
                 int nibble = digit < c.imageField.size()
-                                 ? std::stoi(c.imageField.substr(digit, 1), nullptr, 16) : 0;
+                                 ? std::stoi(c.imageField.substr(digit, 1), nullptr, 16)
+                                 : 0;
                 want[i] = (nibble >> (3 - i % 4)) & 1;
             }
-            ADD_FAILURE() << "image differs, first at " << FirstDifference(want, got.image, got.cols);
+            ADD_FAILURE() << "image differs, first at "
+                          << FirstDifference(want, got.image, got.cols);
         } else {
             EXPECT_EQ(field, c.imageField) << "image differs";
         }

@@ -63,7 +63,7 @@ struct Reading {
     bool ok = false;
     std::string reader;
     std::vector<uint8_t> bytes;
-    int sequenceIndex = -1;   // zxing-cpp only
+    int sequenceIndex = -1;  // zxing-cpp only
     int sequenceSize = -1;
     std::string sequenceId;
     std::string symbology;
@@ -101,17 +101,17 @@ std::string Show(const std::vector<uint8_t>& b)
 
 uint32_t Seed(int32_t size, int32_t mode, int32_t variant)
 {
-    return 0x6A09E667u ^ (static_cast<uint32_t>(size) * 0x01000193u) ^ (static_cast<uint32_t>(mode) << 20) ^
-           (static_cast<uint32_t>(variant) << 26);
+    return 0x6A09E667u ^ (static_cast<uint32_t>(size) * 0x01000193u) ^
+           (static_cast<uint32_t>(mode) << 20) ^ (static_cast<uint32_t>(variant) << 26);
 }
 
-void AddStandAlone(std::vector<GoldenRequest>& out, int32_t size, int32_t mode, const std::string& kind,
-                   int32_t length, int32_t variant)
+void AddStandAlone(std::vector<GoldenRequest>& out, int32_t size, int32_t mode,
+                   const std::string& kind, int32_t length, int32_t variant)
 {
     if (length < 0) length = 0;
     for (const GoldenRequest& r : out)
-        if (r.group == "standalone" && r.sizeIndex == size && r.mode == mode && r.inputKind == kind &&
-            r.inputLength == length)
+        if (r.group == "standalone" && r.sizeIndex == size && r.mode == mode &&
+            r.inputKind == kind && r.inputLength == length)
             return;
     GoldenRequest r;
     r.group = "standalone";
@@ -130,14 +130,15 @@ std::vector<GoldenRequest> MakeCorpus()
     for (const IsoSize& size : IsoSizes) {
         const int32_t s = size.sizeIndex;
         const int32_t dc = size.dataCodewords;
-        const int32_t tripletChars = ((dc - 1) / 2) * 3;      // C40, Text, X12 behind their latch
+        const int32_t tripletChars = ((dc - 1) / 2) * 3;  // C40, Text, X12 behind their latch
         const int32_t edifactChars = ((dc - 1) / 3) * 4;
         const int32_t base256Bytes = dc >= 257 ? dc - 3 : dc - 2;
         const int32_t mixed = dc < 40 ? dc : 40;
         for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode) {
             // The empty C40, Text and X12 symbols (a latch at once followed by the unlatch) are
             // mis-read by libdmtx, the only reader of 144x144 here; the other sizes cover them.
-            if (!(s == Square144 && mode >= Ecc200ModeC40 && mode <= Ecc200ModeX12)) AddStandAlone(out, s, mode, "digits", 0, 0);
+            if (!(s == Square144 && mode >= Ecc200ModeC40 && mode <= Ecc200ModeX12))
+                AddStandAlone(out, s, mode, "digits", 0, 0);
             AddStandAlone(out, s, mode, "mixed", mixed, 1);
         }
         // Automatic mode: text, runs that make it switch, and each scheme's own data.
@@ -155,9 +156,12 @@ std::vector<GoldenRequest> MakeCorpus()
         for (int32_t d = -1; d <= 1; ++d) AddStandAlone(out, s, 1, "digits", 2 * dc + d, 12 + d);
         AddStandAlone(out, s, 1, "english", dc, 14);
         for (int32_t mode = Ecc200ModeC40; mode <= Ecc200ModeX12; ++mode)
-            for (int32_t d = -1; d <= 2; ++d) AddStandAlone(out, s, mode, NativeKind[mode], tripletChars + d, 16 + d);
-        for (int32_t d = -1; d <= 2; ++d) AddStandAlone(out, s, 5, "edifact", edifactChars + d, 20 + d);
-        for (int32_t d = -1; d <= 1; ++d) AddStandAlone(out, s, 6, "bytes", base256Bytes + d, 24 + d);
+            for (int32_t d = -1; d <= 2; ++d)
+                AddStandAlone(out, s, mode, NativeKind[mode], tripletChars + d, 16 + d);
+        for (int32_t d = -1; d <= 2; ++d)
+            AddStandAlone(out, s, 5, "edifact", edifactChars + d, 20 + d);
+        for (int32_t d = -1; d <= 1; ++d)
+            AddStandAlone(out, s, 6, "bytes", base256Bytes + d, 24 + d);
         AddStandAlone(out, s, 3, "english", dc, 26);
     }
 
@@ -198,7 +202,9 @@ std::vector<GoldenRequest> MakeCorpus()
         const int32_t dc = FindIsoSize(s)->dataCodewords;
         for (int32_t mode = Ecc200ModeAuto; mode <= Ecc200ModeBase256; ++mode)
             for (const char* kind : {"gs1", "gs1lead"}) {
-                if ((mode == Ecc200ModeAuto || mode >= Ecc200ModeX12) && std::strcmp(kind, "gs1lead") == 0) continue;
+                if ((mode == Ecc200ModeAuto || mode >= Ecc200ModeX12) &&
+                    std::strcmp(kind, "gs1lead") == 0)
+                    continue;
                 // libdmtx, the reader of 144x144, garbles FNC1 in C40 and Text.
                 if (s == Square144 && (mode == Ecc200ModeC40 || mode == Ecc200ModeText)) continue;
                 GoldenRequest r;
@@ -219,9 +225,9 @@ std::vector<GoldenRequest> MakeCorpus()
     struct SequencePlan {
         int32_t size, count, fnc1;
     };
-    const SequencePlan Sequences[] = {{0, 2, 0},  {1, 2, 0},  {25, 3, 0}, {2, 3, 0},  {6, 2, 0},  {14, 4, 0},
-                                      {27, 2, 0}, {0, 2, 1},  {1, 2, 1},  {3, 3, 1},  {9, 2, 1},  {26, 3, 1},
-                                      {17, 16, 0}};
+    const SequencePlan Sequences[] = {{0, 2, 0},  {1, 2, 0},  {25, 3, 0}, {2, 3, 0}, {6, 2, 0},
+                                      {14, 4, 0}, {27, 2, 0}, {0, 2, 1},  {1, 2, 1}, {3, 3, 1},
+                                      {9, 2, 1},  {26, 3, 1}, {17, 16, 0}};
     for (const SequencePlan& q : Sequences) {
         const int32_t dc = FindIsoSize(q.size)->dataCodewords;
         std::vector<int32_t> lengths;
@@ -241,7 +247,7 @@ std::vector<GoldenRequest> MakeCorpus()
                 r.group = "sequence";
                 r.api = "symbol";
                 r.sizeIndex = q.size;
-                r.mode = static_cast<int32_t>(v) + 2;   // any mode: the sequence fixes its own
+                r.mode = static_cast<int32_t>(v) + 2;  // any mode: the sequence fixes its own
                 r.gsAsFnc1 = q.fnc1;
                 r.symbolCount = q.count;
                 r.symbolPosition = pos;
@@ -261,7 +267,7 @@ std::vector<GoldenRequest> MakeCorpus()
 std::vector<uint8_t> ExpectedStandAlone(const GoldenRequest& r, const std::vector<uint8_t>& input)
 {
     std::vector<uint8_t> want;
-    for (uint8_t p : r.prefix) want.push_back(static_cast<uint8_t>(p - 1));   // ASCII codewords
+    for (uint8_t p : r.prefix) want.push_back(static_cast<uint8_t>(p - 1));  // ASCII codewords
     want.insert(want.end(), input.begin(), input.end());
     return want;
 }
@@ -293,10 +299,12 @@ int main(int argc, char** argv)
         f.c.imageField = ImageField(f.got);
         const std::string name = DescribeRequest(r);
         if (f.got.result == ResultOk) {
-            if (f.got.rows != FindIsoSize(r.sizeIndex)->rows || f.got.cols != FindIsoSize(r.sizeIndex)->cols)
+            if (f.got.rows != FindIsoSize(r.sizeIndex)->rows ||
+                f.got.cols != FindIsoSize(r.sizeIndex)->cols)
                 failures.push_back(name + ": wrong size");
             std::vector<uint8_t> rebuilt = RebuildImage(r.sizeIndex, DataCodewords(r, f.input));
-            if (rebuilt != f.got.image) failures.push_back(name + ": image differs from the independent rebuild");
+            if (rebuilt != f.got.image)
+                failures.push_back(name + ": image differs from the independent rebuild");
         }
         cases.push_back(f);
     }
@@ -324,7 +332,8 @@ int main(int argc, char** argv)
                 failures.push_back(name + ": FNC1 first not read as GS1 (" + read.symbology + ")");
         }
         if (read.bytes != want)
-            failures.push_back(name + ": " + read.reader + " reads " + Show(read.bytes) + " for " + Show(want));
+            failures.push_back(name + ": " + read.reader + " reads " + Show(read.bytes) + " for " +
+                               Show(want));
     }
 
     // Sequences: each symbol's position and count, and the pieces in order give the input.
@@ -356,17 +365,20 @@ int main(int argc, char** argv)
                 continue;
             }
             if (read.sequenceIndex != r.symbolPosition - 1 || read.sequenceSize != r.symbolCount)
-                failures.push_back(name + ": read as symbol " + std::to_string(read.sequenceIndex + 1) + " of " +
+                failures.push_back(name + ": read as symbol " +
+                                   std::to_string(read.sequenceIndex + 1) + " of " +
                                    std::to_string(read.sequenceSize));
             if (r.gsAsFnc1 && offset < input.size() && input[offset] == 29 &&
                 (read.bytes.empty() || read.bytes[0] != 29)) {
                 // FNC1 right behind the header stands in first position: read as the GS1 flag.
                 if (read.symbology != "]d2")
-                    failures.push_back(name + ": FNC1 first not read as GS1 (" + read.symbology + ")");
+                    failures.push_back(name + ": FNC1 first not read as GS1 (" + read.symbology +
+                                       ")");
                 ++offset;
             }
             std::vector<uint8_t> want(input.begin() + std::min(offset, input.size()),
-                                      input.begin() + std::min(offset + read.bytes.size(), input.size()));
+                                      input.begin() +
+                                          std::min(offset + read.bytes.size(), input.size()));
             if (read.bytes != want)
                 failures.push_back(name + ": piece " + Show(read.bytes) + " is not the input at " +
                                    std::to_string(offset));
@@ -386,7 +398,8 @@ int main(int argc, char** argv)
     std::time_t now = std::time(nullptr);
     char date[32];
     std::strftime(date, sizeof(date), "%Y-%m-%d", std::gmtime(&now));
-    out << "# ecc200 golden corpus, made " << date << " by tests/golden/make_golden.cpp from the encoder\n"
+    out << "# ecc200 golden corpus, made " << date
+        << " by tests/golden/make_golden.cpp from the encoder\n"
         << "# as it stood then. Every symbol with result 0 was read back to its exact bytes (zxing-cpp "
            "1.4;\n# libdmtx for 144x144) and matched an image rebuilt from its data codewords by the "
            "tool's own\n# error correction, placement and framing. Do not regenerate to make a change pass.\n"

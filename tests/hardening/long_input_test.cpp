@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t Largest = 23;   // 144 x 144: the most codewords, the most work per call
+constexpr int32_t Largest = 23;  // 144 x 144: the most codewords, the most work per call
 constexpr size_t TenMegabytes = 10u * 1024u * 1024u;
 
 enum class Fill { Capitals, Lower, Digits, Edifact, AnyByte, Text };
@@ -54,8 +54,8 @@ int32_t EncodeTimed(int32_t mode, const std::vector<uint8_t>& data, const char* 
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Reported, not judged: how long a host waits for its answer.
-    std::printf("%zu bytes, mode %d, %s: result %d after %.3f s\n", data.size(), mode, why,
-                result, seconds);
+    std::printf("%zu bytes, mode %d, %s: result %d after %.3f s\n", data.size(), mode, why, result,
+                seconds);
     return result;
 }
 

@@ -32,24 +32,22 @@ extern "C" void __libc_free(void* pointer);
 namespace {
 
 enum Call { Malloc, Calloc, Realloc, Aligned, Free, New, Delete, CallKinds };
-const char* const CallNames[CallKinds] = {"malloc",  "calloc",       "realloc",        "aligned",
-                                          "free",    "operator new", "operator delete"};
+const char* const CallNames[CallKinds] = {"malloc", "calloc",       "realloc",        "aligned",
+                                          "free",   "operator new", "operator delete"};
 
 std::atomic<long> calls[CallKinds];
-thread_local bool counting = false;   // true while this thread is inside a counted window
+thread_local bool counting = false;  // true while this thread is inside a counted window
 
 void Count(Call call)
 {
-    if (counting)
-        calls[call].fetch_add(1, std::memory_order_relaxed);
+    if (counting) calls[call].fetch_add(1, std::memory_order_relaxed);
 }
 
 void* NewBytes(size_t size)
 {
     Count(New);
     void* p = __libc_malloc(size == 0 ? 1 : size);
-    if (p == nullptr)
-        throw std::bad_alloc();
+    if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 
@@ -57,8 +55,7 @@ void* NewAligned(size_t size, std::align_val_t align)
 {
     Count(New);
     void* p = __libc_memalign(static_cast<size_t>(align), size == 0 ? 1 : size);
-    if (p == nullptr)
-        throw std::bad_alloc();
+    if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 
@@ -99,8 +96,7 @@ extern "C" int posix_memalign(void** out, size_t alignment, size_t size)
 {
     Count(Aligned);
     void* p = __libc_memalign(alignment, size);
-    if (p == nullptr)
-        return ENOMEM;
+    if (p == nullptr) return ENOMEM;
     *out = p;
     return 0;
 }
@@ -143,14 +139,12 @@ using EncodeFunction = int32_t(ECC200_CALL*)(int32_t, int32_t, const uint8_t*, i
 
 void ResetCounts()
 {
-    for (std::atomic<long>& c : calls)
-        c.store(0);
+    for (std::atomic<long>& c : calls) c.store(0);
 }
 
 void ExpectNoAllocation()
 {
-    for (int k = 0; k < CallKinds; ++k)
-        EXPECT_EQ(calls[k].load(), 0) << CallNames[k];
+    for (int k = 0; k < CallKinds; ++k) EXPECT_EQ(calls[k].load(), 0) << CallNames[k];
 }
 
 // The library, loaded lazily (symbols bound on their first use, inside the calls) and kept
@@ -195,10 +189,11 @@ void EncodeAll(EncodeFunction encode, Batch& b, int rounds)
         for (size_t i = 0; i < b.mix.size(); ++i) {
             const MixedRequest& r = b.mix[i];
             counting = true;
-            b.results[i] = encode(r.sizeIndex, r.mode, reinterpret_cast<const uint8_t*>(r.data.data()),
-                                  static_cast<int32_t>(r.data.size()), b.images[i].data(), r.imageBytes,
-                                  reinterpret_cast<const uint8_t*>(r.prefix.data()),
-                                  static_cast<int32_t>(r.prefix.size()));
+            b.results[i] =
+                encode(r.sizeIndex, r.mode, reinterpret_cast<const uint8_t*>(r.data.data()),
+                       static_cast<int32_t>(r.data.size()), b.images[i].data(), r.imageBytes,
+                       reinterpret_cast<const uint8_t*>(r.prefix.data()),
+                       static_cast<int32_t>(r.prefix.size()));
             counting = false;
         }
     }
@@ -220,8 +215,7 @@ TEST(NoHeap, TheCountersSeeEveryKindOfAllocation)
     ::operator delete(n);
     counting = false;
     const long expected[CallKinds] = {1, 1, 1, 1, 3, 1, 1};
-    for (int k = 0; k < CallKinds; ++k)
-        EXPECT_EQ(calls[k].load(), expected[k]) << CallNames[k];
+    for (int k = 0; k < CallKinds; ++k) EXPECT_EQ(calls[k].load(), expected[k]) << CallNames[k];
 }
 
 TEST(NoHeap, FirstCallsOnFreshThreadsAllocateNothing)
@@ -230,14 +224,12 @@ TEST(NoHeap, FirstCallsOnFreshThreadsAllocateNothing)
     ASSERT_NE(encode, nullptr) << dlerror();
     const int threads = 8;
     std::vector<Batch> batches;
-    for (int t = 0; t < threads; ++t)
-        batches.push_back(MakeBatch(100u + static_cast<uint32_t>(t)));
+    for (int t = 0; t < threads; ++t) batches.push_back(MakeBatch(100u + static_cast<uint32_t>(t)));
     ResetCounts();
     std::vector<std::thread> pool;
     for (int t = 0; t < threads; ++t)
         pool.emplace_back([&batches, encode, t]() { EncodeAll(encode, batches[t], 1); });
-    for (std::thread& th : pool)
-        th.join();
+    for (std::thread& th : pool) th.join();
     ExpectNoAllocation();
     // The windows held real work: symbols built and calls refused, on every thread.
     for (const Batch& b : batches) {

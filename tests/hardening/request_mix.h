@@ -21,19 +21,19 @@ struct MixedRequest {
     int32_t mode;
     std::string data;
     std::string prefix;
-    int32_t imageBytes;   // rows * cols of the size, 0 for a refused size
+    int32_t imageBytes;  // rows * cols of the size, 0 for a refused size
 };
 
 // perSize requests for each of the 30 sizes, seeded so that every run builds the same mix.
 inline std::vector<MixedRequest> BuildRequestMix(int perSize, uint32_t seed)
 {
     static const char* const Alphabets[] = {
-        "0123456789",                                   // digit pairs
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",        // C40
-        "abcdefghijklmnopqrstuvwxyz 0123456789",        // Text
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789*>\r ",    // X12
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZ=+:'?.,-/ 0123",     // EDIFACT
-        "Hello, World! {[(<~>)]} \t\x1d",               // ASCII punctuation
+        "0123456789",                                 // digit pairs
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",      // C40
+        "abcdefghijklmnopqrstuvwxyz 0123456789",      // Text
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789*>\r ",  // X12
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZ=+:'?.,-/ 0123",   // EDIFACT
+        "Hello, World! {[(<~>)]} \t\x1d",             // ASCII punctuation
     };
     uint32_t state = seed;
     auto next = [&state]() {
@@ -52,7 +52,7 @@ inline std::vector<MixedRequest> BuildRequestMix(int perSize, uint32_t seed)
             const uint32_t kind = next() % 8;
             for (uint32_t j = 0; j < length; ++j) {
                 if (kind >= 6) {
-                    r.data += static_cast<char>(next() & 0xFF);   // any byte: Base 256
+                    r.data += static_cast<char>(next() & 0xFF);  // any byte: Base 256
                 } else {
                     const std::string alphabet = Alphabets[kind];
                     r.data += alphabet[next() % alphabet.size()];

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <climits>
 #include <csignal>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -31,21 +31,21 @@ bool UnderSanitizer()
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     return true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#  if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     return true;
-#endif
+#  endif
 #endif
     return false;
 }
 
 #define SKIP_UNDER_SANITIZER()                                                             \
-    if (UnderSanitizer())                                                                  \
-    GTEST_SKIP() << "the sanitizers enlarge frames and keep locals on stacks of their own, " \
-                    "so stack depth means nothing here; the normal build runs this test"
+  if (UnderSanitizer())                                                                    \
+  GTEST_SKIP() << "the sanitizers enlarge frames and keep locals on stacks of their own, " \
+                  "so stack depth means nothing here; the normal build runs this test"
 
 constexpr size_t StackBound = 32 * 1024;
 constexpr uint8_t Paint = 0x5A;
-constexpr size_t PaintDepth = 96 * 1024;   // painted below the caller: three times the bound
+constexpr size_t PaintDepth = 96 * 1024;  // painted below the caller: three times the bound
 
 struct Call {
     int32_t sizeIndex;
@@ -67,14 +67,12 @@ __attribute__((noinline)) size_t DepthOfCall(const Call& c, uint8_t* image, int3
 {
     volatile uint8_t marker = 0;
     const uintptr_t here = reinterpret_cast<uintptr_t>(&marker);
-    const uintptr_t top = here - 256;   // this frame's own spills stay unpainted
+    const uintptr_t top = here - 256;  // this frame's own spills stay unpainted
     const uintptr_t bottom = here - PaintDepth;
-    for (uintptr_t a = bottom; a < top; ++a)
-        *reinterpret_cast<volatile uint8_t*>(a) = Paint;
+    for (uintptr_t a = bottom; a < top; ++a) *reinterpret_cast<volatile uint8_t*>(a) = Paint;
     result = Encode(c, image);
     uintptr_t a = bottom;
-    while (a < top && *reinterpret_cast<volatile uint8_t*>(a) == Paint)
-        ++a;
+    while (a < top && *reinterpret_cast<volatile uint8_t*>(a) == Paint) ++a;
     return here - a;
 }
 
@@ -146,7 +144,8 @@ TEST(Stack, EveryCallStaysWithin32Kb)
     };
     ASSERT_TRUE(OnThread(1024 * 1024, body));
     std::printf("deepest call: %zu bytes of stack (%s); into a destination that takes the whole "
-                "symbol: %zu\n", deepest, deepestCall.c_str(), deepestDirect);
+                "symbol: %zu\n",
+                deepest, deepestCall.c_str(), deepestDirect);
     ::testing::Test::RecordProperty("stack_bytes", std::to_string(deepest));
     EXPECT_LE(deepest, StackBound) << deepestCall;
     // The scan saw the calls: a copy through the export's own image needs all 20736 bytes,
@@ -192,9 +191,9 @@ TEST(Stack, A48KbThreadEncodesEverySize)
 {
     const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t below = 64 * 1024, stackBytes = 16 * 1024;
-    uint8_t* const region = static_cast<uint8_t*>(mmap(nullptr, below + page + stackBytes,
-                                                       PROT_READ | PROT_WRITE,
-                                                       MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    uint8_t* const region =
+        static_cast<uint8_t*>(mmap(nullptr, below + page + stackBytes, PROT_READ | PROT_WRITE,
+                                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     if (region == MAP_FAILED || mprotect(region + below, page, PROT_NONE) != 0) std::exit(2);
     const std::string text = "123456";
     const Call c{0, 0, &text, 99};

@@ -22,22 +22,21 @@ namespace {
 using hardening::MixedRequest;
 
 constexpr uint8_t Canary = 0xA5;
-constexpr int32_t Slack = 32;   // canary bytes behind the image
+constexpr int32_t Slack = 32;  // canary bytes behind the image
 
 struct Outcome {
     int32_t result;
-    std::vector<uint8_t> image;   // imageBytes + Slack bytes as the call left them
+    std::vector<uint8_t> image;  // imageBytes + Slack bytes as the call left them
 };
 
 Outcome Encode(const MixedRequest& r)
 {
     Outcome o;
     o.image.assign(static_cast<size_t>(r.imageBytes + Slack), Canary);
-    o.result = EncodeDataMatrix(r.sizeIndex, r.mode,
-                                reinterpret_cast<const uint8_t*>(r.data.data()),
-                                static_cast<int32_t>(r.data.size()), o.image.data(), r.imageBytes,
-                                reinterpret_cast<const uint8_t*>(r.prefix.data()),
-                                static_cast<int32_t>(r.prefix.size()));
+    o.result = EncodeDataMatrix(
+        r.sizeIndex, r.mode, reinterpret_cast<const uint8_t*>(r.data.data()),
+        static_cast<int32_t>(r.data.size()), o.image.data(), r.imageBytes,
+        reinterpret_cast<const uint8_t*>(r.prefix.data()), static_cast<int32_t>(r.prefix.size()));
     return o;
 }
 
@@ -46,18 +45,15 @@ bool UnderThreadSanitizer()
 #if defined(__SANITIZE_THREAD__)
     return true;
 #elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
+#  if __has_feature(thread_sanitizer)
     return true;
-#endif
+#  endif
 #endif
     return false;
 }
 
 // Enough threads to overlap on any machine, and never fewer than sixteen.
-unsigned ThreadCount()
-{
-    return std::max(16u, std::thread::hardware_concurrency());
-}
+unsigned ThreadCount() { return std::max(16u, std::thread::hardware_concurrency()); }
 
 TEST(ThreadStress, EveryThreadGetsTheImageOfALoneCall)
 {
@@ -68,15 +64,13 @@ TEST(ThreadStress, EveryThreadGetsTheImageOfALoneCall)
     std::vector<std::vector<Outcome>> alone(threads);
     for (unsigned t = 0; t < threads; ++t) {
         mixes.push_back(hardening::BuildRequestMix(6, 20240601u + t));
-        for (const MixedRequest& r : mixes[t])
-            alone[t].push_back(Encode(r));
+        for (const MixedRequest& r : mixes[t]) alone[t].push_back(Encode(r));
     }
     // The streams only mean something if they build symbols and also fail in each way.
     const auto has = [&alone](int32_t code) {
         for (const std::vector<Outcome>& outcomes : alone)
             for (const Outcome& o : outcomes)
-                if (o.result == code)
-                    return true;
+                if (o.result == code) return true;
         return false;
     };
     ASSERT_TRUE(has(0) && has(100) && has(101) && has(1) && has(6));
@@ -94,8 +88,7 @@ TEST(ThreadStress, EveryThreadGetsTheImageOfALoneCall)
         const std::vector<MixedRequest>& mix = mixes[t];
         const size_t n = mix.size();
         ready.fetch_add(1);
-        while (!go.load())
-            std::this_thread::yield();
+        while (!go.load()) std::this_thread::yield();
         for (int round = 0; round < rounds; ++round) {
             for (size_t i = 0; i < n; ++i) {
                 // Threads start at different places and odd ones walk backwards, so that at
@@ -117,13 +110,10 @@ TEST(ThreadStress, EveryThreadGetsTheImageOfALoneCall)
         }
     };
     std::vector<std::thread> pool;
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back(worker, t);
-    while (ready.load() < threads)
-        std::this_thread::yield();
+    for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker, t);
+    while (ready.load() < threads) std::this_thread::yield();
     go.store(true);
-    for (std::thread& th : pool)
-        th.join();
+    for (std::thread& th : pool) th.join();
     EXPECT_EQ(mismatches.load(), 0) << "first mismatch: " << first;
 }
 

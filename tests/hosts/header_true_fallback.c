@@ -6,7 +6,7 @@
 #include <ecc200.h>
 
 #if True != 1
-#error "the True macro is lost"
+#  error "the True macro is lost"
 #endif
 
 #undef True

@@ -6,15 +6,15 @@
 #include <stdio.h>
 
 #ifndef ECC200_X11_AFTER
-#include <X11/Xlib.h>
+#  include <X11/Xlib.h>
 #endif
 #include <ecc200.h>
 #ifdef ECC200_X11_AFTER
-#include <X11/Xlib.h>
+#  include <X11/Xlib.h>
 #endif
 
 #if True != 1 || False != 0
-#error "X11's True and False must keep their values"
+#  error "X11's True and False must keep their values"
 #endif
 
 #pragma push_macro("True")
@@ -29,8 +29,8 @@ int main(void)
     int32_t result = EncodeDataMatrix(0, Ecc200ModeAuto, (const uint8_t*)"123456", 6, image,
                                       Ecc200SymbolRows(0) * Ecc200SymbolCols(0), NULL, 0);
     if (trueFunction() != 1 || x11True != 1 || result != ResultOk) {
-        fprintf(stderr, "True() %ld, X11 True %d, result %ld\n", (long)trueFunction(),
-                (int)x11True, (long)result);
+        fprintf(stderr, "True() %ld, X11 True %d, result %ld\n", (long)trueFunction(), (int)x11True,
+                (long)result);
         return 1;
     }
     printf("True() is 1 beside X11's True\n");

@@ -38,57 +38,159 @@ const std::vector<ValidationCase>& ValidationCases()
         {"the untouched request is valid", [](EncodeRequest&) {}, ResultOk},
         {"size 24 is refused", [](EncodeRequest& r) { r.sizeIndex = 24; }, ResultBadSizeIndex},
         {"size 49 is refused", [](EncodeRequest& r) { r.sizeIndex = 49; }, ResultBadSizeIndex},
-        {"the DMRE sizes 31 and 48 are accepted", [](EncodeRequest& r) { r.sizeIndex = 48; }, ResultOk},
+        {"the DMRE sizes 31 and 48 are accepted", [](EncodeRequest& r) { r.sizeIndex = 48; },
+         ResultOk},
         {"size -1 is refused", [](EncodeRequest& r) { r.sizeIndex = -1; }, ResultBadSizeIndex},
         {"sizes 23, 25 and 30 are accepted", [](EncodeRequest& r) { r.sizeIndex = 30; }, ResultOk},
-        {"size before mode", [](EncodeRequest& r) { r.sizeIndex = 24; r.mode = 9; }, ResultBadSizeIndex},
+        {"size before mode",
+         [](EncodeRequest& r) {
+             r.sizeIndex = 24;
+             r.mode = 9;
+         },
+         ResultBadSizeIndex},
         {"symbol count 0", [](EncodeRequest& r) { r.symbolCount = 0; }, ResultBadSymbolCount},
-        {"symbol count 17", [](EncodeRequest& r) { r.symbolCount = 17; r.symbolPosition = 1; }, ResultBadSymbolCount},
+        {"symbol count 17",
+         [](EncodeRequest& r) {
+             r.symbolCount = 17;
+             r.symbolPosition = 1;
+         },
+         ResultBadSymbolCount},
         {"symbol count before null data",
-         [](EncodeRequest& r) { r.symbolCount = 0; r.inputData = nullptr; }, ResultBadSymbolCount},
+         [](EncodeRequest& r) {
+             r.symbolCount = 0;
+             r.inputData = nullptr;
+         },
+         ResultBadSymbolCount},
         {"position 0", [](EncodeRequest& r) { r.symbolPosition = 0; }, ResultBadSymbolPosition},
-        {"position beyond the count", [](EncodeRequest& r) { r.symbolCount = 2; r.symbolPosition = 3; },
+        {"position beyond the count",
+         [](EncodeRequest& r) {
+             r.symbolCount = 2;
+             r.symbolPosition = 3;
+         },
          ResultBadSymbolPosition},
-        {"position 16 of 16", [](EncodeRequest& r) { r.symbolCount = 16; r.symbolPosition = 16; }, ResultOk},
-        {"file id 1 is checked for a stand-alone symbol too", [](EncodeRequest& r) { r.fileId1 = 0; },
-         ResultBadFileId1},
+        {"position 16 of 16",
+         [](EncodeRequest& r) {
+             r.symbolCount = 16;
+             r.symbolPosition = 16;
+         },
+         ResultOk},
+        {"file id 1 is checked for a stand-alone symbol too",
+         [](EncodeRequest& r) { r.fileId1 = 0; }, ResultBadFileId1},
         {"file id 1 above 254", [](EncodeRequest& r) { r.fileId1 = 255; }, ResultBadFileId1},
-        {"file id 1 before file id 2", [](EncodeRequest& r) { r.fileId1 = 0; r.fileId2 = 0; }, ResultBadFileId1},
+        {"file id 1 before file id 2",
+         [](EncodeRequest& r) {
+             r.fileId1 = 0;
+             r.fileId2 = 0;
+         },
+         ResultBadFileId1},
         {"file id 2 of 0", [](EncodeRequest& r) { r.fileId2 = 0; }, ResultBadFileId2},
         {"file id 2 above 254", [](EncodeRequest& r) { r.fileId2 = 255; }, ResultBadFileId2},
-        {"file ids 254 are accepted", [](EncodeRequest& r) { r.fileId1 = 254; r.fileId2 = 254; }, ResultOk},
+        {"file ids 254 are accepted",
+         [](EncodeRequest& r) {
+             r.fileId1 = 254;
+             r.fileId2 = 254;
+         },
+         ResultOk},
         {"mode 8", [](EncodeRequest& r) { r.mode = 8; }, ResultBadMode},
         {"minimal mode 7 is accepted", [](EncodeRequest& r) { r.mode = 7; }, ResultOk},
         {"mode -1", [](EncodeRequest& r) { r.mode = -1; }, ResultBadMode},
-        {"mode before null data", [](EncodeRequest& r) { r.mode = 8; r.inputData = nullptr; }, ResultBadMode},
+        {"mode before null data",
+         [](EncodeRequest& r) {
+             r.mode = 8;
+             r.inputData = nullptr;
+         },
+         ResultBadMode},
         {"null data", [](EncodeRequest& r) { r.inputData = nullptr; }, ResultNoInputData},
-        {"null data before null image", [](EncodeRequest& r) { r.inputData = nullptr; r.image = nullptr; },
+        {"null data before null image",
+         [](EncodeRequest& r) {
+             r.inputData = nullptr;
+             r.image = nullptr;
+         },
          ResultNoInputData},
         {"null image", [](EncodeRequest& r) { r.image = nullptr; }, ResultNoImage},
-        {"null image before bad gsAsFnc1", [](EncodeRequest& r) { r.image = nullptr; r.gsAsFnc1 = 2; },
+        {"null image before bad gsAsFnc1",
+         [](EncodeRequest& r) {
+             r.image = nullptr;
+             r.gsAsFnc1 = 2;
+         },
          ResultNoImage},
         {"gsAsFnc1 2", [](EncodeRequest& r) { r.gsAsFnc1 = 2; }, ResultBadGsAsFnc1},
         {"gsAsFnc1 -1", [](EncodeRequest& r) { r.gsAsFnc1 = -1; }, ResultBadGsAsFnc1},
-        {"gsAsFnc1 before prefix length", [](EncodeRequest& r) { r.gsAsFnc1 = 2; r.prefixLength = -1; },
+        {"gsAsFnc1 before prefix length",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 2;
+             r.prefixLength = -1;
+         },
          ResultBadGsAsFnc1},
-        {"negative prefix length", [](EncodeRequest& r) { r.prefixLength = -1; }, ResultBadPrefixLength},
-        {"a prefix in a sequence, even without codewords",
-         [](EncodeRequest& r) { r.symbolCount = 2; r.prefixLength = 1; r.prefixCodewords = nullptr; },
+        {"negative prefix length", [](EncodeRequest& r) { r.prefixLength = -1; },
          ResultBadPrefixLength},
-        {"prefix length without codewords", [](EncodeRequest& r) { r.prefixLength = 1; }, ResultNoPrefixCodewords},
+        {"a prefix in a sequence, even without codewords",
+         [](EncodeRequest& r) {
+             r.symbolCount = 2;
+             r.prefixLength = 1;
+             r.prefixCodewords = nullptr;
+         },
+         ResultBadPrefixLength},
+        {"prefix length without codewords", [](EncodeRequest& r) { r.prefixLength = 1; },
+         ResultNoPrefixCodewords},
         {"prefix check before the FNC1 mode check",
-         [](EncodeRequest& r) { r.prefixLength = 1; r.gsAsFnc1 = 1; r.mode = 4; }, ResultNoPrefixCodewords},
+         [](EncodeRequest& r) {
+             r.prefixLength = 1;
+             r.gsAsFnc1 = 1;
+             r.mode = 4;
+         },
+         ResultNoPrefixCodewords},
         {"no prefix and no prefix pointer", [](EncodeRequest& r) { r.prefixLength = 0; }, ResultOk},
         {"a prefix with its codewords",
-         [](EncodeRequest& r) { r.prefixLength = 1; r.prefixCodewords = SomePrefix; }, ResultOk},
-        {"negative input length has no rule", [](EncodeRequest& r) { r.inputLength = -5; }, ResultOk},
-        {"FNC1 alone in Auto", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 0; }, ResultBadMode},
-        {"FNC1 alone in ASCII", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 1; }, ResultOk},
-        {"FNC1 alone in C40", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 2; }, ResultOk},
-        {"FNC1 alone in Text", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 3; }, ResultOk},
-        {"FNC1 alone in X12", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 4; }, ResultBadMode},
-        {"FNC1 alone in EDIFACT", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 5; }, ResultBadMode},
-        {"FNC1 alone in Base 256", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = 6; }, ResultBadMode},
+         [](EncodeRequest& r) {
+             r.prefixLength = 1;
+             r.prefixCodewords = SomePrefix;
+         },
+         ResultOk},
+        {"negative input length has no rule", [](EncodeRequest& r) { r.inputLength = -5; },
+         ResultOk},
+        {"FNC1 alone in Auto",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 1;
+             r.mode = 0;
+         },
+         ResultBadMode},
+        {"FNC1 alone in ASCII",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 1;
+             r.mode = 1;
+         },
+         ResultOk},
+        {"FNC1 alone in C40",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 1;
+             r.mode = 2;
+         },
+         ResultOk},
+        {"FNC1 alone in Text",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 1;
+             r.mode = 3;
+         },
+         ResultOk},
+        {"FNC1 alone in X12",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 1;
+             r.mode = 4;
+         },
+         ResultBadMode},
+        {"FNC1 alone in EDIFACT",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 1;
+             r.mode = 5;
+         },
+         ResultBadMode},
+        {"FNC1 alone in Base 256",
+         [](EncodeRequest& r) {
+             r.gsAsFnc1 = 1;
+             r.mode = 6;
+         },
+         ResultBadMode},
     };
     return cases;
 }
@@ -102,7 +204,8 @@ TEST(ValidateRequest, RulesApplyInOrder)
         c.change(request);
         EncodeRequest before = request;
         EXPECT_EQ(ValidateRequest(request), c.result);
-        EXPECT_EQ(std::memcmp(&before, &request, sizeof request), 0) << "validation changed the request";
+        EXPECT_EQ(std::memcmp(&before, &request, sizeof request), 0)
+            << "validation changed the request";
     }
 }
 
@@ -120,7 +223,9 @@ TEST(ValidateRequest, AnFnc1SequenceAcceptsEveryMode)
 
 TEST(EncodeSymbol, ReportsTheSizeOfTheTableRow)
 {
-    struct SizeCase { int32_t sizeIndex, cols, rows; };
+    struct SizeCase {
+        int32_t sizeIndex, cols, rows;
+    };
     const SizeCase cases[] = {{0, 10, 10}, {14, 52, 52}, {23, 144, 144}, {25, 18, 8},
                               {26, 32, 8}, {27, 26, 12}, {30, 48, 16}};
     std::vector<uint8_t> image(ImageBufferBytes);
@@ -162,13 +267,15 @@ TEST(EncodeSymbol, TheImageHoldsTheWholeStream)
         f.request.inputLength = c.inputLength;
         ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
         const int32_t ecc = SymbolSizeTable[c.sizeIndex].eccCodewords;
-        const Bytes image(f.image.begin(), f.image.begin() + f.request.resultRows * f.request.resultCols);
+        const Bytes image(f.image.begin(),
+                          f.image.begin() + f.request.resultRows * f.request.resultCols);
         EXPECT_EQ(image, ImageOfStream(c.sizeIndex, Concat(c.data, EccSerial(c.data, ecc))));
     }
     // The worked example in full, laid out by the standard's own 8x8 table.
     StageFixture f(0, 0, BytesOf("123456"));
     ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
-    EXPECT_EQ(Bytes(f.image.begin(), f.image.begin() + 100), Image10x10({142, 164, 186, 114, 25, 5, 88, 102}));
+    EXPECT_EQ(Bytes(f.image.begin(), f.image.begin() + 100),
+              Image10x10({142, 164, 186, 114, 25, 5, 88, 102}));
 }
 
 // Requests that stop in an encoding stage, or pass with a detail left, and what they leave.
@@ -188,15 +295,18 @@ struct PipelineCase {
 };
 
 const PipelineCase PipelineCases[] = {
-    {"too much data for the symbol", 0, BytesOf("1234567"), 0, 0, 1, 1, ResultEncodeFailed, DetailDataTooLong},
-    {"X12 refuses lower case", 8, BytesOf("AB c"), 4, 0, 1, 1, ResultEncodeFailed, DetailCharNotEncodable},
-    {"middle symbol of an FNC1 sequence keeps 100 and succeeds", 1, BytesOf("123456"), 1, 1, 2, 1, ResultOk,
+    {"too much data for the symbol", 0, BytesOf("1234567"), 0, 0, 1, 1, ResultEncodeFailed,
      DetailDataTooLong},
+    {"X12 refuses lower case", 8, BytesOf("AB c"), 4, 0, 1, 1, ResultEncodeFailed,
+     DetailCharNotEncodable},
+    {"middle symbol of an FNC1 sequence keeps 100 and succeeds", 1, BytesOf("123456"), 1, 1, 2, 1,
+     ResultOk, DetailDataTooLong},
     {"last symbol of an FNC1 sequence must take the rest", 1, BytesOf("123456"), 1, 1, 2, 2,
      ResultEncodeFailed, DetailDataTooLong},
-    {"last symbol of an FNC1 sequence that fits", 1, BytesOf("1234"), 1, 1, 2, 2, ResultOk, AnyDetail},
-    {"FNC1 sequence in 10x10 has no room for the header", 0, BytesOf("12"), 1, 1, 2, 1, ResultEncodeFailed,
-     DetailSequenceSymbolTooSmall},
+    {"last symbol of an FNC1 sequence that fits", 1, BytesOf("1234"), 1, 1, 2, 2, ResultOk,
+     AnyDetail},
+    {"FNC1 sequence in 10x10 has no room for the header", 0, BytesOf("12"), 1, 1, 2, 1,
+     ResultEncodeFailed, DetailSequenceSymbolTooSmall},
     {"FNC1 sequence in 10x10, last symbol", 0, BytesOf("12"), 1, 1, 2, 2, ResultEncodeFailed,
      DetailSequenceSymbolTooSmall},
     {"Base 256 sequence in 10x10", 0, BytesOf("12"), 6, 0, 2, 1, ResultEncodeFailed,
@@ -207,8 +317,10 @@ const PipelineCase PipelineCases[] = {
      DetailSequenceSymbolTooSmall},
     {"Base 256 sequence, last symbol with bytes left", 2, BytesOf("0123456789"), 6, 0, 3, 3,
      ResultEncodeFailed, DetailDataTooLong},
-    {"a sequence replaces X12 by ASCII, so lower case passes", 8, BytesOf("abc"), 4, 1, 3, 1, ResultOk, 0},
-    {"a sequence replaces X12 by Base 256, so lower case passes", 8, BytesOf("abc"), 4, 0, 3, 1, ResultOk, 0},
+    {"a sequence replaces X12 by ASCII, so lower case passes", 8, BytesOf("abc"), 4, 1, 3, 1,
+     ResultOk, 0},
+    {"a sequence replaces X12 by Base 256, so lower case passes", 8, BytesOf("abc"), 4, 0, 3, 1,
+     ResultOk, 0},
 };
 
 TEST(EncodeSymbol, EncodingStagesAndTheFnc1Exception)
@@ -267,7 +379,11 @@ TEST(EncodeSymbol, Fnc1SequenceIn10x10NeverWritesPastTheCapacity)
 TEST(EncodeSymbol, Fnc1SequenceSymbolsCarryTheirShare)
 {
     // 12x12 holds the four header codewords and one data codeword.
-    struct ShareCase { const char* why; int32_t count, position; Bytes stream; };
+    struct ShareCase {
+        const char* why;
+        int32_t count, position;
+        Bytes stream;
+    };
     const ShareCase cases[] = {
         {"first of two: pair 12", 2, 1, {233, 15, 1, 1, 142}},
         {"second of two: pair 34", 2, 2, {233, 31, 1, 1, 164}},
@@ -277,7 +393,8 @@ TEST(EncodeSymbol, Fnc1SequenceSymbolsCarryTheirShare)
         SCOPED_TRACE(c.why);
         StageFixture f(1, Ecc200ModeAscii, BytesOf("1234"), 1, c.count, c.position);
         ASSERT_EQ(EncodeSymbol(f.request), ResultOk);
-        EXPECT_EQ(Bytes(f.image.begin(), f.image.begin() + 144), ImageOfStream(1, Concat(c.stream, EccSerial(c.stream, 7))));
+        EXPECT_EQ(Bytes(f.image.begin(), f.image.begin() + 144),
+                  ImageOfStream(1, Concat(c.stream, EccSerial(c.stream, 7))));
     }
 }
 

@@ -21,29 +21,26 @@ const uint8_t Digits[] = {'1', '2', '3', '4', '5', '6', '7'};
 
 // The digits 1 to 6 in the 10x10 symbol: pairs 142, 164, 186, then 114, 25, 5, 88, 102,
 // laid out by the ISO/IEC 16022 placement of the 8x8 matrix and framed.
-const char* const Road10x10 =
-    "#.#.#.#.#.\n"
-    "##..#.##.#\n"
-    "##.....#..\n"
-    "##...###.#\n"
-    "##....#...\n"
-    "#.....####\n"
-    "###.##....\n"
-    "####.##..#\n"
-    "#..###.#..\n"
-    "##########\n";
+const char* const Road10x10 = "#.#.#.#.#.\n"
+                              "##..#.##.#\n"
+                              "##.....#..\n"
+                              "##...###.#\n"
+                              "##....#...\n"
+                              "#.....####\n"
+                              "###.##....\n"
+                              "####.##..#\n"
+                              "#..###.#..\n"
+                              "##########\n";
 
-TEST(EntryPoints, TrueAnswersOne)
-{
-    EXPECT_EQ(True(), 1);
-}
+TEST(EntryPoints, TrueAnswersOne) { EXPECT_EQ(True(), 1); }
 
 TEST(EntryPoints, RoadOfOneRequestGivesTheExactImage)
 {
     std::vector<uint8_t> out(OutBytes, Sentinel);
     ASSERT_EQ(EncodeDataMatrix(0, 0, Digits, 6, out.data(), 100, nullptr, 0), 0);
     EXPECT_EQ(ImageText(out.data(), 10, 10), Road10x10);
-    EXPECT_EQ(Bytes(out.begin(), out.begin() + 100), Image10x10({142, 164, 186, 114, 25, 5, 88, 102}));
+    EXPECT_EQ(Bytes(out.begin(), out.begin() + 100),
+              Image10x10({142, 164, 186, 114, 25, 5, 88, 102}));
 }
 
 // Short streams whose whole 10x10 image follows from the layout table and the serial
@@ -52,7 +49,7 @@ struct ImageCase {
     const char* why;
     int32_t mode;
     Bytes input;
-    int32_t inputLength;   // as passed; may differ from input.size()
+    int32_t inputLength;  // as passed; may differ from input.size()
     Bytes dataCodewords;
 };
 
@@ -104,7 +101,8 @@ TEST(EntryPoints, ImageBytesIsClampedToTheSymbol)
         for (int32_t i = 0; i < OutBytes; ++i) {
             const uint8_t want = i < c.copied ? expected[i] : Sentinel;
             if (out[i] != want) {
-                ADD_FAILURE() << "byte " << i << " is " << int(out[i]) << ", expected " << int(want);
+                ADD_FAILURE() << "byte " << i << " is " << int(out[i]) << ", expected "
+                              << int(want);
                 break;
             }
         }
@@ -134,7 +132,8 @@ TEST(EntryPoints, NullImageOut)
 {
     for (const NullImageCase& c : NullImageCases) {
         SCOPED_TRACE(c.why);
-        EXPECT_EQ(EncodeDataMatrix(c.sizeIndex, 0, Digits, c.inputLength, nullptr, c.imageBytes, nullptr, 0),
+        EXPECT_EQ(EncodeDataMatrix(c.sizeIndex, 0, Digits, c.inputLength, nullptr, c.imageBytes,
+                                   nullptr, 0),
                   c.result);
     }
 }
@@ -156,7 +155,8 @@ const uint8_t FourCodewords[] = {1, 2, 3, 4};
 const uint8_t ThreeCodewords[] = {1, 2, 3};
 
 const FailureCase FailureCases[] = {
-    {"size index 24 is the short block group, not a size", 24, 0, Digits, 6, nullptr, 0, ResultBadSizeIndex},
+    {"size index 24 is the short block group, not a size", 24, 0, Digits, 6, nullptr, 0,
+     ResultBadSizeIndex},
     {"size index above the table", 31, 0, Digits, 6, nullptr, 0, ResultBadSizeIndex},
     {"negative size index", -1, 0, Digits, 6, nullptr, 0, ResultBadSizeIndex},
     {"size is checked before mode", 24, 9, Digits, 6, nullptr, 0, ResultBadSizeIndex},
@@ -181,8 +181,8 @@ TEST(EntryPoints, FailuresReportTheirCodeAndLeaveTheImageAlone)
     for (const FailureCase& c : FailureCases) {
         SCOPED_TRACE(c.why);
         std::vector<uint8_t> out(OutBytes, Sentinel);
-        EXPECT_EQ(EncodeDataMatrix(c.sizeIndex, c.mode, c.input, c.inputLength, out.data(), OutBytes,
-                                   c.prefix, c.prefixLength),
+        EXPECT_EQ(EncodeDataMatrix(c.sizeIndex, c.mode, c.input, c.inputLength, out.data(),
+                                   OutBytes, c.prefix, c.prefixLength),
                   c.result);
         EXPECT_EQ(out, std::vector<uint8_t>(OutBytes, Sentinel));
     }
@@ -196,7 +196,8 @@ TEST(EntryPoints, PrefixCodewordsStandFirstUnchecked)
     std::vector<uint8_t> out(OutBytes, Sentinel);
     ASSERT_EQ(EncodeDataMatrix(0, 0, Digits, 2, out.data(), 100, prefix, 2), 0);
     const Bytes data = {0, 255, 142};
-    EXPECT_EQ(ImageText(out.data(), 10, 10), ImageText(Image10x10(Concat(data, EccSerial(data, 5))).data(), 10, 10));
+    EXPECT_EQ(ImageText(out.data(), 10, 10),
+              ImageText(Image10x10(Concat(data, EccSerial(data, 5))).data(), 10, 10));
 }
 
 }  // namespace

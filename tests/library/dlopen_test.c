@@ -10,8 +10,8 @@
 #include <stdio.h>
 #include <string.h>
 
-typedef int32_t(ECC200_CALL* EncodeFunction)(int32_t, int32_t, const uint8_t*, int32_t,
-                                              uint8_t*, int32_t, const uint8_t*, int32_t);
+typedef int32_t(ECC200_CALL* EncodeFunction)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*,
+                                             int32_t, const uint8_t*, int32_t);
 typedef int32_t(ECC200_CALL* TrueFunction)(void);
 
 static const char* const expectedRows[10] = {
@@ -24,8 +24,7 @@ static const char* const expectedRows[10] = {
 static void* Resolve(void* library, const char* name, size_t size, void* function)
 {
     void* address = dlsym(library, name);
-    if (address != NULL)
-        memcpy(function, &address, size);
+    if (address != NULL) memcpy(function, &address, size);
     return address;
 }
 
@@ -85,14 +84,12 @@ int main(int argc, char** argv)
         fprintf(stderr, "sizeIndex 24 was not refused with %d\n", ResultBadSizeIndex);
         ++failures;
     }
-    if (isTrue() != 1)
-        ++failures;
+    if (isTrue() != 1) ++failures;
 
     if (dlclose(library) != 0) {
         fprintf(stderr, "dlclose: %s\n", dlerror());
         ++failures;
     }
-    if (failures == 0)
-        printf("dlopen, dlsym, True and EncodeDataMatrix from C: ok\n");
+    if (failures == 0) printf("dlopen, dlsym, True and EncodeDataMatrix from C: ok\n");
     return failures == 0 ? 0 : 1;
 }

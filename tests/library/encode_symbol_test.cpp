@@ -36,9 +36,9 @@ bool SameRecord(const EncodeRequest& a, const EncodeRequest& b)
            a.symbolPosition == b.symbolPosition && a.fileId1 == b.fileId1 &&
            a.fileId2 == b.fileId2 && a.mode == b.mode && a.inputLength == b.inputLength &&
            a.inputData == b.inputData && a.resultCols == b.resultCols &&
-           a.resultRows == b.resultRows && a.image == b.image &&
-           a.errorDetail == b.errorDetail && a.gsAsFnc1 == b.gsAsFnc1 &&
-           a.prefixLength == b.prefixLength && a.prefixCodewords == b.prefixCodewords;
+           a.resultRows == b.resultRows && a.image == b.image && a.errorDetail == b.errorDetail &&
+           a.gsAsFnc1 == b.gsAsFnc1 && a.prefixLength == b.prefixLength &&
+           a.prefixCodewords == b.prefixCodewords;
 }
 
 struct RefusedCase {
@@ -54,40 +54,78 @@ const RefusedCase RefusedCases[] = {
     {"symbolCount 17", [](EncodeRequest& r) { r.symbolCount = 17; }, ResultBadSymbolCount},
     {"symbolCount negative", [](EncodeRequest& r) { r.symbolCount = -1; }, ResultBadSymbolCount},
     {"symbolCount before a null data pointer",
-     [](EncodeRequest& r) { r.symbolCount = 0; r.inputData = nullptr; }, ResultBadSymbolCount},
+     [](EncodeRequest& r) {
+         r.symbolCount = 0;
+         r.inputData = nullptr;
+     },
+     ResultBadSymbolCount},
     {"sizeIndex before symbolCount",
-     [](EncodeRequest& r) { r.sizeIndex = 24; r.symbolCount = 0; }, ResultBadSizeIndex},
-    {"symbolPosition 0", [](EncodeRequest& r) { r.symbolPosition = 0; },
-     ResultBadSymbolPosition},
+     [](EncodeRequest& r) {
+         r.sizeIndex = 24;
+         r.symbolCount = 0;
+     },
+     ResultBadSizeIndex},
+    {"symbolPosition 0", [](EncodeRequest& r) { r.symbolPosition = 0; }, ResultBadSymbolPosition},
     {"symbolPosition 3 of 2",
-     [](EncodeRequest& r) { r.symbolCount = 2; r.symbolPosition = 3; }, ResultBadSymbolPosition},
+     [](EncodeRequest& r) {
+         r.symbolCount = 2;
+         r.symbolPosition = 3;
+     },
+     ResultBadSymbolPosition},
     {"symbolPosition 2 of a stand-alone symbol", [](EncodeRequest& r) { r.symbolPosition = 2; },
      ResultBadSymbolPosition},
     {"fileId1 0, checked even for a stand-alone symbol", [](EncodeRequest& r) { r.fileId1 = 0; },
      ResultBadFileId1},
     {"fileId1 255", [](EncodeRequest& r) { r.fileId1 = 255; }, ResultBadFileId1},
-    {"fileId1 before fileId2", [](EncodeRequest& r) { r.fileId1 = 0; r.fileId2 = 0; },
+    {"fileId1 before fileId2",
+     [](EncodeRequest& r) {
+         r.fileId1 = 0;
+         r.fileId2 = 0;
+     },
      ResultBadFileId1},
     {"fileId2 0", [](EncodeRequest& r) { r.fileId2 = 0; }, ResultBadFileId2},
     {"fileId2 255 in a sequence",
-     [](EncodeRequest& r) { r.symbolCount = 2; r.fileId2 = 255; }, ResultBadFileId2},
-    {"fileId2 before mode", [](EncodeRequest& r) { r.fileId2 = 0; r.mode = 8; },
+     [](EncodeRequest& r) {
+         r.symbolCount = 2;
+         r.fileId2 = 255;
+     },
+     ResultBadFileId2},
+    {"fileId2 before mode",
+     [](EncodeRequest& r) {
+         r.fileId2 = 0;
+         r.mode = 8;
+     },
      ResultBadFileId2},
     {"mode 8", [](EncodeRequest& r) { r.mode = 8; }, ResultBadMode},
     {"null data", [](EncodeRequest& r) { r.inputData = nullptr; }, ResultNoInputData},
     {"null image", [](EncodeRequest& r) { r.image = nullptr; }, ResultNoImage},
     {"null data before null image",
-     [](EncodeRequest& r) { r.inputData = nullptr; r.image = nullptr; }, ResultNoInputData},
+     [](EncodeRequest& r) {
+         r.inputData = nullptr;
+         r.image = nullptr;
+     },
+     ResultNoInputData},
     {"gsAsFnc1 2", [](EncodeRequest& r) { r.gsAsFnc1 = 2; }, ResultBadGsAsFnc1},
     {"gsAsFnc1 -1", [](EncodeRequest& r) { r.gsAsFnc1 = -1; }, ResultBadGsAsFnc1},
-    {"null image before gsAsFnc1", [](EncodeRequest& r) { r.image = nullptr; r.gsAsFnc1 = 2; },
+    {"null image before gsAsFnc1",
+     [](EncodeRequest& r) {
+         r.image = nullptr;
+         r.gsAsFnc1 = 2;
+     },
      ResultNoImage},
     {"gsAsFnc1 before prefixLength",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 2; r.prefixLength = -1; }, ResultBadGsAsFnc1},
-    {"negative prefixLength", [](EncodeRequest& r) { r.prefixLength = -1; },
-     ResultBadPrefixLength},
+     [](EncodeRequest& r) {
+         r.gsAsFnc1 = 2;
+         r.prefixLength = -1;
+     },
+     ResultBadGsAsFnc1},
+    {"negative prefixLength", [](EncodeRequest& r) { r.prefixLength = -1; }, ResultBadPrefixLength},
     {"a prefix in a sequence, prefix pointer null",
-     [](EncodeRequest& r) { r.symbolCount = 2; r.prefixLength = 1; }, ResultBadPrefixLength},
+     [](EncodeRequest& r) {
+         r.symbolCount = 2;
+         r.prefixLength = 1;
+     },
+     ResultBadPrefixLength},
     {"a prefix in a sequence, prefix given",
      [](EncodeRequest& r) {
          r.symbolCount = 2;
@@ -98,15 +136,35 @@ const RefusedCase RefusedCases[] = {
     {"a prefix length with a null prefix", [](EncodeRequest& r) { r.prefixLength = 1; },
      ResultNoPrefixCodewords},
     {"FNC1 needs ASCII, C40 or Text: automatic mode",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeAuto; }, ResultBadMode},
-    {"FNC1 needs ASCII, C40 or Text: X12", [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeX12; },
+     [](EncodeRequest& r) {
+         r.gsAsFnc1 = 1;
+         r.mode = Ecc200ModeAuto;
+     },
+     ResultBadMode},
+    {"FNC1 needs ASCII, C40 or Text: X12",
+     [](EncodeRequest& r) {
+         r.gsAsFnc1 = 1;
+         r.mode = Ecc200ModeX12;
+     },
      ResultBadMode},
     {"FNC1 needs ASCII, C40 or Text: EDIFACT",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeEdifact; }, ResultBadMode},
+     [](EncodeRequest& r) {
+         r.gsAsFnc1 = 1;
+         r.mode = Ecc200ModeEdifact;
+     },
+     ResultBadMode},
     {"FNC1 needs ASCII, C40 or Text: Base 256",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeBase256; }, ResultBadMode},
+     [](EncodeRequest& r) {
+         r.gsAsFnc1 = 1;
+         r.mode = Ecc200ModeBase256;
+     },
+     ResultBadMode},
     {"the prefix rules come before the FNC1 mode rule",
-     [](EncodeRequest& r) { r.gsAsFnc1 = 1; r.mode = Ecc200ModeAuto; r.prefixLength = 1; },
+     [](EncodeRequest& r) {
+         r.gsAsFnc1 = 1;
+         r.mode = Ecc200ModeAuto;
+         r.prefixLength = 1;
+     },
      ResultNoPrefixCodewords},
 };
 
@@ -154,7 +212,7 @@ TEST(EncodeSymbol, EncodingStagesReportThirtyWithADetail)
         EncodeRequest request = ValidRequest(image.data());
         request.sizeIndex = c.sizeIndex;
         request.symbolCount = c.symbolCount;
-        request.symbolPosition = c.symbolCount;   // the last symbol: the one that must fit
+        request.symbolPosition = c.symbolCount;  // the last symbol: the one that must fit
         request.gsAsFnc1 = c.gsAsFnc1;
         request.mode = c.mode;
         request.inputData = reinterpret_cast<const uint8_t*>(c.data.data());

@@ -19,15 +19,9 @@ namespace {
 constexpr uint8_t Sentinel = 0xA5;
 constexpr int32_t LargestImage = ECC200_MAX_IMAGE_BYTES;
 
-const uint8_t* Bytes(const std::string& s)
-{
-    return reinterpret_cast<const uint8_t*>(s.data());
-}
+const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-int32_t Length(const std::string& s)
-{
-    return static_cast<int32_t>(s.size());
-}
+int32_t Length(const std::string& s) { return static_cast<int32_t>(s.size()); }
 
 // The image of a request that must succeed, checked by a reader so that it can serve as the
 // reference of the copy tests.
@@ -35,8 +29,8 @@ std::vector<uint8_t> ReferenceImage(int sizeIndex, const std::string& data)
 {
     const IsoSize* size = FindIsoSize(sizeIndex);
     std::vector<uint8_t> image(static_cast<size_t>(size->rows * size->cols));
-    EXPECT_EQ(EncodeDataMatrix(sizeIndex, Ecc200ModeAuto, Bytes(data), Length(data),
-                               image.data(), static_cast<int32_t>(image.size()), nullptr, 0),
+    EXPECT_EQ(EncodeDataMatrix(sizeIndex, Ecc200ModeAuto, Bytes(data), Length(data), image.data(),
+                               static_cast<int32_t>(image.size()), nullptr, 0),
               ResultOk);
     std::string decoded;
     DecodeInfo info;
@@ -46,10 +40,7 @@ std::vector<uint8_t> ReferenceImage(int sizeIndex, const std::string& data)
     return image;
 }
 
-TEST(Export, TrueAnswersOne)
-{
-    EXPECT_EQ(True(), 1);
-}
+TEST(Export, TrueAnswersOne) { EXPECT_EQ(True(), 1); }
 
 // Requests that fail, one row per cause. The destination is filled with a sentinel and must
 // come back untouched.
@@ -68,7 +59,14 @@ struct BadCase {
 const std::string Digits7 = "1234567";
 const BadCase BadCases[] = {
     {"sizeIndex below the table", -1, 0, false, "A", 0, true, {}, ResultBadSizeIndex},
-    {"sizeIndex 24, the second block group of 144x144", 24, 0, false, "A", 0, true, {},
+    {"sizeIndex 24, the second block group of 144x144",
+     24,
+     0,
+     false,
+     "A",
+     0,
+     true,
+     {},
      ResultBadSizeIndex},
     {"sizeIndex past the last rectangle", 31, 0, false, "A", 0, true, {}, ResultBadSizeIndex},
     {"the core's last DMRE size", 48, 1, false, "A", 0, true, {}, ResultBadSizeIndex},
@@ -81,39 +79,113 @@ const BadCase BadCases[] = {
     {"mode is checked before the data pointer", 0, 7, true, "", 0, true, {}, ResultBadMode},
     {"null data with a length", 0, 0, true, "", 5, false, {}, ResultNoInputData},
     {"null data with length 0", 0, 0, true, "", 0, true, {}, ResultNoInputData},
-    {"the data pointer is checked before the prefix", 0, 0, true, "", -1, true, {},
+    {"the data pointer is checked before the prefix",
+     0,
+     0,
+     true,
+     "",
+     -1,
+     true,
+     {},
      ResultNoInputData},
     {"negative prefixLength", 0, 0, false, "A", -1, false, {66}, ResultBadPrefixLength},
-    {"prefixLength INT32_MIN, prefix null", 0, 0, false, "A", INT32_MIN, true, {},
+    {"prefixLength INT32_MIN, prefix null",
+     0,
+     0,
+     false,
+     "A",
+     INT32_MIN,
+     true,
+     {},
      ResultBadPrefixLength},
-    {"positive prefixLength, prefix null", 0, 0, false, "A", 1, true, {},
-     ResultNoPrefixCodewords},
-    {"seven digits in 10x10 (3 codewords hold six)", 0, 1, false, Digits7, 0, true, {},
+    {"positive prefixLength, prefix null", 0, 0, false, "A", 1, true, {}, ResultNoPrefixCodewords},
+    {"seven digits in 10x10 (3 codewords hold six)",
+     0,
+     1,
+     false,
+     Digits7,
+     0,
+     true,
+     {},
      DetailDataTooLong},
-    {"seven digits in 10x10, automatic mode", 0, 0, false, Digits7, 0, true, {},
+    {"seven digits in 10x10, automatic mode", 0, 0, false, Digits7, 0, true, {}, DetailDataTooLong},
+    {"four C40 capitals in 10x10 (latch and one pair fill it)",
+     0,
+     2,
+     false,
+     "ABCD",
+     0,
+     true,
+     {},
      DetailDataTooLong},
-    {"four C40 capitals in 10x10 (latch and one pair fill it)", 0, 2, false, "ABCD", 0, true,
-     {}, DetailDataTooLong},
     {"four Text letters in 10x10", 0, 3, false, "abcd", 0, true, {}, DetailDataTooLong},
     {"four X12 capitals in 10x10", 0, 4, false, "ABCD", 0, true, {}, DetailDataTooLong},
     {"eight EDIFACT bytes in 12x12", 1, 5, false, "ABCDEFGH", 0, true, {}, DetailDataTooLong},
-    {"two Base 256 bytes in 10x10 (latch and length leave room for one)", 0, 6, false, "AB", 0,
-     true, {}, DetailDataTooLong},
-    {"a prefix longer than the capacity", 0, 0, false, "", 4, false, {66, 67, 68, 69},
+    {"two Base 256 bytes in 10x10 (latch and length leave room for one)",
+     0,
+     6,
+     false,
+     "AB",
+     0,
+     true,
+     {},
      DetailDataTooLong},
-    {"a prefix that fills the capacity, then one byte", 0, 1, false, "A", 3, false,
-     {66, 67, 68}, DetailDataTooLong},
-    {"a full prefix leaves no room for the C40 latch, even without data", 0, 2, false, "", 3,
-     false, {66, 67, 68}, DetailDataTooLong},
-    {"a full prefix leaves no room for the X12 latch, even without data", 0, 4, false, "", 3,
-     false, {66, 67, 68}, DetailDataTooLong},
+    {"a prefix longer than the capacity",
+     0,
+     0,
+     false,
+     "",
+     4,
+     false,
+     {66, 67, 68, 69},
+     DetailDataTooLong},
+    {"a prefix that fills the capacity, then one byte",
+     0,
+     1,
+     false,
+     "A",
+     3,
+     false,
+     {66, 67, 68},
+     DetailDataTooLong},
+    {"a full prefix leaves no room for the C40 latch, even without data",
+     0,
+     2,
+     false,
+     "",
+     3,
+     false,
+     {66, 67, 68},
+     DetailDataTooLong},
+    {"a full prefix leaves no room for the X12 latch, even without data",
+     0,
+     4,
+     false,
+     "",
+     3,
+     false,
+     {66, 67, 68},
+     DetailDataTooLong},
     {"lower-case letter in X12", 3, 4, false, "ABa", 0, true, {}, DetailCharNotEncodable},
     {"byte 200 in X12", 3, 4, false, "AB\xC8", 0, true, {}, DetailCharNotEncodable},
-    {"byte 95, one past the EDIFACT set", 3, 5, false, "AB_", 0, true, {},
+    {"byte 95, one past the EDIFACT set", 3, 5, false, "AB_", 0, true, {}, DetailCharNotEncodable},
+    {"byte 31, one below the EDIFACT set",
+     3,
+     5,
+     false,
+     "AB\x1F",
+     0,
+     true,
+     {},
      DetailCharNotEncodable},
-    {"byte 31, one below the EDIFACT set", 3, 5, false, "AB\x1F", 0, true, {},
-     DetailCharNotEncodable},
-    {"byte 200 in EDIFACT, after a complete group", 3, 5, false, "ABCD\xC8", 0, true, {},
+    {"byte 200 in EDIFACT, after a complete group",
+     3,
+     5,
+     false,
+     "ABCD\xC8",
+     0,
+     true,
+     {},
      DetailCharNotEncodable},
 };
 
@@ -209,8 +281,7 @@ TEST(Export, NegativeInputLengthIsEmptyData)
         std::vector<uint8_t> negative(100, Sentinel);
         const uint8_t byte = 'A';
         ASSERT_EQ(EncodeDataMatrix(0, mode, &byte, 0, empty.data(), 100, nullptr, 0), ResultOk);
-        ASSERT_EQ(EncodeDataMatrix(0, mode, &byte, -7, negative.data(), 100, nullptr, 0),
-                  ResultOk);
+        ASSERT_EQ(EncodeDataMatrix(0, mode, &byte, -7, negative.data(), 100, nullptr, 0), ResultOk);
         EXPECT_EQ(negative, empty);
         std::string decoded = "not read";
         DecodeInfo info;
@@ -234,24 +305,41 @@ TEST(Export, PrefixCodewordsComeFirst)
         bool readerInit;
     };
     const PrefixCase cases[] = {
-        {"ASCII codewords of A and B before automatic data", 3, 0, {66, 67}, "CD12", "ABCD12",
-         false, false},
-        {"a prefix that fills 10x10 exactly, no data", 0, 0, {66, 67, 68}, "", "ABC", false,
+        {"ASCII codewords of A and B before automatic data",
+         3,
+         0,
+         {66, 67},
+         "CD12",
+         "ABCD12",
+         false,
          false},
+        {"a prefix that fills 10x10 exactly, no data", 0, 0, {66, 67, 68}, "", "ABC", false, false},
         {"a digit pair codeword before C40 data", 3, 2, {142}, "XYZ", "12XYZ", false, false},
-        {"a prefix before a Base 256 field", 4, 6, {66}, "\x01\x80\xFF", "A\x01\x80\xFF", false,
+        {"a prefix before a Base 256 field",
+         4,
+         6,
+         {66},
+         "\x01\x80\xFF",
+         "A\x01\x80\xFF",
+         false,
          false},
-        {"FNC1 (232) first makes a GS1 symbol", 4, 0, {232}, "0101234567890128",
-         "0101234567890128", true, false},
+        {"FNC1 (232) first makes a GS1 symbol",
+         4,
+         0,
+         {232},
+         "0101234567890128",
+         "0101234567890128",
+         true,
+         false},
         {"Reader Programming (234) first", 3, 0, {234}, "PROG", "PROG", false, true},
     };
     for (const PrefixCase& c : cases) {
         SCOPED_TRACE(c.why);
         const IsoSize* size = FindIsoSize(c.sizeIndex);
         std::vector<uint8_t> image(static_cast<size_t>(size->rows * size->cols));
-        ASSERT_EQ(EncodeDataMatrix(c.sizeIndex, c.mode, Bytes(c.data), Length(c.data),
-                                   image.data(), static_cast<int32_t>(image.size()),
-                                   c.prefix.data(), static_cast<int32_t>(c.prefix.size())),
+        ASSERT_EQ(EncodeDataMatrix(c.sizeIndex, c.mode, Bytes(c.data), Length(c.data), image.data(),
+                                   static_cast<int32_t>(image.size()), c.prefix.data(),
+                                   static_cast<int32_t>(c.prefix.size())),
                   ResultOk);
         std::string decoded;
         DecodeInfo info;
@@ -266,7 +354,9 @@ TEST(Export, PrefixCodewordsComeFirst)
 // The export always encodes byte 29 as an ordinary byte: no FNC1, no GS1 symbol.
 TEST(Export, GroupSeparatorIsAnOrdinaryByte)
 {
-    const std::string data = "\x1D" "0112345678901231\x1D" "10ABC";
+    const std::string data = "\x1D"
+                             "0112345678901231\x1D"
+                             "10ABC";
     for (int32_t mode : {0, 1, 2, 3, 6}) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         std::vector<uint8_t> image(22 * 22);

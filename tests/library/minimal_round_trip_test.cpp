@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "oracle/placement_walk.h"
-#include "oracle/printing.h"
-#include "oracle/readers.h"
 #include "encodation/encodation.h"
 #include "interface/encode_request.h"
 #include "oracle/iso_sizes.h"
+#include "oracle/placement_walk.h"
+#include "oracle/printing.h"
+#include "oracle/readers.h"
 
 namespace {
 
@@ -29,11 +29,10 @@ struct DmreSize {
     int dataCodewords;
 };
 const DmreSize DmreSizes[] = {
-    {31, 8, 48, 18},   {32, 8, 64, 24},   {33, 8, 80, 32},   {34, 8, 96, 38},
-    {35, 8, 120, 49},  {36, 8, 144, 63},  {37, 12, 64, 43},  {38, 12, 88, 64},
-    {39, 16, 64, 62},  {40, 20, 36, 44},  {41, 20, 44, 56},  {42, 20, 64, 84},
-    {43, 22, 48, 72},  {44, 24, 48, 80},  {45, 24, 64, 108}, {46, 26, 40, 70},
-    {47, 26, 48, 90},  {48, 26, 64, 118},
+    {31, 8, 48, 18},  {32, 8, 64, 24},  {33, 8, 80, 32},   {34, 8, 96, 38},  {35, 8, 120, 49},
+    {36, 8, 144, 63}, {37, 12, 64, 43}, {38, 12, 88, 64},  {39, 16, 64, 62}, {40, 20, 36, 44},
+    {41, 20, 44, 56}, {42, 20, 64, 84}, {43, 22, 48, 72},  {44, 24, 48, 80}, {45, 24, 64, 108},
+    {46, 26, 40, 70}, {47, 26, 48, 90}, {48, 26, 64, 118},
 };
 
 struct Size {
@@ -47,12 +46,15 @@ struct Size {
 std::vector<Size> EverySize()
 {
     std::vector<Size> sizes;
-    for (const IsoSize& s : IsoSizes) sizes.push_back({s.sizeIndex, s.rows, s.cols, s.dataCodewords, false});
-    for (const DmreSize& s : DmreSizes) sizes.push_back({s.sizeIndex, s.rows, s.cols, s.dataCodewords, true});
+    for (const IsoSize& s : IsoSizes)
+        sizes.push_back({s.sizeIndex, s.rows, s.cols, s.dataCodewords, false});
+    for (const DmreSize& s : DmreSizes)
+        sizes.push_back({s.sizeIndex, s.rows, s.cols, s.dataCodewords, true});
     return sizes;
 }
 
-bool Read(const Size& size, const std::vector<uint8_t>& image, std::string* content, DecodeInfo* info)
+bool Read(const Size& size, const std::vector<uint8_t>& image, std::string* content,
+          DecodeInfo* info)
 {
     if (size.dmre) return DecodeWithZxing(image.data(), size.rows, size.cols, content, info);
     return DecodeSymbol(image.data(), size.rows, size.cols, content, info);
@@ -98,9 +100,9 @@ TEST(MinimalRoundTrip, RandomDataInEverySizeReadsBack)
             const int most = kind == 0 ? 2 * size.dataCodewords : 3 * size.dataCodewords / 2;
             const int length = 1 + static_cast<int>(rng() % static_cast<unsigned>(most));
             const std::string data = RandomData(rng, kind, length);
-            EncodeRequest request =
-                StandAloneRequest(size.sizeIndex, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
-                                  static_cast<int32_t>(data.size()), image.data());
+            EncodeRequest request = StandAloneRequest(
+                size.sizeIndex, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                static_cast<int32_t>(data.size()), image.data());
             const int32_t result = EncodeSymbol(request);
             if (result != ResultOk) {
                 EXPECT_EQ(result, ResultEncodeFailed);
@@ -132,9 +134,9 @@ TEST(MinimalRoundTrip, DataAtTheCapacityReadsBack)
         // The latch and one length codeword: 250 and more bytes only with length 0.
         for (int i = 0; i < cap - 2; i++) bytes += static_cast<char>(128 + rng() % 128);
         for (const std::string& data : {digits, bytes}) {
-            EncodeRequest request =
-                StandAloneRequest(size.sizeIndex, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
-                                  static_cast<int32_t>(data.size()), image.data());
+            EncodeRequest request = StandAloneRequest(
+                size.sizeIndex, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                static_cast<int32_t>(data.size()), image.data());
             ASSERT_EQ(EncodeSymbol(request), ResultOk) << ShowBytes(data);
             std::string content;
             DecodeInfo info;
@@ -142,9 +144,9 @@ TEST(MinimalRoundTrip, DataAtTheCapacityReadsBack)
             EXPECT_EQ(ShowBytes(content, 4000), ShowBytes(data, 4000));
             // One byte more never fits.
             const std::string more = data + data.substr(0, 1);
-            EncodeRequest over =
-                StandAloneRequest(size.sizeIndex, Minimal, reinterpret_cast<const uint8_t*>(more.data()),
-                                  static_cast<int32_t>(more.size()), image.data());
+            EncodeRequest over = StandAloneRequest(size.sizeIndex, Minimal,
+                                                   reinterpret_cast<const uint8_t*>(more.data()),
+                                                   static_cast<int32_t>(more.size()), image.data());
             EXPECT_EQ(EncodeSymbol(over), ResultEncodeFailed);
             EXPECT_EQ(over.errorDetail, DetailDataTooLong);
         }
@@ -156,19 +158,32 @@ TEST(MinimalRoundTrip, DataAtTheCapacityReadsBack)
 TEST(MinimalRoundTrip, GroupSeparatorAsFnc1)
 {
     const std::string cases[] = {
-        "\x1D" "0109501101020917\x1D" "10ABC123\x1D" "2112",
-        "\x1D" "01019396381403921122100617281021\x1D" "10KHQU8\x1D" "91UENSNQ4P2NY5IZFU365RA",
-        "A\x1D" "BCDEFGHIJKLMNOP\x1D\x1D" "abc",
-        "\x1D\x1D" "12",
+        "\x1D"
+        "0109501101020917\x1D"
+        "10ABC123\x1D"
+        "2112",
+        "\x1D"
+        "01019396381403921122100617281021\x1D"
+        "10KHQU8\x1D"
+        "91UENSNQ4P2NY5IZFU365RA",
+        "A\x1D"
+        "BCDEFGHIJKLMNOP\x1D\x1D"
+        "abc",
+        "\x1D\x1D"
+        "12",
         // A digit pair, then GS: as the second codeword 232 would read as the AIM flag.
-        "12\x1D" "34AB",
-        "\x1D" "12\x1D" "34",
+        "12\x1D"
+        "34AB",
+        "\x1D"
+        "12\x1D"
+        "34",
     };
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     for (const std::string& data : cases) {
         SCOPED_TRACE(ShowBytes(data));
-        EncodeRequest request = StandAloneRequest(9, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
-                                                  static_cast<int32_t>(data.size()), image.data());
+        EncodeRequest request =
+            StandAloneRequest(9, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                              static_cast<int32_t>(data.size()), image.data());
         request.gsAsFnc1 = 1;
         ASSERT_EQ(EncodeSymbol(request), ResultOk);
         std::string content;
@@ -178,7 +193,8 @@ TEST(MinimalRoundTrip, GroupSeparatorAsFnc1)
         EXPECT_EQ(info.symbologyIdentifier, gs1 ? "]d2" : "]d1");
         EXPECT_EQ(ShowBytes(content), ShowBytes(gs1 ? data.substr(1) : data));
         std::string marked;
-        ASSERT_TRUE(DecodeWithDmtxMarkingFnc1(image.data(), 32, 32, '~', &marked, &info)) << info.error;
+        ASSERT_TRUE(DecodeWithDmtxMarkingFnc1(image.data(), 32, 32, '~', &marked, &info))
+            << info.error;
         std::string expected = data;
         for (char& c : expected)
             if (c == '\x1D') c = '~';
@@ -191,10 +207,12 @@ TEST(MinimalRoundTrip, GroupSeparatorAsFnc1)
 // FNC1 takes 5.
 TEST(MinimalRoundTrip, DigitsSinglyWhereAPairWouldPutFnc1Second)
 {
-    const std::string data = "12\x1D" "34";
+    const std::string data = "12\x1D"
+                             "34";
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
-    EncodeRequest request = StandAloneRequest(1, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
-                                              static_cast<int32_t>(data.size()), image.data());
+    EncodeRequest request =
+        StandAloneRequest(1, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                          static_cast<int32_t>(data.size()), image.data());
     request.gsAsFnc1 = 1;
     EncodationReport report{};
     ASSERT_EQ(EncodeSymbolReported(request, &report), ResultOk);
@@ -214,8 +232,9 @@ TEST(MinimalRoundTrip, PrefixCodewordsStayInFront)
     // 13 capitals behind one codeword in 12x26 (16 data codewords).
     const std::string data = "ABCDEFGHIJKLM";
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
-    EncodeRequest request = StandAloneRequest(27, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
-                                              static_cast<int32_t>(data.size()), image.data());
+    EncodeRequest request =
+        StandAloneRequest(27, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                          static_cast<int32_t>(data.size()), image.data());
     request.prefixLength = 1;
     request.prefixCodewords = prefix;
     EncodationReport report{};
@@ -245,12 +264,26 @@ TEST(MinimalRoundTrip, SequencesJoinBackAtEverySplit)
         std::string body;
     };
     const SequenceCase cases[] = {
-        {2, 14, 14, 3, 1, "\x1D" "10AB\x1D" "2112345"},
-        {1, 12, 12, 4, 1, "\x1D" "10AB\x1D" "21X"},
-        {3, 16, 16, 3, 0, "ab\xC8\xC9" "ABCDEF123*>\r.,"},
-        {25, 8, 18, 4, 0, "\x1D" "A1\xE9z"},
+        {2, 14, 14, 3, 1,
+         "\x1D"
+         "10AB\x1D"
+         "2112345"},
+        {1, 12, 12, 4, 1,
+         "\x1D"
+         "10AB\x1D"
+         "21X"},
+        {3, 16, 16, 3, 0,
+         "ab\xC8\xC9"
+         "ABCDEF123*>\r.,"},
+        {25, 8, 18, 4, 0,
+         "\x1D"
+         "A1\xE9z"},
         // A GS that would be the second codeword of a share: found by the fuzzer.
-        {2, 14, 14, 3, 1, std::string("21\x1D" "B\0\x1D" "10234z", 12)},
+        {2, 14, 14, 3, 1,
+         std::string("21\x1D"
+                     "B\0\x1D"
+                     "10234z",
+                     12)},
     };
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
     for (const SequenceCase& c : cases) {
@@ -259,13 +292,14 @@ TEST(MinimalRoundTrip, SequencesJoinBackAtEverySplit)
             // Move the body by shift filler bytes, keeping its GS1 flag first.
             const bool flagged = c.gsAsFnc1 == 1 && data[0] == '\x1D';
             data.insert(flagged ? 1 : 0, std::string(shift, 'Q'));
-            SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " " + ShowBytes(data));
+            SCOPED_TRACE(std::to_string(c.rows) + "x" + std::to_string(c.cols) + " " +
+                         ShowBytes(data));
             std::string joined;
             bool fits = true;
             for (int position = 1; position <= c.count; position++) {
-                EncodeRequest request = StandAloneRequest(c.sizeIndex, Minimal,
-                                                          reinterpret_cast<const uint8_t*>(data.data()),
-                                                          static_cast<int32_t>(data.size()), image.data());
+                EncodeRequest request = StandAloneRequest(
+                    c.sizeIndex, Minimal, reinterpret_cast<const uint8_t*>(data.data()),
+                    static_cast<int32_t>(data.size()), image.data());
                 request.symbolCount = c.count;
                 request.symbolPosition = position;
                 request.fileId1 = 12;
@@ -277,7 +311,8 @@ TEST(MinimalRoundTrip, SequencesJoinBackAtEverySplit)
                     fits = false;
                     break;
                 }
-                ASSERT_EQ(result, ResultOk) << "symbol " << position << ", detail " << request.errorDetail;
+                ASSERT_EQ(result, ResultOk)
+                    << "symbol " << position << ", detail " << request.errorDetail;
                 std::string content;
                 DecodeInfo info;
                 ASSERT_TRUE(DecodeSymbol(image.data(), c.rows, c.cols, &content, &info))
@@ -301,7 +336,7 @@ TEST(MinimalRoundTrip, AutomaticModeNoLongerRefusesDataThatFits)
     struct MendCase {
         const char* why;
         std::string data;
-        int32_t firstSize;   // every square and rectangle from this capacity on holds it in ASCII
+        int32_t firstSize;  // every square and rectangle from this capacity on holds it in ASCII
     };
     const MendCase cases[] = {
         {"X12 chosen before a byte above 127", "\xC0*AAAAAAAAAA*", 14},
@@ -315,13 +350,15 @@ TEST(MinimalRoundTrip, AutomaticModeNoLongerRefusesDataThatFits)
         for (const IsoSize& size : IsoSizes) {
             if (size.dataCodewords < c.firstSize) continue;
             SCOPED_TRACE(std::to_string(size.rows) + "x" + std::to_string(size.cols));
-            ASSERT_EQ(EncodeDataMatrix(size.sizeIndex, 0, reinterpret_cast<const uint8_t*>(c.data.data()),
+            ASSERT_EQ(EncodeDataMatrix(size.sizeIndex, 0,
+                                       reinterpret_cast<const uint8_t*>(c.data.data()),
                                        static_cast<int32_t>(c.data.size()), image.data(),
                                        static_cast<int32_t>(image.size()), nullptr, 0),
                       ResultOk);
             std::string content;
             DecodeInfo info;
-            ASSERT_TRUE(DecodeSymbol(image.data(), size.rows, size.cols, &content, &info)) << info.error;
+            ASSERT_TRUE(DecodeSymbol(image.data(), size.rows, size.cols, &content, &info))
+                << info.error;
             EXPECT_EQ(ShowBytes(content), ShowBytes(c.data));
         }
     }

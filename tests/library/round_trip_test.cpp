@@ -91,8 +91,7 @@ std::string Run(Random& random, int kind, size_t length)
         }
     }
     // X12 runs end on a terminator, which is what makes the look-ahead prefer X12 to C40.
-    if (kind == 3 && !run.empty())
-        run.back() = "\r*>"[random.Next() % 3];
+    if (kind == 3 && !run.empty()) run.back() = "\r*>"[random.Next() % 3];
     return run;
 }
 
@@ -103,9 +102,7 @@ std::string Generate(Source source)
     while (bytes.size() < SourceLength) {
         switch (source) {
         case Source::Digits: bytes += random.From(DigitSet); break;
-        case Source::EveryByte:
-            bytes += static_cast<char>((bytes.size() * 167 + 13) % 256);
-            break;
+        case Source::EveryByte: bytes += static_cast<char>((bytes.size() * 167 + 13) % 256); break;
         case Source::Binary: bytes += static_cast<char>(random.Next() % 256); break;
         case Source::Ascii7: bytes += static_cast<char>(random.Next() % 128); break;
         case Source::C40Native: bytes += random.From(C40Set); break;
@@ -137,8 +134,7 @@ const std::string& SourceBytes(Source source)
 {
     static std::map<Source, std::string> cache;
     auto found = cache.find(source);
-    if (found == cache.end())
-        found = cache.emplace(source, Generate(source)).first;
+    if (found == cache.end()) found = cache.emplace(source, Generate(source)).first;
     return found->second;
 }
 
@@ -164,8 +160,7 @@ const ModeSources ModeTable[] = {
       Source::Mixture2}},
     {Ecc200ModeX12, {Source::X12Native, Source::Digits, Source::C40Native}},
     {Ecc200ModeEdifact, {Source::EdifactNative, Source::Digits, Source::C40Native}},
-    {Ecc200ModeBase256,
-     {Source::Binary, Source::EveryByte, Source::Digits, Source::Mixture3}},
+    {Ecc200ModeBase256, {Source::Binary, Source::EveryByte, Source::Digits, Source::Mixture3}},
 };
 
 int32_t Encode(const IsoSize& size, int32_t mode, const std::string& data,
@@ -186,8 +181,7 @@ std::string Describe(const IsoSize& size, int32_t mode, Source source, size_t le
 }
 
 // Encodes and decodes one input; reports every difference with what the reader returned.
-void ExpectRoundTrip(const IsoSize& size, const ModeSources& mode, Source source,
-                     size_t length)
+void ExpectRoundTrip(const IsoSize& size, const ModeSources& mode, Source source, size_t length)
 {
     const std::string data = SourceBytes(source).substr(0, length);
     std::vector<uint8_t> image;
@@ -215,8 +209,7 @@ void ExpectRoundTrip(const IsoSize& size, const ModeSources& mode, Source source
 // bisection's edge: a few schemes fit n and n + 2 bytes but not n + 1 (end-of-data rules
 // that need one codeword more for a leftover than for a completed pair). Every length tried
 // must give 0 or 100; the fitting lengths of the scan are added to *edges.
-int LongestFit(const IsoSize& size, const ModeSources& mode, Source source,
-               std::set<size_t>* edges)
+int LongestFit(const IsoSize& size, const ModeSources& mode, Source source, std::set<size_t>* edges)
 {
     const std::string& bytes = SourceBytes(source);
     std::vector<uint8_t> image;
@@ -259,27 +252,22 @@ TEST_P(RoundTrip, EveryModeUpToTheCapacity)
             // X12 latch followed at once by the unlatch 254, which is what these modes write
             // for fewer than three values (under three bytes): a reader fault, since zxing
             // reads the same inputs in every other size. They are left out of 144x144 only.
-            const bool latchUnlatch = large && (mode.mode == Ecc200ModeC40 ||
-                                                mode.mode == Ecc200ModeText ||
-                                                mode.mode == Ecc200ModeX12);
+            const bool latchUnlatch =
+                large && (mode.mode == Ecc200ModeC40 || mode.mode == Ecc200ModeText ||
+                          mode.mode == Ecc200ModeX12);
             const size_t shortest = latchUnlatch ? 3 : 0;
-            for (size_t length = shortest; length <= 3; ++length)
-                lengths.insert(length);
+            for (size_t length = shortest; length <= 3; ++length) lengths.insert(length);
             lengths.insert(std::max(shortest, longest / 2));
-            if (longest >= 1)
-                lengths.insert(longest - 1);
-            if (longest >= 2 && !large)
-                lengths.insert(longest - 2);
+            if (longest >= 1) lengths.insert(longest - 1);
+            if (longest >= 2 && !large) lengths.insert(longest - 2);
             for (size_t length : lengths) {
-                if (length > longest || length < shortest)
-                    continue;
+                if (length > longest || length < shortest) continue;
                 std::vector<uint8_t> image;
                 // Between the short inputs and the edge a length may not fit (the gaps the
                 // scan above knows); only fitting lengths are read back.
                 const int32_t result =
                     Encode(size, mode.mode, SourceBytes(source).substr(0, length), &image);
-                if (result == DetailDataTooLong)
-                    continue;
+                if (result == DetailDataTooLong) continue;
                 ExpectRoundTrip(size, mode, source, length);
             }
         }
@@ -297,17 +285,14 @@ TEST_P(RoundTrip, CapacitiesOfTheStandard)
         int32_t mode;
         Source source;
         int capacity;
-        bool everyShorter;   // also every shorter length (the look-ahead makes it slow)
+        bool everyShorter;  // also every shorter length (the look-ahead makes it slow)
     };
     const ModeSources* byMode[7];
-    for (const ModeSources& mode : ModeTable)
-        byMode[mode.mode] = &mode;
+    for (const ModeSources& mode : ModeTable) byMode[mode.mode] = &mode;
     const CapacityCase cases[] = {
         {"numeric capacity in ASCII", Ecc200ModeAscii, Source::Digits, size.numeric, true},
-        {"numeric capacity in automatic mode", Ecc200ModeAuto, Source::Digits, size.numeric,
-         false},
-        {"alphanumeric capacity in C40", Ecc200ModeC40, Source::C40Native, size.alphanumeric,
-         true},
+        {"numeric capacity in automatic mode", Ecc200ModeAuto, Source::Digits, size.numeric, false},
+        {"alphanumeric capacity in C40", Ecc200ModeC40, Source::C40Native, size.alphanumeric, true},
         {"the same count of lower case in Text", Ecc200ModeText, Source::TextNative,
          size.alphanumeric, true},
         {"byte capacity in Base 256", Ecc200ModeBase256, Source::Binary, size.byte, true},

@@ -46,13 +46,12 @@ std::string Describe(const Sequence& s, size_t length)
 bool SequenceFits(const Sequence& s, const std::string& data)
 {
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
-    EncodeRequest request = Request(s.sizeIndex, s.count, s.count, s.fileId1, s.fileId2,
-                                    s.gsAsFnc1, 0, data, image.data());
+    EncodeRequest request = Request(s.sizeIndex, s.count, s.count, s.fileId1, s.fileId2, s.gsAsFnc1,
+                                    0, data, image.data());
     const int32_t result = EncodeSymbol(request);
     EXPECT_TRUE(result == ResultOk ||
                 (result == ResultEncodeFailed && request.errorDetail == DetailDataTooLong))
-        << Describe(s, data.size()) << ": result " << result << ", detail "
-        << request.errorDetail;
+        << Describe(s, data.size()) << ": result " << result << ", detail " << request.errorDetail;
     return result == ResultOk;
 }
 
@@ -77,7 +76,8 @@ void ExpectSequenceRoundTrip(const Sequence& s, const std::string& data,
         EncodeRequest request = Request(s.sizeIndex, s.count, position, s.fileId1, s.fileId2,
                                         s.gsAsFnc1, position % 7, data, image.data());
         ASSERT_EQ(EncodeSymbol(request), ResultOk) << "detail " << request.errorDetail;
-        EXPECT_EQ(request.mode, s.gsAsFnc1 ? Ecc200ModeAscii : Ecc200ModeBase256) << "the sequence fixes the scheme";
+        EXPECT_EQ(request.mode, s.gsAsFnc1 ? Ecc200ModeAscii : Ecc200ModeBase256)
+            << "the sequence fixes the scheme";
         ASSERT_EQ(request.resultRows, size->rows);
         ASSERT_EQ(request.resultCols, size->cols);
         std::string content;
@@ -116,13 +116,10 @@ bool SplitFnc1Sequence(const std::string& data, int count, int perSymbol,
             const unsigned char c = static_cast<unsigned char>(data[i]);
             const bool pair = i + 1 < data.size() && isDigit(data[i]) && isDigit(data[i + 1]);
             const int cost = !pair && c >= 128 ? 2 : 1;
-            if (used + cost > perSymbol)
-                break;
+            if (used + cost > perSymbol) break;
             const size_t bytes = pair ? 2 : 1;
-            if (c == 0x1D && used <= 1)
-                (used == 0 ? first : second) = true;
-            else
-                piece.content += data.substr(i, bytes);
+            if (c == 0x1D && used <= 1) (used == 0 ? first : second) = true;
+            else piece.content += data.substr(i, bytes);
             i += bytes;
             used += cost;
         }
@@ -142,16 +139,11 @@ std::string SequenceInput(size_t length, uint32_t seed)
     while (bytes.size() < length) {
         state = state * 1103515245u + 12345u;
         const uint32_t pick = (state >> 16) % 100;
-        if (pick < 30)
-            bytes += static_cast<char>('A' + pick % 26);
-        else if (pick < 60)
-            bytes += static_cast<char>('0' + pick % 10);
-        else if (pick < 70)
-            bytes += '\x1D';
-        else if (pick < 85)
-            bytes += static_cast<char>('a' + pick % 26);
-        else
-            bytes += static_cast<char>(128 + (state >> 8) % 128);
+        if (pick < 30) bytes += static_cast<char>('A' + pick % 26);
+        else if (pick < 60) bytes += static_cast<char>('0' + pick % 10);
+        else if (pick < 70) bytes += '\x1D';
+        else if (pick < 85) bytes += static_cast<char>('a' + pick % 26);
+        else bytes += static_cast<char>(128 + (state >> 8) % 128);
     }
     bytes.resize(length);
     return bytes;
@@ -160,9 +152,9 @@ std::string SequenceInput(size_t length, uint32_t seed)
 // Sequences of 2 to 16 symbols over small and large sizes, squares and rectangles, with
 // file identifications at both ends of their range.
 const Sequence Fnc1Sequences[] = {
-    {1, 2, 1, 1, 1},      {25, 3, 254, 254, 1}, {3, 4, 17, 42, 1},   {26, 5, 1, 254, 1},
-    {7, 6, 254, 1, 1},    {27, 7, 100, 200, 1}, {11, 8, 5, 6, 1},    {29, 9, 9, 9, 1},
-    {15, 10, 33, 44, 1},  {30, 11, 2, 3, 1},    {9, 12, 77, 1, 1},   {5, 13, 1, 77, 1},
+    {1, 2, 1, 1, 1},      {25, 3, 254, 254, 1},  {3, 4, 17, 42, 1},  {26, 5, 1, 254, 1},
+    {7, 6, 254, 1, 1},    {27, 7, 100, 200, 1},  {11, 8, 5, 6, 1},   {29, 9, 9, 9, 1},
+    {15, 10, 33, 44, 1},  {30, 11, 2, 3, 1},     {9, 12, 77, 1, 1},  {5, 13, 1, 77, 1},
     {2, 14, 250, 251, 1}, {28, 15, 128, 129, 1}, {1, 16, 12, 34, 1}, {13, 16, 201, 102, 1},
 };
 
@@ -185,16 +177,13 @@ TEST(StructuredAppend, Fnc1SequencesSplitAsTheAsciiRulesSay)
             (SequenceFits(s, source.substr(0, middle)) ? low : high) = middle;
         }
         std::vector<size_t> lengths = {0, 1, low / 2, low};
-        if (low >= 1)
-            lengths.push_back(low - 1);
-        for (size_t length = high; length < high + 4; ++length)
-            lengths.push_back(length);
+        if (low >= 1) lengths.push_back(low - 1);
+        for (size_t length = high; length < high + 4; ++length) lengths.push_back(length);
         for (size_t length : lengths) {
             const std::string data = source.substr(0, length);
             const bool fits = SplitFnc1Sequence(data, s.count, perSymbol, &pieces);
             EXPECT_EQ(SequenceFits(s, data), fits) << Describe(s, length);
-            if (fits)
-                ExpectSequenceRoundTrip(s, data, pieces);
+            if (fits) ExpectSequenceRoundTrip(s, data, pieces);
         }
     }
 }
@@ -203,11 +192,11 @@ TEST(StructuredAppend, Fnc1SequencesSplitAsTheAsciiRulesSay)
 // (header 4, latch 1, length field 1 or 2), the length field being 2 when the whole input is
 // 250 bytes or more and the symbol has 257 data codewords or more.
 const Sequence Base256Sequences[] = {
-    {2, 2, 1, 1, 0},     {26, 3, 254, 254, 0}, {3, 4, 17, 42, 0},    {4, 5, 1, 254, 0},
-    {27, 6, 254, 1, 0},  {5, 7, 100, 200, 0},      {30, 8, 5, 6, 0},     {8, 9, 9, 9, 0},
-    {29, 10, 33, 44, 0}, {2, 11, 2, 3, 0},         {3, 12, 77, 1, 0},    {28, 13, 1, 77, 0},
-    {6, 14, 250, 251, 0}, {10, 15, 128, 129, 0},   {2, 16, 12, 34, 0},   {15, 2, 201, 102, 0},
-    {16, 3, 3, 4, 0},    {14, 4, 7, 8, 0},
+    {2, 2, 1, 1, 0},      {26, 3, 254, 254, 0},  {3, 4, 17, 42, 0},  {4, 5, 1, 254, 0},
+    {27, 6, 254, 1, 0},   {5, 7, 100, 200, 0},   {30, 8, 5, 6, 0},   {8, 9, 9, 9, 0},
+    {29, 10, 33, 44, 0},  {2, 11, 2, 3, 0},      {3, 12, 77, 1, 0},  {28, 13, 1, 77, 0},
+    {6, 14, 250, 251, 0}, {10, 15, 128, 129, 0}, {2, 16, 12, 34, 0}, {15, 2, 201, 102, 0},
+    {16, 3, 3, 4, 0},     {14, 4, 7, 8, 0},
 };
 
 TEST(StructuredAppend, Base256SequencesCarryFixedShares)
@@ -278,14 +267,26 @@ TEST(StructuredAppend, GroupSeparatorAsFnc1StandAlone)
         std::string data;
         bool gs1;
     };
-    const std::string gs1Data = "\x1D" "0109501101020917\x1D" "10ABC123\x1D" "2112";
+    const std::string gs1Data = "\x1D"
+                                "0109501101020917\x1D"
+                                "10ABC123\x1D"
+                                "2112";
     const Fnc1Case cases[] = {
         {"ASCII, FNC1 first and in the middle", 1, gs1Data, true},
         {"C40, FNC1 behind the latch and in the middle", 2, gs1Data, false},
         {"Text, FNC1 behind the latch and in the middle", 3, gs1Data, false},
-        {"ASCII, FNC1 in the middle only", 1, "AB\x1D" "CD", false},
-        {"C40, FNC1 in the middle only", 2, "AB\x1D" "CD", false},
-        {"Text, FNC1 in the middle only", 3, "ab\x1D" "cd", false},
+        {"ASCII, FNC1 in the middle only", 1,
+         "AB\x1D"
+         "CD",
+         false},
+        {"C40, FNC1 in the middle only", 2,
+         "AB\x1D"
+         "CD",
+         false},
+        {"Text, FNC1 in the middle only", 3,
+         "ab\x1D"
+         "cd",
+         false},
     };
     for (const Fnc1Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -308,8 +309,7 @@ TEST(StructuredAppend, GroupSeparatorAsFnc1StandAlone)
             std::string expected = c.data;
             if (gsAsFnc1 == 1)
                 for (char& byte : expected)
-                    if (byte == '\x1D')
-                        byte = '~';
+                    if (byte == '\x1D') byte = '~';
             EXPECT_EQ(ShowBytes(marked), ShowBytes(expected));
         }
     }

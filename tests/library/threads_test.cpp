@@ -21,7 +21,7 @@ struct Job {
     int sizeIndex;
     int32_t mode;
     std::string data;
-    std::vector<uint8_t> image;   // the image of the same call made alone
+    std::vector<uint8_t> image;  // the image of the same call made alone
 };
 
 // Different sizes (small to 144x144, squares and rectangles), modes and data, so that two
@@ -78,8 +78,7 @@ TEST(Threads, ConcurrentCallsGiveTheImagesOfLoneCalls)
     for (int t = 0; t < ThreadCount; ++t)
         threads.emplace_back([&, t] {
             ready.fetch_add(1);
-            while (!go.load())
-                std::this_thread::yield();
+            while (!go.load()) std::this_thread::yield();
             std::vector<uint8_t> image;
             for (int round = 0; round < Rounds; ++round)
                 for (size_t j = 0; j < jobs.size(); ++j) {
@@ -87,21 +86,17 @@ TEST(Threads, ConcurrentCallsGiveTheImagesOfLoneCalls)
                     const Job& job = jobs[(j * 3 + static_cast<size_t>(t)) % jobs.size()];
                     const int32_t result = RunJob(job, &image);
                     if ((result != ResultOk || image != job.image) && mismatches[t].empty())
-                        mismatches[t] = "thread " + std::to_string(t) + ", round " +
-                                        std::to_string(round) + ", sizeIndex " +
-                                        std::to_string(job.sizeIndex) + ", mode " +
-                                        std::to_string(job.mode) + ": result " +
-                                        std::to_string(result) +
-                                        (result == ResultOk ? ", image differs" : "");
+                        mismatches[t] =
+                            "thread " + std::to_string(t) + ", round " + std::to_string(round) +
+                            ", sizeIndex " + std::to_string(job.sizeIndex) + ", mode " +
+                            std::to_string(job.mode) + ": result " + std::to_string(result) +
+                            (result == ResultOk ? ", image differs" : "");
                 }
         });
-    while (ready.load() < ThreadCount)
-        std::this_thread::yield();
+    while (ready.load() < ThreadCount) std::this_thread::yield();
     go.store(true);
-    for (std::thread& thread : threads)
-        thread.join();
-    for (const std::string& mismatch : mismatches)
-        EXPECT_EQ(mismatch, "");
+    for (std::thread& thread : threads) thread.join();
+    for (const std::string& mismatch : mismatches) EXPECT_EQ(mismatch, "");
 }
 
 }  // namespace

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "oracle/readers.h"
 #include "ecc200.h"
+#include "oracle/readers.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ std::vector<uint8_t> AsciiCodewords(const std::vector<uint8_t>& bytes)
 
 TEST(TiedThenDigits, FillsTheSymbolInAsciiAndReadsBack)
 {
-    const int32_t sizes[] = {14, 18, 23};   // 52x52, 88x88, 144x144
+    const int32_t sizes[] = {14, 18, 23};  // 52x52, 88x88, 144x144
     for (int32_t size : sizes) {
         for (bool spaced : {false, true}) {
             const size_t stretch = static_cast<size_t>(Ecc200DataCapacity(size)) / 2;
@@ -56,7 +56,8 @@ TEST(TiedThenDigits, FillsTheSymbolInAsciiAndReadsBack)
                       0);
             std::string bytes;
             DecodeInfo info;
-            ASSERT_TRUE(DecodeSymbol(image.data(), rows, cols, &bytes, &info)) << info.reader << ": " << info.error;
+            ASSERT_TRUE(DecodeSymbol(image.data(), rows, cols, &bytes, &info))
+                << info.reader << ": " << info.error;
             EXPECT_EQ(bytes, std::string(input.begin(), input.end()));
             EXPECT_EQ(info.dataCodewords, AsciiCodewords(input));
         }
@@ -68,11 +69,12 @@ TEST(TiedThenDigits, FarTooLongGivesDataTooLong)
     for (size_t length : {size_t(4096), size_t(1) << 20}) {
         const std::vector<uint8_t> input = TiedThenDigits(length / 3, length - length / 3, true);
         std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES, 7);
-        EXPECT_EQ(EncodeDataMatrix(23, 0, input.data(), static_cast<int32_t>(input.size()), image.data(),
-                                   144 * 144, nullptr, 0),
+        EXPECT_EQ(EncodeDataMatrix(23, 0, input.data(), static_cast<int32_t>(input.size()),
+                                   image.data(), 144 * 144, nullptr, 0),
                   DetailDataTooLong)
             << length << " bytes";
-        EXPECT_EQ(image, std::vector<uint8_t>(ECC200_MAX_IMAGE_BYTES, 7)) << "a refusal writes no image";
+        EXPECT_EQ(image, std::vector<uint8_t>(ECC200_MAX_IMAGE_BYTES, 7))
+            << "a refusal writes no image";
     }
 }
 

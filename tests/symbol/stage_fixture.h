@@ -26,10 +26,7 @@ inline void PrintTo(EncodationMode mode, std::ostream* os)
 
 using Bytes = std::vector<uint8_t>;
 
-inline Bytes BytesOf(const std::string& text)
-{
-    return Bytes(text.begin(), text.end());
-}
+inline Bytes BytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 inline Bytes Concat(Bytes a, const Bytes& b)
 {
@@ -42,7 +39,7 @@ inline Bytes Concat(Bytes a, const Bytes& b)
 struct StageFixture {
     Bytes input;
     Bytes image;
-    uint8_t emptyInput = 0;   // inputData must not be null even for empty data
+    uint8_t emptyInput = 0;  // inputData must not be null even for empty data
     EncodeRequest request{};
     SymbolState state{};
 
@@ -53,14 +50,17 @@ struct StageFixture {
         request = SequenceRequest(sizeIndex, mode, input.empty() ? &emptyInput : input.data(),
                                   static_cast<int32_t>(input.size()), image.data(), symbolCount,
                                   symbolPosition, 1, 1, gsAsFnc1);
-        request.errorDetail = -1;   // InitSymbolState sets it to 0
+        request.errorDetail = -1;  // InitSymbolState sets it to 0
         InitSymbolState(request, state);
     }
     StageFixture(const StageFixture&) = delete;
     StageFixture& operator=(const StageFixture&) = delete;
 
     // Shrinks the capacity so that exactly `freeCodewords` codewords fit behind the stream.
-    void LimitFree(int32_t freeCodewords) { state.dataCodewords = state.codewordCount + freeCodewords; }
+    void LimitFree(int32_t freeCodewords)
+    {
+        state.dataCodewords = state.codewordCount + freeCodewords;
+    }
 
     Bytes Stream() const { return Bytes(state.codewords, state.codewords + state.codewordCount); }
 };

@@ -48,7 +48,8 @@ TEST(SymbolSizeTable, EveryRowKeepsTheRelations)
         EXPECT_EQ(s.regionCols % 2, 0);
         // The codewords fill the mapping matrix; four sizes leave the 2x2 corner pattern.
         const bool fourLeft = i == 1 || i == 3 || i == 5 || i == 7;
-        EXPECT_EQ(8 * (s.dataCodewords + s.eccCodewords) + (fourLeft ? 4 : 0), s.matrixRows * s.matrixCols);
+        EXPECT_EQ(8 * (s.dataCodewords + s.eccCodewords) + (fourLeft ? 4 : 0),
+                  s.matrixRows * s.matrixCols);
         if (i == 23 || i == 24) {
             // Both rows of 144x144 count both block groups: 8 x 156 + 2 x 155 and 10 x 62.
             EXPECT_EQ(156 * 8 + 155 * 2, s.dataCodewords);
@@ -117,8 +118,8 @@ TEST(SymbolSizeTable, DmreRowsKeepTheRelations)
         int16_t rows, cols, dataCodewords;
     };
     const DmreRow expected[DmreSizeCount] = {
-        {8, 48, 18},  {8, 64, 24},  {8, 80, 32},  {8, 96, 38},  {8, 120, 49}, {8, 144, 63},
-        {12, 64, 43}, {12, 88, 64}, {16, 64, 62}, {20, 36, 44}, {20, 44, 56}, {20, 64, 84},
+        {8, 48, 18},  {8, 64, 24},  {8, 80, 32},   {8, 96, 38},  {8, 120, 49}, {8, 144, 63},
+        {12, 64, 43}, {12, 88, 64}, {16, 64, 62},  {20, 36, 44}, {20, 44, 56}, {20, 64, 84},
         {22, 48, 72}, {24, 48, 80}, {24, 64, 108}, {26, 40, 70}, {26, 48, 90}, {26, 64, 118},
     };
     for (int32_t i = FirstDmreSizeIndex; i < CoreSizeCount; ++i) {

@@ -16,10 +16,13 @@ TEST(ToolBatch, GoodLinesAreWrittenAndBadOnesReported)
     TempDir dir;
     // Line 2 is empty (skipped), line 4 has a bad escape, line 5 does not fit 12x12, line 6
     // ends with CR LF.
-    const std::string lines = "first\n\n3rd\\x41\nbad\\q\n" "0123456789012\n" "sixth\r\nseven";
+    const std::string lines = "first\n\n3rd\\x41\nbad\\q\n"
+                              "0123456789012\n"
+                              "sixth\r\nseven";
     ASSERT_TRUE(WriteFileBytes(dir.File("lines.txt"), lines));
     ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
-    ToolRun run = RunTool({"--batch", dir.File("lines.txt"), "--esc", "-s", "12x12", "-o", dir.File("out/%03d.png")});
+    ToolRun run = RunTool(
+        {"--batch", dir.File("lines.txt"), "--esc", "-s", "12x12", "-o", dir.File("out/%03d.png")});
     // A bad escape is a usage error and outranks data that does not fit.
     EXPECT_EQ(run.exitCode, 2) << Describe(run);
     EXPECT_EQ(ListFolder(dir.File("out")),
@@ -38,12 +41,15 @@ TEST(ToolBatch, ThreadsChangeNothingButSpeed)
 {
     TempDir dir;
     std::string lines;
-    for (int i = 0; i < 60; ++i) lines += "item " + std::to_string(i * 7919) + (i % 3 == 0 ? " mixed Case" : "") + "\n";
+    for (int i = 0; i < 60; ++i)
+        lines += "item " + std::to_string(i * 7919) + (i % 3 == 0 ? " mixed Case" : "") + "\n";
     ASSERT_TRUE(WriteFileBytes(dir.File("lines.txt"), lines));
     ASSERT_EQ(mkdir(dir.File("one").c_str(), 0755), 0);
     ASSERT_EQ(mkdir(dir.File("many").c_str(), 0755), 0);
-    ToolRun one = RunTool({"--batch", dir.File("lines.txt"), "-j", "1", "-o", dir.File("one/%d.svg")});
-    ToolRun many = RunTool({"--batch", dir.File("lines.txt"), "-j", "8", "-o", dir.File("many/%d.svg")});
+    ToolRun one =
+        RunTool({"--batch", dir.File("lines.txt"), "-j", "1", "-o", dir.File("one/%d.svg")});
+    ToolRun many =
+        RunTool({"--batch", dir.File("lines.txt"), "-j", "8", "-o", dir.File("many/%d.svg")});
     ASSERT_EQ(one.exitCode, 0) << Describe(one);
     ASSERT_EQ(many.exitCode, 0) << Describe(many);
     std::vector<std::string> names = ListFolder(dir.File("one"));
@@ -63,11 +69,14 @@ TEST(ToolBatch, ThreadsChangeNothingButSpeed)
 TEST(ToolBatch, Gs1PerLine)
 {
     TempDir dir;
-    const std::string lines = "(01)09501101530003(10)LOT1\n(01)09501101530008(10)LOT2\n(00)106141411234567897\n";
+    const std::string lines =
+        "(01)09501101530003(10)LOT1\n(01)09501101530008(10)LOT2\n(00)106141411234567897\n";
     ASSERT_TRUE(WriteFileBytes(dir.File("gs1.txt"), lines));
     ToolRun run = RunTool({"--batch", dir.File("gs1.txt"), "--gs1", "-o", dir.File("g%d.png")});
     EXPECT_EQ(run.exitCode, 1) << Describe(run);
-    EXPECT_NE(run.err.find("line 2: GS1 element (01)09501101530008: check digit"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("line 2: GS1 element (01)09501101530008: check digit"),
+              std::string::npos)
+        << run.err;
     Reading first = ReadToolFile(dir.File("g01.png"));
     ExpectContent(first, "010950110153000310LOT1");
     EXPECT_TRUE(first.gs1);
@@ -83,7 +92,8 @@ TEST(ToolBatch, ProgressBarOnATerminal)
     ASSERT_TRUE(WriteFileBytes(dir.File("lines.txt"), lines));
     ToolRun run = RunToolOnTerminal({"--batch", dir.File("lines.txt"), "-o", dir.File("%d.png")});
     EXPECT_EQ(run.exitCode, 0) << run.out;
-    EXPECT_NE(run.out.find("20/20"), std::string::npos) << "the bar shows the count done: " << run.out;
+    EXPECT_NE(run.out.find("20/20"), std::string::npos)
+        << "the bar shows the count done: " << run.out;
     EXPECT_NE(run.out.find("20 of 20 symbols written"), std::string::npos) << run.out;
 
     // Not on a terminal: no bar, only the summary.
@@ -104,11 +114,23 @@ TEST(ToolBatch, BatchMisuse)
     TempDir dir;
     ASSERT_TRUE(WriteFileBytes(dir.File("lines.txt"), "a\nb\n"));
     const BatchErrorCase cases[] = {
-        {"a missing batch file", {"--batch", dir.File("missing.txt"), "-o", dir.File("%d.png")}, 3, "cannot read"},
-        {"a pattern without a number", {"--batch", dir.File("lines.txt"), "-o", dir.File("same.png")}, 2, "number"},
-        {"a pattern with two numbers", {"--batch", dir.File("lines.txt"), "-o", dir.File("%d-%d.png")}, 2, "number"},
+        {"a missing batch file",
+         {"--batch", dir.File("missing.txt"), "-o", dir.File("%d.png")},
+         3,
+         "cannot read"},
+        {"a pattern without a number",
+         {"--batch", dir.File("lines.txt"), "-o", dir.File("same.png")},
+         2,
+         "number"},
+        {"a pattern with two numbers",
+         {"--batch", dir.File("lines.txt"), "-o", dir.File("%d-%d.png")},
+         2,
+         "number"},
         {"no -o at all", {"--batch", dir.File("lines.txt")}, 2, "-o"},
-        {"data besides the batch", {"--batch", dir.File("lines.txt"), "-o", dir.File("%d.png"), "extra"}, 2, "--batch"},
+        {"data besides the batch",
+         {"--batch", dir.File("lines.txt"), "-o", dir.File("%d.png"), "extra"},
+         2,
+         "--batch"},
         {"-j without a batch", {"-j", "4", "x"}, 2, "-j"},
     };
     for (const BatchErrorCase& c : cases) {
@@ -124,8 +146,8 @@ TEST(ToolBatch, BatchMisuse)
 // default, folders made, and never two lines into one file.
 struct NamingCase {
     const char* why;
-    std::string pattern;             // under the temporary folder
-    std::string lines;               // the batch file
+    std::string pattern;  // under the temporary folder
+    std::string lines;    // the batch file
     bool fromStandardInput;
     int exitCode;
     std::string message;             // a part of standard error
@@ -140,7 +162,8 @@ void ListTree(const std::string& folder, const std::string& prefix, std::vector<
     for (const std::string& name : ListFolder(folder)) {
         struct stat info;
         std::string path = folder + "/" + name;
-        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) ListTree(path, prefix + name + "/", files);
+        if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+            ListTree(path, prefix + name + "/", files);
         else files.push_back(prefix + name);
     }
 }
@@ -152,22 +175,78 @@ TEST(ToolBatch, NamesFromThePattern)
     const std::string twelve = "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n";
     const std::string wide(32, '0');
     const NamingCase cases[] = {
-        {"%032d: a width over 31 is honoured, each line its own file", "w/%032d.txt", "a\nb\nc\n", false, 0,
+        {"%032d: a width over 31 is honoured, each line its own file",
+         "w/%032d.txt",
+         "a\nb\nc\n",
+         false,
+         0,
          "3 of 3 symbols written",
-         {"w/" + wide.substr(0, 31) + "1.txt", "w/" + wide.substr(0, 31) + "2.txt", "w/" + wide.substr(0, 31) + "3.txt"}},
-        {"a width that makes names too long is refused up front", "%300d.txt", "a\n", false, 2,
-         "the file names would be longer than 255 bytes", {}},
-        {"another conversion is refused up front", "%x.txt", "a\n", false, 2, "only %d, %Nd and %0Nd", {}},
-        {"a flag printf has but names do not need", "%-3d.txt", "a\n", false, 2, "only %d, %Nd and %0Nd", {}},
-        {"%5d pads with spaces, as printf does", "%5d.txt", "a\n", false, 0, "1 of 1", {"    1.txt"}},
-        {"%d is zero-padded to the width of the last line number", "%d.txt", twelve, false, 0, "12 of 12",
-         {"01.txt", "02.txt", "03.txt", "04.txt", "05.txt", "06.txt", "07.txt", "08.txt", "09.txt", "10.txt", "11.txt",
-          "12.txt"}},
-        {"from a pipe the count is unknown: six digits", "%d.txt", "a\nb\n", true, 0, "2 of 2", {"000001.txt", "000002.txt"}},
-        {"missing folders are made", "deep/er/%d.txt", "a\n", false, 0, "1 of 1", {"deep/er/01.txt"}},
-        {"a folder per line", "%d/label.txt", "a\nb\n", false, 0, "2 of 2", {"01/label.txt", "02/label.txt"}},
-        {"two lines that would meet in one file: the second is refused", "x/%d/../same.txt", "first\nsecond\n", false, 2,
-         "line 2: another line already wrote", {"x/01/", "x/02/", "x/same.txt"}},
+         {"w/" + wide.substr(0, 31) + "1.txt", "w/" + wide.substr(0, 31) + "2.txt",
+          "w/" + wide.substr(0, 31) + "3.txt"}},
+        {"a width that makes names too long is refused up front",
+         "%300d.txt",
+         "a\n",
+         false,
+         2,
+         "the file names would be longer than 255 bytes",
+         {}},
+        {"another conversion is refused up front",
+         "%x.txt",
+         "a\n",
+         false,
+         2,
+         "only %d, %Nd and %0Nd",
+         {}},
+        {"a flag printf has but names do not need",
+         "%-3d.txt",
+         "a\n",
+         false,
+         2,
+         "only %d, %Nd and %0Nd",
+         {}},
+        {"%5d pads with spaces, as printf does",
+         "%5d.txt",
+         "a\n",
+         false,
+         0,
+         "1 of 1",
+         {"    1.txt"}},
+        {"%d is zero-padded to the width of the last line number",
+         "%d.txt",
+         twelve,
+         false,
+         0,
+         "12 of 12",
+         {"01.txt", "02.txt", "03.txt", "04.txt", "05.txt", "06.txt", "07.txt", "08.txt", "09.txt",
+          "10.txt", "11.txt", "12.txt"}},
+        {"from a pipe the count is unknown: six digits",
+         "%d.txt",
+         "a\nb\n",
+         true,
+         0,
+         "2 of 2",
+         {"000001.txt", "000002.txt"}},
+        {"missing folders are made",
+         "deep/er/%d.txt",
+         "a\n",
+         false,
+         0,
+         "1 of 1",
+         {"deep/er/01.txt"}},
+        {"a folder per line",
+         "%d/label.txt",
+         "a\nb\n",
+         false,
+         0,
+         "2 of 2",
+         {"01/label.txt", "02/label.txt"}},
+        {"two lines that would meet in one file: the second is refused",
+         "x/%d/../same.txt",
+         "first\nsecond\n",
+         false,
+         2,
+         "line 2: another line already wrote",
+         {"x/01/", "x/02/", "x/same.txt"}},
     };
     for (const NamingCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -175,9 +254,11 @@ TEST(ToolBatch, NamesFromThePattern)
         ASSERT_EQ(mkdir(dir.File("out").c_str(), 0755), 0);
         ASSERT_TRUE(WriteFileBytes(dir.File("lines"), c.lines));
         // One thread, so that "the second line" is the one that meets the first.
-        ToolRun run = c.fromStandardInput
-                          ? RunTool({"--batch", "-", "-j", "1", "-o", dir.File("out/" + c.pattern)}, c.lines)
-                          : RunTool({"--batch", dir.File("lines"), "-j", "1", "-o", dir.File("out/" + c.pattern)});
+        ToolRun run =
+            c.fromStandardInput
+                ? RunTool({"--batch", "-", "-j", "1", "-o", dir.File("out/" + c.pattern)}, c.lines)
+                : RunTool({"--batch", dir.File("lines"), "-j", "1", "-o",
+                           dir.File("out/" + c.pattern)});
         EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         std::vector<std::string> files;
@@ -211,27 +292,32 @@ TEST(ToolThreads, InterruptMidBatchLeavesNoTemporaries)
         SCOPED_TRACE(c.signal);
         TempDir dir;
         std::string lines;
-        for (int i = 0; i < 20000; ++i) lines += "interrupted batch line " + std::to_string(i) + "\n";
+        for (int i = 0; i < 20000; ++i)
+            lines += "interrupted batch line " + std::to_string(i) + "\n";
         ASSERT_TRUE(WriteFileBytes(dir.File("lines"), lines));
         const std::string out = dir.File("out");
         RunSetup setup;
         setup.signal = c.signal;
         setup.signalWhen = [&] { return ListFolder(out).size() >= 40; };
-        ToolRun run = RunToolWith({"--batch", dir.File("lines"), "-j", "4", "--scale", "4", "-o", out + "/%d.png"}, setup);
+        ToolRun run = RunToolWith(
+            {"--batch", dir.File("lines"), "-j", "4", "--scale", "4", "-o", out + "/%d.png"},
+            setup);
         EXPECT_EQ(run.exitCode, c.exitCode) << Describe(run);
         std::vector<std::string> names = ListFolder(out);
         size_t hidden = 0;
         for (const std::string& name : names) hidden += name[0] == '.' ? 1 : 0;
         EXPECT_EQ(hidden, 0u) << "temporaries left behind";
         EXPECT_LT(names.size(), 20000u) << "the signal came too late to test anything";
-        EXPECT_NE(run.err.find("ecc200: interrupted; " + std::to_string(names.size()) + " symbols written\n"),
+        EXPECT_NE(run.err.find("ecc200: interrupted; " + std::to_string(names.size()) +
+                               " symbols written\n"),
                   std::string::npos)
             << run.err;
         // Every file there is whole.
         for (size_t i = 0; i < names.size(); i += names.size() / 5 + 1) {
             SCOPED_TRACE(names[i]);
             int line = std::stoi(names[i]);
-            ExpectContent(ReadToolFile(out + "/" + names[i]), "interrupted batch line " + std::to_string(line - 1));
+            ExpectContent(ReadToolFile(out + "/" + names[i]),
+                          "interrupted batch line " + std::to_string(line - 1));
         }
     }
 }

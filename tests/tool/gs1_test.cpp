@@ -22,23 +22,48 @@ TEST(ToolGs1, ElementStringsReadBackAsGs1)
 {
     const Gs1Case cases[] = {
         {"GTIN, expiry date, then the variable lot last: no separator at all",
-         {"(01)09501101530003(17)251231(10)AB12"}, "01095011015300031725123110AB12"},
+         {"(01)09501101530003(17)251231(10)AB12"},
+         "01095011015300031725123110AB12"},
         {"a variable lot before a GTIN takes a separator",
-         {"(10)AB12(01)09501101530003"}, "10AB12\x1d" "0109501101530003"},
+         {"(10)AB12(01)09501101530003"},
+         "10AB12\x1d"
+         "0109501101530003"},
         {"serial and lot both variable, then a leap day",
-         {"(21)ABC(10)X-1/2(17)280229"}, "21ABC\x1d" "10X-1/2\x1d" "17280229"},
+         {"(21)ABC(10)X-1/2(17)280229"},
+         "21ABC\x1d"
+         "10X-1/2\x1d"
+         "17280229"},
         {"SSCC alone", {"(00)106141411234567897"}, "00106141411234567897"},
         {"a 4-digit weight AI (predefined length) then a count (variable)",
-         {"(3103)000189(37)12(02)09501101530003"}, "3103000189" "3712\x1d" "0209501101530003"},
+         {"(3103)000189(37)12(02)09501101530003"},
+         "3103000189"
+         "3712\x1d"
+         "0209501101530003"},
         {"a 13-digit location (41x, predefined) then an internal AI",
-         {"(414)9501101530003(91)internal"}, "4149501101530003" "91internal"},
-        {"C40 carries FNC1 too", {"-m", "c40", "(01)09501101530003(10)ABC123"}, "010950110153000310ABC123"},
-        {"Text carries FNC1 too", {"-m", "text", "(10)lower(21)case"}, "10lower\x1d" "21case"},
-        {"--gs1-nocheck takes an AI missing from the table", {"--gs1-nocheck", "(7777)free"}, "7777free"},
-        {"a bracket inside data that does not open an AI is data", {"(10)A(B)(21)1"}, "10A(B)\x1d" "211"},
-        {"square brackets, as zint writes AIs", {"[01]09501101530003[17]251231[10]AB12"},
+         {"(414)9501101530003(91)internal"},
+         "4149501101530003"
+         "91internal"},
+        {"C40 carries FNC1 too",
+         {"-m", "c40", "(01)09501101530003(10)ABC123"},
+         "010950110153000310ABC123"},
+        {"Text carries FNC1 too",
+         {"-m", "text", "(10)lower(21)case"},
+         "10lower\x1d"
+         "21case"},
+        {"--gs1-nocheck takes an AI missing from the table",
+         {"--gs1-nocheck", "(7777)free"},
+         "7777free"},
+        {"a bracket inside data that does not open an AI is data",
+         {"(10)A(B)(21)1"},
+         "10A(B)\x1d"
+         "211"},
+        {"square brackets, as zint writes AIs",
+         {"[01]09501101530003[17]251231[10]AB12"},
          "01095011015300031725123110AB12"},
-        {"in square brackets, parentheses are data even around digits", {"[10]A(21)B[21]1"}, "10A(21)B\x1d" "211"},
+        {"in square brackets, parentheses are data even around digits",
+         {"[10]A(21)B[21]1"},
+         "10A(21)B\x1d"
+         "211"},
     };
     TempDir dir;
     for (const Gs1Case& c : cases) {
@@ -62,7 +87,8 @@ TEST(ToolGs1, GroupSeparatorFromEscapesIsFnc1)
     ToolRun run = RunTool({"--esc", "-o", dir.File("gs.png"), "01\\G02"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     Reading reading = ReadToolFile(dir.File("gs.png"));
-    ExpectContent(reading, "01\x1d" "02");
+    ExpectContent(reading, "01\x1d"
+                           "02");
     EXPECT_FALSE(reading.gs1);
 }
 
@@ -76,10 +102,18 @@ struct Gs1ErrorCase {
 TEST(ToolGs1, MalformedElementsAreRefusedByName)
 {
     const Gs1ErrorCase cases[] = {
-        {"wrong GTIN check digit (mod 10 of 0950110153000 is 3)", {"--gs1", "(01)09501101530008"}, 1,
+        {"wrong GTIN check digit (mod 10 of 0950110153000 is 3)",
+         {"--gs1", "(01)09501101530008"},
+         1,
          "(01)09501101530008: check digit is 8, should be 3"},
-        {"wrong SSCC check digit", {"--gs1", "(00)106141411234567890"}, 1, "check digit is 0, should be 7"},
-        {"wrong check digit of a 41x location", {"--gs1", "(414)9501101530006"}, 1, "check digit is 6, should be 3"},
+        {"wrong SSCC check digit",
+         {"--gs1", "(00)106141411234567890"},
+         1,
+         "check digit is 0, should be 7"},
+        {"wrong check digit of a 41x location",
+         {"--gs1", "(414)9501101530006"},
+         1,
+         "check digit is 6, should be 3"},
         {"a GTIN one digit short", {"--gs1", "(01)0950110153000"}, 1, "(01)0950110153000"},
         {"a letter in a numeric AI", {"--gs1", "(11)25A231"}, 1, "(11)25A231"},
         {"month 13", {"--gs1", "(17)251301"}, 1, "month 13"},
@@ -92,10 +126,18 @@ TEST(ToolGs1, MalformedElementsAreRefusedByName)
         {"data before the first AI", {"--gs1", "01)123"}, 1, "expected an AI in brackets"},
         {"a GS byte inside GS1 data", {"--gs1", "--esc", "(10)A\\GB"}, 1, "byte 29"},
         {"no element string at all", {"--gs1", ""}, 2, "no data to encode"},
-        {"square brackets are not closed by a parenthesis", {"--gs1", "[01)09501101530003"}, 1,
+        {"square brackets are not closed by a parenthesis",
+         {"--gs1", "[01)09501101530003"},
+         1,
          "expected an AI in brackets such as [01]"},
-        {"--gs1-nocheck keeps the predefined lengths", {"--gs1-nocheck", "(01)123"}, 1, "16 characters long"},
-        {"--gs1-nocheck keeps the brackets", {"--gs1-nocheck", "0112345"}, 1, "expected an AI in brackets"},
+        {"--gs1-nocheck keeps the predefined lengths",
+         {"--gs1-nocheck", "(01)123"},
+         1,
+         "16 characters long"},
+        {"--gs1-nocheck keeps the brackets",
+         {"--gs1-nocheck", "0112345"},
+         1,
+         "expected an AI in brackets"},
         {"X12 cannot carry FNC1", {"--gs1", "-m", "x12", "(10)A"}, 2, "--gs1"},
         {"FNC1 must come first: no ECI", {"--gs1", "--eci", "3", "(10)A"}, 2, "--eci"},
     };

@@ -31,14 +31,21 @@ TEST(ToolInput, DataReachesTheSymbolByteForByte)
 {
     const InputCase cases[] = {
         {"the data argument, the README's first command", {"Hello, world"}, "", "Hello, world"},
-        {"standard input read when no argument is given; its line break is data", {}, "piped\n", "piped\n"},
-        {"-i - reads standard input, NUL and high bytes included", {"-i", "-"}, std::string("a\0b\xff", 4),
+        {"standard input read when no argument is given; its line break is data",
+         {},
+         "piped\n",
+         "piped\n"},
+        {"-i - reads standard input, NUL and high bytes included",
+         {"-i", "-"},
+         std::string("a\0b\xff", 4),
          std::string("a\0b\xff", 4)},
         {"--chomp drops one trailing LF", {"--chomp"}, "line\n\n", "line\n"},
         {"--chomp drops a trailing CR LF", {"--chomp", "-i", "-"}, "dos\r\n", "dos"},
         {"-- ends the options, so data may start with a dash", {"--", "-v"}, "", "-v"},
         {"each escape, GS and NUL included",
-         {"--esc", "a\\nb\\rc\\td\\\\e\\x41\\xfF\\G\\0"}, "", std::string("a\nb\rc\td\\eA\xff\x1d\0", 13)},
+         {"--esc", "a\\nb\\rc\\td\\\\e\\x41\\xfF\\G\\0"},
+         "",
+         std::string("a\nb\rc\td\\eA\xff\x1d\0", 13)},
         {"escapes apply to standard input too", {"--esc"}, "\\x00\\x01", std::string("\0\1", 2)},
         {"without --esc a backslash is an ordinary byte", {"a\\nb"}, "", "a\\nb"},
         {"empty data makes a symbol when asked", {"--allow-empty", ""}, "", ""},
@@ -47,7 +54,8 @@ TEST(ToolInput, DataReachesTheSymbolByteForByte)
         SCOPED_TRACE(c.why);
         ToolRun run = RunTool(c.args, c.standardInput);
         ASSERT_EQ(run.exitCode, 0) << Describe(run);
-        EXPECT_EQ(run.out.find('\x1b'), std::string::npos) << "no colours when standard output is no terminal";
+        EXPECT_EQ(run.out.find('\x1b'), std::string::npos)
+            << "no colours when standard output is no terminal";
         ExpectContent(ReadTerminal(run.out), c.expected);
     }
 }

@@ -23,11 +23,11 @@ namespace {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 constexpr bool Sanitized = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#  if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 constexpr bool Sanitized = true;
-#else
+#  else
 constexpr bool Sanitized = false;
-#endif
+#  endif
 #else
 constexpr bool Sanitized = false;
 #endif
@@ -96,15 +96,35 @@ TEST(ToolLimits, EndlessInputStopsJustPastTheLargestSymbol)
     const std::string zeros(32 * 1024 * 1024, '\0');
     const std::string brackets(3 * 1024 * 1024, '(');
     const EndlessCase cases[] = {
-        {"a stream of zeros on standard input", {"-o", "OUT"}, true, 1,
+        {"a stream of zeros on standard input",
+         {"-o", "OUT"},
+         true,
+         1,
          "data longer than any symbol holds (3116 bytes max)"},
-        {"-i - the same", {"-i", "-", "-o", "OUT"}, true, 1, "data longer than any symbol holds (3116 bytes max)"},
-        {"-i of an endless FIFO", {"-i", "FIFO", "-o", "OUT"}, false, 1, "data longer than any symbol holds (3116 bytes max)"},
-        {"a sequence may hold 16 symbols' worth", {"--sequence", "3", "-i", "FIFO", "-o", "OUT"}, false, 1,
+        {"-i - the same",
+         {"-i", "-", "-o", "OUT"},
+         true,
+         1,
+         "data longer than any symbol holds (3116 bytes max)"},
+        {"-i of an endless FIFO",
+         {"-i", "FIFO", "-o", "OUT"},
+         false,
+         1,
+         "data longer than any symbol holds (3116 bytes max)"},
+        {"a sequence may hold 16 symbols' worth",
+         {"--sequence", "3", "-i", "FIFO", "-o", "OUT"},
+         false,
+         1,
          "data longer than any symbol holds (49856 bytes max)"},
-        {"escapes shrink up to 6 to 1", {"--esc", "-i", "FIFO", "-o", "OUT"}, false, 1,
+        {"escapes shrink up to 6 to 1",
+         {"--esc", "-i", "FIFO", "-o", "OUT"},
+         false,
+         1,
          "data longer than any symbol holds (18696 bytes max)"},
-        {"a batch line without end", {"--batch", "-", "-o", "OUT%d.png"}, true, 1,
+        {"a batch line without end",
+         {"--batch", "-", "-o", "OUT%d.png"},
+         true,
+         1,
          "line 1: data longer than any symbol holds (3116 bytes max); the batch stops there"},
     };
     for (const EndlessCase& c : cases) {
@@ -112,7 +132,10 @@ TEST(ToolLimits, EndlessInputStopsJustPastTheLargestSymbol)
         EndlessFifo fifo(dir.File("fifo"));
         std::vector<std::string> args;
         for (const std::string& arg : c.args) {
-            args.push_back(arg == "FIFO" ? fifo.path : arg == "OUT" ? dir.File("out.png") : arg == "OUT%d.png" ? dir.File("out%d.png") : arg);
+            args.push_back(arg == "FIFO"        ? fifo.path
+                           : arg == "OUT"       ? dir.File("out.png")
+                           : arg == "OUT%d.png" ? dir.File("out%d.png")
+                                                : arg);
         }
         RunSetup setup = Capped(256);
         if (c.zerosOnStandardInput) setup.input = zeros;
@@ -132,7 +155,8 @@ TEST(ToolLimits, GeneratedDeviceOfZeros)
     ToolRun run = RunToolWith({"-i", dir.File("zero"), "-o", dir.File("z.png")}, Capped(256));
     EXPECT_EQ(run.exitCode, 1) << Describe(run);
     EXPECT_EQ(run.err, "ecc200: data longer than any symbol holds (3116 bytes max)\n");
-    ToolRun batch = RunToolWith({"--batch", dir.File("zero"), "-o", dir.File("%d.png")}, Capped(256));
+    ToolRun batch =
+        RunToolWith({"--batch", dir.File("zero"), "-o", dir.File("%d.png")}, Capped(256));
     EXPECT_EQ(batch.exitCode, 1) << Describe(batch);
     EXPECT_NE(batch.err.find("line 1: data longer"), std::string::npos) << batch.err;
     EXPECT_EQ(ListFolder(dir.path), std::vector<std::string>{"zero"});
@@ -169,13 +193,19 @@ TEST(ToolLimits, HugeImagesAreRefusedBeforeDrawing)
 {
     TempDir dir;
     const ImageCase cases[] = {
-        {"scale and margin at their most: refused, not a libpng error", {"--scale", "1000", "--margin", "1000", "-o", "x.png", "x"},
-         2, "the image would be 2010000 x 2010000 pixels, more than the limit of 100 million"},
-        {"a fixed size is checked before any data is read", {"-s", "144x144", "--scale", "1000", "-o", "x.pbm", "-i", "missing"},
-         2, "the image would be 148000 x 148000 pixels"},
+        {"scale and margin at their most: refused, not a libpng error",
+         {"--scale", "1000", "--margin", "1000", "-o", "x.png", "x"},
+         2,
+         "the image would be 2010000 x 2010000 pixels, more than the limit of 100 million"},
+        {"a fixed size is checked before any data is read",
+         {"-s", "144x144", "--scale", "1000", "-o", "x.pbm", "-i", "missing"},
+         2,
+         "the image would be 148000 x 148000 pixels"},
         // (64 + 4) x 300 by (26 + 4) x 300: 184 million pixels.
-        {"a fixed DMRE size too", {"-s", "26x64", "--scale", "300", "-o", "x.png", "-i", "missing"},
-         2, "the image would be 20400 x 9000 pixels"},
+        {"a fixed DMRE size too",
+         {"-s", "26x64", "--scale", "300", "-o", "x.png", "-i", "missing"},
+         2,
+         "the image would be 20400 x 9000 pixels"},
     };
     for (const ImageCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -196,7 +226,9 @@ TEST(ToolLimits, LargeImagesStreamInLittleMemory)
     TempDir dir;
     const std::string digits(3000, '7');
     RunSetup setup = Capped(64);
-    ToolRun run = RunToolWith({"-s", "144x144", "--scale", "60", "--fg", "#222222", "-o", dir.File("big.png"), digits}, setup);
+    ToolRun run = RunToolWith(
+        {"-s", "144x144", "--scale", "60", "--fg", "#222222", "-o", dir.File("big.png"), digits},
+        setup);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     std::string png;
     ASSERT_TRUE(ReadFileBytes(dir.File("big.png"), png));
@@ -218,7 +250,8 @@ TEST(ToolThreads, ThreadsThatCannotStartAreDoneWithout)
     for (int i = 0; i < 300; ++i) lines += "line " + std::to_string(i) + "\n";
     ASSERT_TRUE(WriteFileBytes(dir.File("lines.txt"), lines));
     RunSetup setup = Capped(160);
-    ToolRun run = RunToolWith({"--batch", dir.File("lines.txt"), "-j", "1024", "-o", dir.File("out/%d.txt")}, setup);
+    ToolRun run = RunToolWith(
+        {"--batch", dir.File("lines.txt"), "-j", "1024", "-o", dir.File("out/%d.txt")}, setup);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(run.err, "ecc200: 300 of 300 symbols written\n");
     EXPECT_EQ(ListFolder(dir.File("out")).size(), 300u);

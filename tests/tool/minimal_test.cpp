@@ -29,15 +29,15 @@ TEST(ToolMinimal, DefaultIsNeverLargerThanTheLookAhead)
     struct Case {
         const char* why;
         std::string data;
-        const char* minimalSize;   // hand-derived: the fewest codewords, smallest square
+        const char* minimalSize;  // hand-derived: the fewest codewords, smallest square
     };
     const Case cases[] = {
         // 17 ASCII codewords (byte 167 two) fit 18x18; the look-ahead meets 167 in X12.
         {"a byte above 127 before X12 data", "\xA7 REF*ABC123*XYZ*", "18x18"},
         // FNC1 first, the element strings in digit pairs and C40 for the capitals: 26x26
         // as zint gives it, where ASCII alone needs 32x32.
-        {"GS1 with long alphanumeric parts", "(01)01939638140392(11)221006(17)281021(10)KHQU8(91)UENSNQ4P2NY5IZFU365RA",
-         "26x26"},
+        {"GS1 with long alphanumeric parts",
+         "(01)01939638140392(11)221006(17)281021(10)KHQU8(91)UENSNQ4P2NY5IZFU365RA", "26x26"},
     };
     TempDir dir;
     for (const Case& c : cases) {
@@ -58,7 +58,8 @@ TEST(ToolMinimal, DmreSizesByNameAndShape)
 {
     TempDir dir;
     // 8x48 holds 18 data codewords: 30 digits are 15.
-    ToolRun run = RunTool({"-v", "-s", "8x48", "-o", dir.File("a.png"), "123456789012345678901234567890"});
+    ToolRun run =
+        RunTool({"-v", "-s", "8x48", "-o", dir.File("a.png"), "123456789012345678901234567890"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(SizeOfRun(run), "8x48");
     ExpectContent(ReadToolFile(dir.File("a.png")), "123456789012345678901234567890");
@@ -108,15 +109,17 @@ TEST(ToolMinimal, IsoModeIsTheLibrarysAutomaticMode)
     const IsoSize* size = FindIsoShape(18, 18);
     ASSERT_NE(size, nullptr);
     std::vector<uint8_t> image(18 * 18);
-    ASSERT_EQ(EncodeDataMatrix(size->sizeIndex, Ecc200ModeAuto, reinterpret_cast<const uint8_t*>(data.data()),
-                               static_cast<int32_t>(data.size()), image.data(), 18 * 18, nullptr, 0),
+    ASSERT_EQ(EncodeDataMatrix(
+                  size->sizeIndex, Ecc200ModeAuto, reinterpret_cast<const uint8_t*>(data.data()),
+                  static_cast<int32_t>(data.size()), image.data(), 18 * 18, nullptr, 0),
               ResultOk);
     std::string rows;
     for (int r = 0; r < 18; ++r) {
         for (int c = 0; c < 18; ++c) rows += image[r * 18 + c] ? '1' : '0';
         rows += '\n';
     }
-    EXPECT_NE(run.out.find(rows), std::string::npos) << "the tool's -m iso symbol is not the export's";
+    EXPECT_NE(run.out.find(rows), std::string::npos)
+        << "the tool's -m iso symbol is not the export's";
 }
 
 TEST(ToolMinimal, DumpShowsDataAndErrorCorrectionCodewords)
@@ -140,7 +143,8 @@ TEST(ToolMinimal, Gs1SequenceKeepsTheSeparatorAtASplit)
     // of a later symbol's share; as FNC1 right after the header readers would take it for
     // the GS1 flag and join 10AB2112345, AI 10 swallowing AI 21.
     TempDir dir;
-    ToolRun run = RunTool({"--gs1", "--sequence", "auto", "-s", "14x14", "-o", dir.File("g%d.png"), "(10)AB(21)12345"});
+    ToolRun run = RunTool({"--gs1", "--sequence", "auto", "-s", "14x14", "-o", dir.File("g%d.png"),
+                           "(10)AB(21)12345"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     std::string joined;
     for (int i = 1; i <= 16; ++i) {
@@ -150,7 +154,8 @@ TEST(ToolMinimal, Gs1SequenceKeepsTheSeparatorAtASplit)
         EXPECT_EQ(reading.gs1, i == 1) << "symbol " << i;
         joined += reading.bytes;
     }
-    EXPECT_EQ(Show(joined), Show(std::string("10AB\x1D" "2112345")));
+    EXPECT_EQ(Show(joined), Show(std::string("10AB\x1D"
+                                             "2112345")));
 }
 
 }  // namespace

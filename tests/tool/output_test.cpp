@@ -15,7 +15,7 @@ struct FormatCase {
     std::vector<std::string> args;
     const char* file;
     std::string data;
-    int rows;       // the symbol ISO/IEC 16022 gives this data and size
+    int rows;  // the symbol ISO/IEC 16022 gives this data and size
     int cols;
     int margin;
     int pixelsPerModule;  // as loaded (text rows load at 4)
@@ -25,23 +25,78 @@ TEST(ToolOutput, EveryFormatDecodes)
 {
     const FormatCase cases[] = {
         {"PNG with the default scale and quiet zone", {}, "a.png", "Hello, world", 16, 16, 2, 10},
-        {"PNG with --scale and --margin", {"--scale", "3", "--margin", "5"}, "b.png", "Hello", 12, 12, 5, 3},
-        {"PNG of a rectangle: 8x18 is 8 rows, 18 columns", {"-s", "8x18"}, "c.png", "ABC", 8, 18, 2, 10},
+        {"PNG with --scale and --margin",
+         {"--scale", "3", "--margin", "5"},
+         "b.png",
+         "Hello",
+         12,
+         12,
+         5,
+         3},
+        {"PNG of a rectangle: 8x18 is 8 rows, 18 columns",
+         {"-s", "8x18"},
+         "c.png",
+         "ABC",
+         8,
+         18,
+         2,
+         10},
         {"PNG of the 16x48 rectangle", {"-s", "16x48"}, "d.png", "rectangle", 16, 48, 2, 10},
         {"PNG extension in capitals", {}, "E.PNG", "caps", 12, 12, 2, 10},
         {"SVG rendered by rsvg-convert at its own width", {}, "a.svg", "SVG12345", 14, 14, 2, 10},
-        {"SVG of a rectangle, scale sets its pixel size", {"-s", "12x36", "--scale", "6"}, "b.svg", "wide", 12, 36, 2, 6},
+        {"SVG of a rectangle, scale sets its pixel size",
+         {"-s", "12x36", "--scale", "6"},
+         "b.svg",
+         "wide",
+         12,
+         36,
+         2,
+         6},
         {"PBM", {}, "a.pbm", "PBM12345", 14, 14, 2, 10},
         {"--sync changes nothing but durability", {"--sync"}, "s.pbm", "synced", 12, 12, 2, 10},
-        {"PBM with scale 2 and the narrowest quiet zone", {"--scale", "2", "--margin", "1"}, "b.pbm", "12", 10, 10, 1, 2},
+        {"PBM with scale 2 and the narrowest quiet zone",
+         {"--scale", "2", "--margin", "1"},
+         "b.pbm",
+         "12",
+         10,
+         10,
+         1,
+         2},
         {"text rows of 0 and 1", {}, "a.txt", "TXT12345", 14, 14, 2, 4},
-        {"-f picks the format whatever the extension", {"-f", "pbm"}, "f.dat", "forced", 12, 12, 2, 10},
+        {"-f picks the format whatever the extension",
+         {"-f", "pbm"},
+         "f.dat",
+         "forced",
+         12,
+         12,
+         2,
+         10},
         {"EPS rendered by Ghostscript, a point a pixel", {}, "a.eps", "EPS12345", 14, 14, 2, 10},
-        {"EPS of a rectangle, scale in points", {"-s", "8x32", "--scale", "3"}, "b.eps", "eps", 8, 32, 2, 3},
-        {"PNG in a named colour on a transparent ground", {"--fg", "navy", "--bg", "transparent"}, "t.png", "clear", 12, 12,
-         2, 10},
+        {"EPS of a rectangle, scale in points",
+         {"-s", "8x32", "--scale", "3"},
+         "b.eps",
+         "eps",
+         8,
+         32,
+         2,
+         3},
+        {"PNG in a named colour on a transparent ground",
+         {"--fg", "navy", "--bg", "transparent"},
+         "t.png",
+         "clear",
+         12,
+         12,
+         2,
+         10},
         {"SVG on a transparent ground", {"--bg", "transparent"}, "t.svg", "clear", 12, 12, 2, 10},
-        {"EPS on a transparent ground", {"--fg", "DarkGreen", "--bg", "transparent"}, "t.eps", "clear", 12, 12, 2, 10},
+        {"EPS on a transparent ground",
+         {"--fg", "DarkGreen", "--bg", "transparent"},
+         "t.eps",
+         "clear",
+         12,
+         12,
+         2,
+         10},
     };
     TempDir dir;
     for (const FormatCase& c : cases) {
@@ -123,7 +178,8 @@ TEST(ToolOutput, TransparentGroundIsLeftUnpainted)
     // Readers above see transparency over white; here, that nothing paints the ground.
     TempDir dir;
     std::string file;
-    ASSERT_EQ(RunTool({"--fg", "navy", "--bg", "transparent", "-o", dir.File("t.png"), "x"}).exitCode, 0);
+    ASSERT_EQ(
+        RunTool({"--fg", "navy", "--bg", "transparent", "-o", dir.File("t.png"), "x"}).exitCode, 0);
     ASSERT_TRUE(ReadFileBytes(dir.File("t.png"), file));
     PngFacts facts = ReadPngFacts(file);
     EXPECT_EQ(facts.colourType, 3);
@@ -147,17 +203,34 @@ TEST(ToolOutput, OptionsThatChangeNothingAreRefused)
 {
     TempDir dir;
     const NotApplicableCase cases[] = {
-        {"--fg on PBM, which is black and white", {"--fg", "red", "-o", dir.File("x.pbm")}, "--fg does not apply to PBM output"},
-        {"--bg on PBM", {"--bg", "transparent", "-o", dir.File("x.pbm")}, "--bg does not apply to PBM output"},
-        {"--dpi on SVG", {"--dpi", "300", "-o", dir.File("x.svg")}, "--dpi does not apply to SVG output"},
-        {"--dpi on EPS, which is in points", {"--dpi", "300", "-o", dir.File("x.eps")}, "--dpi does not apply to EPS output"},
-        {"--scale on text rows", {"--scale", "3", "-f", "txt"}, "--scale does not apply to text output"},
+        {"--fg on PBM, which is black and white",
+         {"--fg", "red", "-o", dir.File("x.pbm")},
+         "--fg does not apply to PBM output"},
+        {"--bg on PBM",
+         {"--bg", "transparent", "-o", dir.File("x.pbm")},
+         "--bg does not apply to PBM output"},
+        {"--dpi on SVG",
+         {"--dpi", "300", "-o", dir.File("x.svg")},
+         "--dpi does not apply to SVG output"},
+        {"--dpi on EPS, which is in points",
+         {"--dpi", "300", "-o", dir.File("x.eps")},
+         "--dpi does not apply to EPS output"},
+        {"--scale on text rows",
+         {"--scale", "3", "-f", "txt"},
+         "--scale does not apply to text output"},
         {"--fg in the terminal", {"--fg", "red"}, "--fg does not apply to the terminal output"},
-        {"--color on a PNG", {"--color", "always", "-o", dir.File("x.png")}, "--color does not apply to PNG output"},
-        {"the same colour twice, written two ways", {"--fg", "black", "--bg", "#000", "-o", dir.File("x.png")},
+        {"--color on a PNG",
+         {"--color", "always", "-o", dir.File("x.png")},
+         "--color does not apply to PNG output"},
+        {"the same colour twice, written two ways",
+         {"--fg", "black", "--bg", "#000", "-o", dir.File("x.png")},
          "--fg and --bg are the same colour"},
-        {"a transparent foreground", {"--fg", "transparent", "-o", dir.File("x.png")}, "--fg transparent: expected a colour"},
-        {"a colour name that is none", {"--bg", "blurple", "-o", dir.File("x.png")}, "--bg blurple: expected a colour"},
+        {"a transparent foreground",
+         {"--fg", "transparent", "-o", dir.File("x.png")},
+         "--fg transparent: expected a colour"},
+        {"a colour name that is none",
+         {"--bg", "blurple", "-o", dir.File("x.png")},
+         "--bg blurple: expected a colour"},
         {"--sync without a file", {"--sync", "-f", "txt"}, "--sync only applies to files"},
     };
     for (const NotApplicableCase& c : cases) {

@@ -63,13 +63,29 @@ TEST(ToolPrefix, ReaderProgrammingAndMacros)
         std::string expected;
     };
     const MacroCase cases[] = {
-        {"Macro 05 from bare data", {"--macro", "05", "DATA"}, "[)>\x1e" "05\x1d" "DATA\x1e\x04"},
-        {"Macro 06 from bare data", {"--macro", "06", "DATA"}, "[)>\x1e" "06\x1d" "DATA\x1e\x04"},
+        {"Macro 05 from bare data",
+         {"--macro", "05", "DATA"},
+         "[)>\x1e"
+         "05\x1d"
+         "DATA\x1e\x04"},
+        {"Macro 06 from bare data",
+         {"--macro", "06", "DATA"},
+         "[)>\x1e"
+         "06\x1d"
+         "DATA\x1e\x04"},
         {"--macro auto finds the 05 envelope and replaces it",
-         {"--macro", "auto", "--esc", "[)>\\x1E05\\GPAYLOAD\\x1E\\x04"}, "[)>\x1e" "05\x1d" "PAYLOAD\x1e\x04"},
-        {"--macro auto finds the 06 envelope", {"--macro", "auto", "--esc", "[)>\\x1E06\\GX\\x1E\\x04"},
-         "[)>\x1e" "06\x1d" "X\x1e\x04"},
-        {"--macro auto leaves data without an envelope alone", {"--macro", "auto", "plain"}, "plain"},
+         {"--macro", "auto", "--esc", "[)>\\x1E05\\GPAYLOAD\\x1E\\x04"},
+         "[)>\x1e"
+         "05\x1d"
+         "PAYLOAD\x1e\x04"},
+        {"--macro auto finds the 06 envelope",
+         {"--macro", "auto", "--esc", "[)>\\x1E06\\GX\\x1E\\x04"},
+         "[)>\x1e"
+         "06\x1d"
+         "X\x1e\x04"},
+        {"--macro auto leaves data without an envelope alone",
+         {"--macro", "auto", "plain"},
+         "plain"},
         {"reader programming and an ECI together", {"--reader-init", "--eci", "3", "both"}, "both"},
     };
     for (const MacroCase& c : cases) {
@@ -82,7 +98,8 @@ TEST(ToolPrefix, ReaderProgrammingAndMacros)
     }
 
     // The macro codeword saves the envelope's 9 bytes: the enveloped data fits 10x10 this way.
-    run = RunTool({"-v", "--macro", "auto", "--esc", "-f", "txt", "-o", "-", "[)>\\x1E05\\GAB\\x1E\\x04"});
+    run = RunTool(
+        {"-v", "--macro", "auto", "--esc", "-f", "txt", "-o", "-", "[)>\\x1E05\\GAB\\x1E\\x04"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_NE(run.err.find("10x10"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Macro 05"), std::string::npos) << run.err;

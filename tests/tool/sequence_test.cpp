@@ -37,10 +37,12 @@ std::string ReadSequence(const std::vector<std::string>& paths, std::string* seq
     return joined;
 }
 
-std::vector<std::string> Names(const TempDir& dir, const std::string& stem, int count, const std::string& extension)
+std::vector<std::string> Names(const TempDir& dir, const std::string& stem, int count,
+                               const std::string& extension)
 {
     std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) names.push_back(dir.File(stem + (i < 10 ? "-0" : "-") + std::to_string(i) + extension));
+    for (int i = 1; i <= count; ++i)
+        names.push_back(dir.File(stem + (i < 10 ? "-0" : "-") + std::to_string(i) + extension));
     return names;
 }
 
@@ -53,8 +55,8 @@ TEST(ToolSequence, Base256SequenceSplitsInFixedShares)
     TempDir dir;
     const std::string data = Binary(16);
     ASSERT_TRUE(WriteFileBytes(dir.File("data.bin"), data));
-    ToolRun run = RunTool({"-s", "16x16", "--sequence", "3", "--file-id", "17,42", "-i", dir.File("data.bin"), "-o",
-                           dir.File("seq.png")});
+    ToolRun run = RunTool({"-s", "16x16", "--sequence", "3", "--file-id", "17,42", "-i",
+                           dir.File("data.bin"), "-o", dir.File("seq.png")});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     std::vector<std::string> paths = Names(dir, "seq", 3, ".png");
     std::string id;
@@ -72,7 +74,8 @@ TEST(ToolSequence, AutomaticCountAndSize)
     TempDir dir;
     // As few 16x16 symbols as hold 40 bytes at 6 a symbol: 7.
     const std::string data = Binary(40);
-    ToolRun run = RunTool({"-s", "16x16", "--sequence", "auto", "-o", dir.File("auto.png"), "-i", "-"}, data);
+    ToolRun run =
+        RunTool({"-s", "16x16", "--sequence", "auto", "-o", dir.File("auto.png"), "-i", "-"}, data);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_TRUE(FileExists(dir.File("auto-07.png")));
     EXPECT_FALSE(FileExists(dir.File("auto-08.png")));
@@ -115,7 +118,8 @@ TEST(ToolSequence, NamesAndTerminal)
     TempDir dir;
     // A number conversion in the name places the number. Base 256 sequences (-m iso) put 6
     // bytes in each 16x16 symbol.
-    ToolRun run = RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "-o", dir.File("part%02d.pbm"), "0123456789"});
+    ToolRun run = RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "-o",
+                           dir.File("part%02d.pbm"), "0123456789"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     std::string id;
     EXPECT_EQ(ReadSequence({dir.File("part01.pbm"), dir.File("part02.pbm")}, &id), "0123456789");
@@ -132,7 +136,10 @@ TEST(ToolSequence, NamesAndTerminal)
     EXPECT_EQ(second.sequenceIndex, 1);
 
     // The default file identification comes from the data: the same data, the same files.
-    ASSERT_EQ(RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "-o", dir.File("again%d.pbm"), "0123456789"}).exitCode, 0);
+    ASSERT_EQ(RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "-o", dir.File("again%d.pbm"),
+                       "0123456789"})
+                  .exitCode,
+              0);
     std::string before;
     std::string after;
     ASSERT_TRUE(ReadFileBytes(dir.File("part01.pbm"), before));
@@ -150,20 +157,42 @@ struct SequenceErrorCase {
 TEST(ToolSequence, ImpossibleSequencesAreRefused)
 {
     const SequenceErrorCase cases[] = {
-        {"10x10 cannot hold a header, latch and length", {"-s", "10x10", "--sequence", "2", "ab"}, 1, "too small"},
-        {"nor can 8x18 in Base 256", {"-m", "iso", "-s", "8x18", "--sequence", "2", "ab"}, 1, "too small"},
-        {"a GS1 sequence in 10x10 has no room behind the header", {"--gs1", "-s", "10x10", "--sequence", "2", "(10)A"}, 1,
+        {"10x10 cannot hold a header, latch and length",
+         {"-s", "10x10", "--sequence", "2", "ab"},
+         1,
          "too small"},
-        {"20 bytes at 6 a symbol in Base 256 need 4", {"-m", "iso", "-s", "16x16", "--sequence", "2", "01234567890123456789"}, 1, "it needs 4"},
+        {"nor can 8x18 in Base 256",
+         {"-m", "iso", "-s", "8x18", "--sequence", "2", "ab"},
+         1,
+         "too small"},
+        {"a GS1 sequence in 10x10 has no room behind the header",
+         {"--gs1", "-s", "10x10", "--sequence", "2", "(10)A"},
+         1,
+         "too small"},
+        {"20 bytes at 6 a symbol in Base 256 need 4",
+         {"-m", "iso", "-s", "16x16", "--sequence", "2", "01234567890123456789"},
+         1,
+         "it needs 4"},
         // Behind the header 8 codewords are left, 16 digits in pairs: 40 digits need 3.
-        {"40 digits at 16 a symbol need 3", {"-s", "16x16", "--sequence", "2", std::string(40, '7')}, 1, "it needs 3"},
+        {"40 digits at 16 a symbol need 3",
+         {"-s", "16x16", "--sequence", "2", std::string(40, '7')},
+         1,
+         "it needs 3"},
         {"auto needs a size", {"--sequence", "auto", "x"}, 2, "needs a size"},
         {"at most 16 symbols", {"-s", "16x16", "--sequence", "17", "x"}, 2, "2 to 16"},
-        {"file ids run from 1 to 254", {"-s", "16x16", "--sequence", "2", "--file-id", "0,1", "x"}, 2, "1 to 254"},
+        {"file ids run from 1 to 254",
+         {"-s", "16x16", "--sequence", "2", "--file-id", "0,1", "x"},
+         2,
+         "1 to 254"},
         {"a file id needs a sequence", {"--file-id", "1,2", "x"}, 2, "--sequence"},
-        {"a sequence has its own scheme", {"-m", "c40", "-s", "16x16", "--sequence", "2", "x"}, 2, "-m"},
+        {"a sequence has its own scheme",
+         {"-m", "c40", "-s", "16x16", "--sequence", "2", "x"},
+         2,
+         "-m"},
         {"several images cannot share standard output",
-         {"-f", "png", "-o", "-", "-s", "16x16", "--sequence", "2", "0123456789"}, 2, "own file"},
+         {"-f", "png", "-o", "-", "-s", "16x16", "--sequence", "2", "0123456789"},
+         2,
+         "own file"},
     };
     for (const SequenceErrorCase& c : cases) {
         SCOPED_TRACE(c.why);

@@ -59,17 +59,33 @@ TEST(ToolSize, AutomaticSizeIsTheSmallestThatHolds)
         {"7 digits are 4 codewords: one more than 10x10", {Digits(7)}, 12, 12},
         {"14 digits are 7 codewords: 14x14 among squares", {Digits(14)}, 14, 14},
         {"7 codewords among rectangles: 8x32, not 8x18", {"--shape", "rect", Digits(14)}, 8, 32},
-        {"7 codewords among all: 14x14 holds 8, less than 8x32's 10", {"--shape", "any", Digits(14)}, 14, 14},
+        {"7 codewords among all: 14x14 holds 8, less than 8x32's 10",
+         {"--shape", "any", Digits(14)},
+         14,
+         14},
         {"5 codewords among rectangles: 8x18", {"--shape", "rect", Digits(10)}, 8, 18},
-        {"5 codewords among all: 12x12 and 8x18 tie, the square wins", {"--shape", "any", Digits(10)}, 12, 12},
+        {"5 codewords among all: 12x12 and 8x18 tie, the square wins",
+         {"--shape", "any", Digits(10)},
+         12,
+         12},
         {"a size given is kept even when smaller would do", {"-s", "26x26", "1"}, 26, 26},
         {"a rectangle given as rows x cols", {"-s", "12x26", "1"}, 12, 26},
         {"C40 packs 3 capitals in 2 codewords: 9 take latch, 6, unlatch = 8: 14x14",
-         {"-m", "c40", "ABCDEFGHI"}, 14, 14},
-        {"the same 9 capitals in fixed ASCII take 9 codewords: 16x16", {"-m", "ascii", "ABCDEFGHI"}, 16, 16},
+         {"-m", "c40", "ABCDEFGHI"},
+         14,
+         14},
+        {"the same 9 capitals in fixed ASCII take 9 codewords: 16x16",
+         {"-m", "ascii", "ABCDEFGHI"},
+         16,
+         16},
         {"3 high bytes in Base 256: latch, length, 3 = 5 codewords: 12x12",
-         {"-m", "base256", "--esc", "\\x80\\x81\\x82"}, 12, 12},
-        {"3 high bytes in ASCII: Upper Shift each, 6 codewords: 14x14", {"-m", "ascii", "--esc", "\\x80\\x81\\x82"}, 14, 14},
+         {"-m", "base256", "--esc", "\\x80\\x81\\x82"},
+         12,
+         12},
+        {"3 high bytes in ASCII: Upper Shift each, 6 codewords: 14x14",
+         {"-m", "ascii", "--esc", "\\x80\\x81\\x82"},
+         14,
+         14},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -100,7 +116,8 @@ TEST(ToolSize, LargestSymbolHoldsExactlyItsCapacity)
     // One digit more fits no symbol: refused before encoding, no file written.
     run = RunTool({"-o", dir.File("too-long.png"), Digits(largest->numeric + 1)});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("at most " + std::to_string(largest->numeric)), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("at most " + std::to_string(largest->numeric)), std::string::npos)
+        << run.err;
     EXPECT_FALSE(FileExists(dir.File("too-long.png")));
 }
 
@@ -157,17 +174,28 @@ TEST(ToolSize, VerboseCountsTheDataCodewordsUsed)
         const char* expected;
     };
     const VerboseCase cases[] = {
-        {"a digit pair is 1 codeword; pads are not counted", {"-s", "10x10", "12"}, "10x10, ASCII 1; 1 of 3 data codewords"},
-        {"A is 1 codeword, then 129 and a randomised pad", {"-m", "ascii", "A"}, "10x10, ASCII 1; 1 of 3 data codewords"},
-        {"a stream exactly full", {"-m", "ascii", "123456"}, "10x10, ASCII 3; 3 of 3 data codewords"},
-        {"the library's automatic mode is reported as the schemes it wrote", {"-m", "iso", "-s", "10x10", "12"},
+        {"a digit pair is 1 codeword; pads are not counted",
+         {"-s", "10x10", "12"},
+         "10x10, ASCII 1; 1 of 3 data codewords"},
+        {"A is 1 codeword, then 129 and a randomised pad",
+         {"-m", "ascii", "A"},
+         "10x10, ASCII 1; 1 of 3 data codewords"},
+        {"a stream exactly full",
+         {"-m", "ascii", "123456"},
+         "10x10, ASCII 3; 3 of 3 data codewords"},
+        {"the library's automatic mode is reported as the schemes it wrote",
+         {"-m", "iso", "-s", "10x10", "12"},
          "10x10, ASCII 1; 1 of 3 data codewords"},
         // Latch, length and the byte: all three are data, though the last could pass for a pad.
-        {"Base 256 fills 10x10", {"--binary", "-m", "base256", "-s", "10x10", "\xc0"}, "10x10, Base 256 3; 3 of 3 data codewords"},
+        {"Base 256 fills 10x10",
+         {"--binary", "-m", "base256", "-s", "10x10", "\xc0"},
+         "10x10, Base 256 3; 3 of 3 data codewords"},
         // Text: H and the comma take two values, the other ten one: 14 values, padded to 15, in
         // 5 pairs behind the latch; 11 codewords, the last of 12 needs no unlatch.
         {"Hello, world in Text", {"Hello, world"}, "11 of 12 data codewords"},
-        {"the ECI designator counts", {"--eci", "3", "-m", "ascii", "A"}, "10x10, prefix 2, ASCII 1; 3 of 3 data codewords"},
+        {"the ECI designator counts",
+         {"--eci", "3", "-m", "ascii", "A"},
+         "10x10, prefix 2, ASCII 1; 3 of 3 data codewords"},
     };
     for (const VerboseCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -206,5 +234,6 @@ TEST(ToolSize, SizeTableListsCapacities)
         }
         EXPECT_TRUE(found) << run.out;
     }
-    EXPECT_EQ(run.out.find("144x144 "), run.out.rfind("144x144 ")) << "the 144x144 short block row is no size";
+    EXPECT_EQ(run.out.find("144x144 "), run.out.rfind("144x144 "))
+        << "the 144x144 short block row is no size";
 }

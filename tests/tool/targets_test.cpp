@@ -68,13 +68,14 @@ TEST(ToolTargets, WhatIsAtThePathDecidesHowItIsWritten)
     const TargetCase cases[] = {
         {"a twin of /dev/full: the write error is reported, the device stays",
          [](const TempDir& dir) { return MakeCharDevice(dir.File("full"), 1, 7); }, "full", 3,
-         "cannot write " , [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("full")), S_IFCHR); }},
+         "cannot write ", [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("full")), S_IFCHR); }},
         {"a twin of /dev/null: written in place, never replaced by a regular file",
          [](const TempDir& dir) { return MakeCharDevice(dir.File("null"), 1, 3); }, "null", 0, "",
          [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("null")), S_IFCHR); }},
         {"a symlink is followed: the link stays, its target gets the symbol and keeps its mode",
          [](const TempDir& dir) {
-             return WriteFileBytes(dir.File("target.txt"), "old") && chmod(dir.File("target.txt").c_str(), 0640) == 0 &&
+             return WriteFileBytes(dir.File("target.txt"), "old") &&
+                    chmod(dir.File("target.txt").c_str(), 0640) == 0 &&
                     symlink("target.txt", dir.File("link.txt").c_str()) == 0;
          },
          "link.txt", 0, "",
@@ -84,15 +85,18 @@ TEST(ToolTargets, WhatIsAtThePathDecidesHowItIsWritten)
              ExpectContent(ReadToolFile(dir.File("target.txt")), "payload");
          }},
         {"a dangling symlink: its target is made",
-         [](const TempDir& dir) { return symlink("made.txt", dir.File("dangling.txt").c_str()) == 0; }, "dangling.txt", 0,
-         "",
+         [](const TempDir& dir) {
+             return symlink("made.txt", dir.File("dangling.txt").c_str()) == 0;
+         },
+         "dangling.txt", 0, "",
          [](const TempDir& dir) {
              EXPECT_EQ(TypeOf(dir.File("dangling.txt")), S_IFLNK);
              ExpectContent(ReadToolFile(dir.File("made.txt")), "payload");
          }},
         {"a chain of symlinks into another folder",
          [](const TempDir& dir) {
-             return mkdir(dir.File("sub").c_str(), 0755) == 0 && WriteFileBytes(dir.File("sub/end.txt"), "old") &&
+             return mkdir(dir.File("sub").c_str(), 0755) == 0 &&
+                    WriteFileBytes(dir.File("sub/end.txt"), "old") &&
                     symlink("sub/end.txt", dir.File("one.txt").c_str()) == 0 &&
                     symlink("one.txt", dir.File("two.txt").c_str()) == 0;
          },
@@ -104,20 +108,25 @@ TEST(ToolTargets, WhatIsAtThePathDecidesHowItIsWritten)
          }},
         {"a symlink loop is an error, not a hang",
          [](const TempDir& dir) {
-             return symlink("b.txt", dir.File("a.txt").c_str()) == 0 && symlink("a.txt", dir.File("b.txt").c_str()) == 0;
+             return symlink("b.txt", dir.File("a.txt").c_str()) == 0 &&
+                    symlink("a.txt", dir.File("b.txt").c_str()) == 0;
          },
          "a.txt", 3, "Too many levels of symbolic links",
          [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("a.txt")), S_IFLNK); }},
-        {"a replaced file keeps its mode", [](const TempDir& dir) {
-             return WriteFileBytes(dir.File("mode.txt"), "old") && chmod(dir.File("mode.txt").c_str(), 0604) == 0;
+        {"a replaced file keeps its mode",
+         [](const TempDir& dir) {
+             return WriteFileBytes(dir.File("mode.txt"), "old") &&
+                    chmod(dir.File("mode.txt").c_str(), 0604) == 0;
          },
          "mode.txt", 0, "",
          [](const TempDir& dir) {
              EXPECT_EQ(ModeOf(dir.File("mode.txt")), 0604u);
              ExpectContent(ReadToolFile(dir.File("mode.txt")), "payload");
          }},
-        {"a folder is no output", [](const TempDir& dir) { return mkdir(dir.File("folder.txt").c_str(), 0755) == 0; },
-         "folder.txt", 3, "Is a directory", [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("folder.txt")), S_IFDIR); }},
+        {"a folder is no output",
+         [](const TempDir& dir) { return mkdir(dir.File("folder.txt").c_str(), 0755) == 0; },
+         "folder.txt", 3, "Is a directory",
+         [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("folder.txt")), S_IFDIR); }},
         {"a socket cannot be opened: an error, and the socket stays",
          [](const TempDir& dir) {
              int fd = socket(AF_UNIX, SOCK_STREAM, 0);
@@ -130,7 +139,8 @@ TEST(ToolTargets, WhatIsAtThePathDecidesHowItIsWritten)
              close(fd);
              return ok;
          },
-         "socket", 3, "cannot write", [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("socket")), S_IFSOCK); }},
+         "socket", 3, "cannot write",
+         [](const TempDir& dir) { EXPECT_EQ(TypeOf(dir.File("socket")), S_IFSOCK); }},
     };
     for (const TargetCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -159,7 +169,8 @@ TEST(ToolTargets, FifoIsWrittenInPlace)
         int fd = open(fifo.c_str(), O_RDONLY);
         char buffer[4096];
         ssize_t n = 0;
-        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0) received.append(buffer, static_cast<size_t>(n));
+        while (fd >= 0 && (n = read(fd, buffer, sizeof buffer)) > 0)
+            received.append(buffer, static_cast<size_t>(n));
         if (fd >= 0) close(fd);
     });
     ToolRun run = RunTool({"-f", "txt", "-o", fifo, "through a FIFO"});
@@ -243,7 +254,12 @@ TEST(ToolTargets, StandardOutputIsChecked)
     const std::string full = dir.File("full");
     ASSERT_TRUE(MakeCharDevice(full, 1, 7));
     const std::vector<std::string> commands[] = {
-        {"--help"}, {"--version"}, {"-V"}, {"--sizes"}, {"shown in the terminal"}, {"-f", "svg", "-o", "-", "svg"},
+        {"--help"},
+        {"--version"},
+        {"-V"},
+        {"--sizes"},
+        {"shown in the terminal"},
+        {"-f", "svg", "-o", "-", "svg"},
     };
     for (const std::vector<std::string>& args : commands) {
         SCOPED_TRACE(args[0]);

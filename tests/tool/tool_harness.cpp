@@ -4,9 +4,9 @@
 
 #include <dirent.h>
 #include <errno.h>
-#include <grp.h>
 #include <fcntl.h>
 #include <ftw.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -23,7 +23,7 @@
 #include <chrono>
 
 #ifndef ECC200_TOOL_PATH
-#error "ECC200_TOOL_PATH must name the built tool"
+#  error "ECC200_TOOL_PATH must name the built tool"
 #endif
 
 namespace {
@@ -39,19 +39,14 @@ std::vector<char*> MakeArgv(const std::vector<std::string>& args, std::vector<st
     return argv;
 }
 
-int ExitCodeOf(int status)
-{
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
-{
-    return remove(path);
-}
+int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 }  // namespace
 
-ToolRun RunTool(const std::vector<std::string>& args, const std::string& input, const std::string& workDir)
+ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
+                const std::string& workDir)
 {
     RunSetup setup;
     setup.input = input;
@@ -74,7 +69,8 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
-        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]}) close(fd);
+        for (int fd : {inPipe[0], inPipe[1], outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
+            close(fd);
         if (!setup.workDir.empty() && chdir(setup.workDir.c_str()) != 0) _exit(127);
         if (!setup.stdoutPath.empty()) {
             int out = open(setup.stdoutPath.c_str(), O_WRONLY);
@@ -83,11 +79,13 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
         }
         if (setup.closeStdout) close(1);
         if (setup.memoryLimit > 0) {
-            struct rlimit limit = {static_cast<rlim_t>(setup.memoryLimit), static_cast<rlim_t>(setup.memoryLimit)};
+            struct rlimit limit = {static_cast<rlim_t>(setup.memoryLimit),
+                                   static_cast<rlim_t>(setup.memoryLimit)};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         }
-        if (setup.user >= 0 && (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(setup.user)) != 0 ||
-                                setuid(static_cast<uid_t>(setup.user)) != 0)) {
+        if (setup.user >= 0 &&
+            (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(setup.user)) != 0 ||
+             setuid(static_cast<uid_t>(setup.user)) != 0)) {
             _exit(127);
         }
         // The signals the tool handles start at their defaults, whatever the test runner set.
@@ -114,7 +112,8 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
     bool signalled = false;
     bool killed = false;
     while (outOpen || errOpen) {
-        double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!killed && elapsed > setup.timeoutSeconds) {
             kill(child, SIGKILL);
             killed = true;
@@ -155,7 +154,8 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
             else run.err.append(buffer, static_cast<size_t>(n));
         }
         if (inIndex >= 0 && fds[inIndex].revents != 0) {
-            ssize_t n = write(inFd, input.data() + written, std::min<size_t>(input.size() - written, 65536));
+            ssize_t n = write(inFd, input.data() + written,
+                              std::min<size_t>(input.size() - written, 65536));
             if (n > 0) written += static_cast<size_t>(n);
             if (n <= 0 || written == input.size()) {
                 close(inFd);
@@ -211,7 +211,8 @@ ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::strin
 TempDir::TempDir()
 {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/ecc200-tool-XXXXXX";
+    std::string pattern =
+        std::string(base != nullptr && base[0] != '\0' ? base : "/tmp") + "/ecc200-tool-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) != nullptr) path = name.data();

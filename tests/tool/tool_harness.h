@@ -22,12 +22,12 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
 
 // How to run the tool, beyond its arguments.
 struct RunSetup {
-    std::string input;        // fed on standard input (a pipe)
-    std::string workDir;      // empty: the current folder
-    std::string stdoutPath;   // non-empty: standard output is this file opened for writing
-    bool closeStdout = false;  // standard output closed
-    int user = -1;            // >= 0: run as this user id and group id (the harness is root)
-    long memoryLimit = 0;     // > 0: address space limit in bytes (ulimit -v)
+    std::string input;           // fed on standard input (a pipe)
+    std::string workDir;         // empty: the current folder
+    std::string stdoutPath;      // non-empty: standard output is this file opened for writing
+    bool closeStdout = false;    // standard output closed
+    int user = -1;               // >= 0: run as this user id and group id (the harness is root)
+    long memoryLimit = 0;        // > 0: address space limit in bytes (ulimit -v)
     double timeoutSeconds = 60;  // then the tool is killed and exitCode is -1
     // When set, polled every few milliseconds while the tool runs: once it returns true,
     // `signal` is sent to the tool.
@@ -39,7 +39,8 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
 
 // Runs the tool with standard input, output and error on one pseudo-terminal; out holds
 // everything the terminal showed (standard error included), err stays empty.
-ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::string& workDir = std::string());
+ToolRun RunToolOnTerminal(const std::vector<std::string>& args,
+                          const std::string& workDir = std::string());
 
 // A fresh folder, removed with everything in it when the object goes.
 struct TempDir {

@@ -10,8 +10,7 @@
 #include "oracle/readers.h"
 #include "request_list.h"
 
-static int ReadsBack(const HostRequest* request, const uint8_t* image, int32_t rows,
-                     int32_t cols)
+static int ReadsBack(const HostRequest* request, const uint8_t* image, int32_t rows, int32_t cols)
 {
     // The prefixed requests carry an ECI that a reader turns into a character set.
     if (request->prefixLength > 0) return 0;

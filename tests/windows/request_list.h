@@ -16,8 +16,7 @@
 typedef int32_t(ECC200_CALL* EncodeFunction)(int32_t sizeIndex, int32_t mode,
                                              const uint8_t* inputData, int32_t inputLength,
                                              uint8_t* imageOut, int32_t imageBytes,
-                                             const uint8_t* prefixCodewords,
-                                             int32_t prefixLength);
+                                             const uint8_t* prefixCodewords, int32_t prefixLength);
 
 #define HOST_MAX_DATA 4000
 
@@ -50,7 +49,8 @@ static const char* HostAlphabet(int32_t mode, uint32_t* seed)
     case Ecc200ModeC40: return "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ABCDEFGHIJa!";
     case Ecc200ModeText: return "abcdefghijklmnopqrstuvwxyz0123456789 abcdefghijA!";
     case Ecc200ModeX12: return "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 *>\r";
-    case Ecc200ModeEdifact: return " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^";
+    case Ecc200ModeEdifact:
+        return " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^";
     default: return runs[HostNextRandom(seed) % 4];
     }
 }
@@ -89,8 +89,9 @@ static int HostRequestAt(int32_t n, HostRequest* request)
             }
             if (runLeft == 0) {
                 alphabet = HostAlphabet(request->mode, &seed);
-                runLeft = request->mode == Ecc200ModeAuto ? 1 + (int32_t)(HostNextRandom(&seed) % 12)
-                                                          : request->length;
+                runLeft = request->mode == Ecc200ModeAuto
+                              ? 1 + (int32_t)(HostNextRandom(&seed) % 12)
+                              : request->length;
             }
             request->data[i] = (uint8_t)alphabet[HostNextRandom(&seed) % strlen(alphabet)];
             runLeft--;
@@ -106,11 +107,8 @@ static int HostRequestAt(int32_t n, HostRequest* request)
         memcpy(request->data, "123456", 6);
         request->length = 6;
         return 1;
-    case 1: /* empty data: all pad */
-        return 1;
-    case 2:
-        request->mode = Ecc200ModeAscii;
-        return 1;
+    case 1: /* empty data: all pad */ return 1;
+    case 2: request->mode = Ecc200ModeAscii; return 1;
     case 3: /* one digit more than 10x10 holds */
         memcpy(request->data, "1234567", 7);
         request->length = 7;

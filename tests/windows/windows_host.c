@@ -47,8 +47,8 @@ static DWORD WINAPI EncodeInThread(LPVOID argument)
             int32_t c = (k * 5 + self + round) % THREAD_CASE_COUNT;
             const HostRequest* r = &threadRequests[c];
             int32_t bytes = Ecc200SymbolRows(r->sizeIndex) * Ecc200SymbolCols(r->sizeIndex);
-            int32_t result = threadEncode(r->sizeIndex, r->mode, r->data, r->length, image,
-                                          bytes, r->prefix, r->prefixLength);
+            int32_t result = threadEncode(r->sizeIndex, r->mode, r->data, r->length, image, bytes,
+                                          r->prefix, r->prefixLength);
             if (result != loneResults[c] ||
                 (result == ResultOk && memcmp(image, loneImages[c], (size_t)bytes) != 0))
                 InterlockedIncrement(&threadMismatches);
@@ -120,8 +120,8 @@ int main(int argc, char** argv)
 
     /* 3. The worked example, through the ordinal. */
     memset(image, 0xA5, sizeof image);
-    Check(encodeByOrdinal(0, Ecc200ModeAuto, (const uint8_t*)WorkedExampleData, 6, image, 100,
-                          NULL, 0) == ResultOk,
+    Check(encodeByOrdinal(0, Ecc200ModeAuto, (const uint8_t*)WorkedExampleData, 6, image, 100, NULL,
+                          0) == ResultOk,
           "size 0, automatic, \"123456\" returns 0");
     Check(IsWorkedExampleImage(image), "the worked example's 10x10 image");
     Check(image[100] == 0xA5, "nothing written past 100 bytes");

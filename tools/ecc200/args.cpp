@@ -3,8 +3,6 @@
 // every misuse, and the --help text made from the same table.
 #include "options.h"
 
-
-
 #include "colour.h"
 #include "mode_names.h"
 #include "output.h"
@@ -51,7 +49,8 @@ int32_t SetSize(const std::string& value, Options& options, std::string& error)
     if (value == "auto") {
         options.sizeIndex = -1;
     } else if (!ParseSizeName(value, options.sizeIndex)) {
-        return Bad("size", value, "no such symbol size (rows x cols, e.g. 16x16 or 8x18; see --sizes)", error);
+        return Bad("size", value,
+                   "no such symbol size (rows x cols, e.g. 16x16 or 8x18; see --sizes)", error);
     }
     return ExitOk;
 }
@@ -75,7 +74,8 @@ int32_t SetMode(const std::string& value, Options& options, std::string& error)
 
 int32_t SetEci(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseInteger(value, 0, 999999, options.eci)) return Bad("eci", value, "expected 0 to 999999", error);
+    if (!ParseInteger(value, 0, 999999, options.eci))
+        return Bad("eci", value, "expected 0 to 999999", error);
     return ExitOk;
 }
 
@@ -92,7 +92,8 @@ int32_t SetSequence(const std::string& value, Options& options, std::string& err
 {
     if (value == "auto") options.sequenceCount = -1;
     else if (!ParseInteger(value, 2, MostSequenceSymbols, options.sequenceCount))
-        return Bad("sequence", value, "expected 2 to " + std::to_string(MostSequenceSymbols) + " symbols, or auto",
+        return Bad("sequence", value,
+                   "expected 2 to " + std::to_string(MostSequenceSymbols) + " symbols, or auto",
                    error);
     return ExitOk;
 }
@@ -100,10 +101,13 @@ int32_t SetSequence(const std::string& value, Options& options, std::string& err
 int32_t SetFileId(const std::string& value, Options& options, std::string& error)
 {
     size_t comma = value.find(',');
-    if (comma == std::string::npos || !ParseInteger(value.substr(0, comma), 1, LargestFileId, options.fileId1) ||
+    if (comma == std::string::npos ||
+        !ParseInteger(value.substr(0, comma), 1, LargestFileId, options.fileId1) ||
         !ParseInteger(value.substr(comma + 1), 1, LargestFileId, options.fileId2)) {
         return Bad("file-id", value,
-                   "expected two numbers from 1 to " + std::to_string(LargestFileId) + ", e.g. 17,42", error);
+                   "expected two numbers from 1 to " + std::to_string(LargestFileId) +
+                       ", e.g. 17,42",
+                   error);
     }
     return ExitOk;
 }
@@ -111,25 +115,29 @@ int32_t SetFileId(const std::string& value, Options& options, std::string& error
 int32_t SetFormat(const std::string& value, Options& options, std::string& error)
 {
     options.format = FormatFromName(value);
-    if (options.format == OutputFormat::None) return Bad("format", value, "expected png, svg, eps, pbm or txt", error);
+    if (options.format == OutputFormat::None)
+        return Bad("format", value, "expected png, svg, eps, pbm or txt", error);
     return ExitOk;
 }
 
 int32_t SetScale(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseInteger(value, 1, 1000, options.scale)) return Bad("scale", value, "expected 1 to 1000 pixels per module", error);
+    if (!ParseInteger(value, 1, 1000, options.scale))
+        return Bad("scale", value, "expected 1 to 1000 pixels per module", error);
     return ExitOk;
 }
 
 int32_t SetDpi(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseInteger(value, 1, 1000000, options.dpi)) return Bad("dpi", value, "expected 1 to 1000000", error);
+    if (!ParseInteger(value, 1, 1000000, options.dpi))
+        return Bad("dpi", value, "expected 1 to 1000000", error);
     return ExitOk;
 }
 
 int32_t SetMargin(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseInteger(value, 0, 1000, options.margin)) return Bad("margin", value, "expected 0 to 1000 modules", error);
+    if (!ParseInteger(value, 0, 1000, options.margin))
+        return Bad("margin", value, "expected 0 to 1000 modules", error);
     return ExitOk;
 }
 
@@ -160,7 +168,8 @@ int32_t SetColourUse(const std::string& value, Options& options, std::string& er
 
 int32_t SetThreads(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseInteger(value, 1, 1024, options.threads)) return Bad("jobs", value, "expected 1 to 1024 threads", error);
+    if (!ParseInteger(value, 1, 1024, options.threads))
+        return Bad("jobs", value, "expected 1 to 1024 threads", error);
     return ExitOk;
 }
 
@@ -168,26 +177,29 @@ int32_t SetThreads(const std::string& value, Options& options, std::string& erro
 // the terminal or no batch.
 int32_t SetPath(const char* name, const std::string& value, std::string& field, std::string& error)
 {
-    if (value.empty()) return Bad(name, "''", "needs a file name (- for standard input or output)", error);
+    if (value.empty())
+        return Bad(name, "''", "needs a file name (- for standard input or output)", error);
     field = value;
     return ExitOk;
 }
 
 // Flags and plain values: one line each.
-#define ECC200_SET(field, expression) \
-    [](const std::string& value, Options& options, std::string&) -> int32_t { \
-        (void)value; \
-        options.field = expression; \
-        return ExitOk; \
-    }
+#define ECC200_SET(field, expression)                                       \
+  [](const std::string& value, Options& options, std::string&) -> int32_t { \
+  (void)value;                                                              \
+  options.field = expression;                                               \
+  return ExitOk;                                                            \
+  }
 
 constexpr uint32_t Images = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) |
                             FormatBit(OutputFormat::Eps) | FormatBit(OutputFormat::Pbm);
-constexpr uint32_t Colours = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) | FormatBit(OutputFormat::Eps);
+constexpr uint32_t Colours =
+    FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) | FormatBit(OutputFormat::Eps);
 
 const char* const ModeChoices = "auto iso ascii c40 text x12 edifact base256";
 const char* const FormatChoices = "png svg eps pbm txt";
-#define ECC200_COMMON_COLOURS "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange"
+#define ECC200_COMMON_COLOURS \
+  "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange"
 const char* const ColourChoices = ECC200_COMMON_COLOURS;
 const char* const GroundChoices = "transparent " ECC200_COMMON_COLOURS;
 
@@ -410,11 +422,13 @@ bool IsBatchPattern(const std::string& path, std::string& error)
 int32_t CheckCombinations(Options& options, std::string& error)
 {
     bool anyPrefix = options.eci >= 0 || options.readerInit || options.macro != MacroUse::None;
-    bool gs1Mode = options.mode == ToolModeMinimal || options.mode == Ecc200ModeAuto || options.mode == Ecc200ModeAscii ||
-                   options.mode == Ecc200ModeC40 || options.mode == Ecc200ModeText;
+    bool gs1Mode = options.mode == ToolModeMinimal || options.mode == Ecc200ModeAuto ||
+                   options.mode == Ecc200ModeAscii || options.mode == Ecc200ModeC40 ||
+                   options.mode == Ecc200ModeText;
     if (options.haveDataArgument && !options.inputFile.empty()) {
         error = "give the data either as an argument or with -i, not both";
-    } else if (!options.batchFile.empty() && (options.haveDataArgument || !options.inputFile.empty())) {
+    } else if (!options.batchFile.empty() &&
+               (options.haveDataArgument || !options.inputFile.empty())) {
         error = "--batch reads its data from the batch file; drop the data argument and -i";
     } else if (options.binary && options.textInput) {
         error = "--binary and --text contradict each other; choose one";
@@ -427,9 +441,11 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--reader-init and --macro both need the first codeword; choose one";
     } else if (options.sequenceCount != 0 && anyPrefix) {
         error = "--sequence cannot carry --eci, --reader-init or --macro codewords";
-    } else if (options.sequenceCount != 0 && options.mode != ToolModeMinimal && options.mode != Ecc200ModeAuto) {
-        error = "-m cannot be used with --sequence: a sequence takes the fewest codewords (-m auto) or, "
-                "with -m iso, Base 256 (ASCII with --gs1)";
+    } else if (options.sequenceCount != 0 && options.mode != ToolModeMinimal &&
+               options.mode != Ecc200ModeAuto) {
+        error =
+            "-m cannot be used with --sequence: a sequence takes the fewest codewords (-m auto) or, "
+            "with -m iso, Base 256 (ASCII with --gs1)";
     } else if (options.sequenceCount == -1 && options.sizeIndex < 0) {
         error = "--sequence auto needs a size (-s RxC) to split the data over";
     } else if (options.sequenceCount != 0 && !options.batchFile.empty()) {
@@ -456,8 +472,10 @@ int32_t CheckFormatOptions(const Options& options, std::string& error)
 {
     for (const char* name : options.given) {
         const OptionRow* option = FindLong(name);
-        if (option->formats == AnyFormat || (option->formats & FormatBit(options.format)) != 0) continue;
-        error = std::string("--") + name + " does not apply to " + FormatWord(options.format) + " output";
+        if (option->formats == AnyFormat || (option->formats & FormatBit(options.format)) != 0)
+            continue;
+        error = std::string("--") + name + " does not apply to " + FormatWord(options.format) +
+                " output";
         return ExitUsage;
     }
     const Colour& fg = options.foreground;
@@ -555,7 +573,8 @@ namespace {
 
 // Appends text wrapped to width columns, every line after the first indented by indent
 // spaces; the first line continues what is already there (at column `column`).
-void AppendWrapped(std::string& out, const std::string& text, size_t column, size_t indent, size_t width)
+void AppendWrapped(std::string& out, const std::string& text, size_t column, size_t indent,
+                   size_t width)
 {
     size_t pos = 0;
     while (pos < text.size()) {
@@ -584,10 +603,11 @@ std::string HelpText()
     const size_t width = 79;
     const size_t helpColumn = 24;
     std::string text = std::string("Usage: ") + UsageLine + "\n";
-    AppendWrapped(text,
-                  "Encodes DATA (or a file, or standard input) as an ECC 200 Data Matrix symbol (ISO/IEC "
-                  "16022) and shows it in the terminal or writes it as PNG, SVG, EPS, PBM or text.",
-                  0, 0, width);
+    AppendWrapped(
+        text,
+        "Encodes DATA (or a file, or standard input) as an ECC 200 Data Matrix symbol (ISO/IEC "
+        "16022) and shows it in the terminal or writes it as PNG, SVG, EPS, PBM or text.",
+        0, 0, width);
     text += "\nExamples:\n";
     for (int32_t i = 0; i < HelpExampleCount; ++i) {
         // The effect beside the command when both fit in a line, else below it. Widths
@@ -604,23 +624,25 @@ std::string HelpText()
         line.append(effectColumn - columns, ' ');
         text += line + effect + "\n";
     }
-    const OptionGroup groups[] = {OptionGroup::Input, OptionGroup::Symbol, OptionGroup::Output, OptionGroup::Batch,
-                                  OptionGroup::Info};
+    const OptionGroup groups[] = {OptionGroup::Input, OptionGroup::Symbol, OptionGroup::Output,
+                                  OptionGroup::Batch, OptionGroup::Info};
     for (OptionGroup group : groups) {
         text += std::string("\n") + GroupTitle(group) + ":\n";
         if (group == OptionGroup::Input) {
             text += "  DATA";
             text.append(helpColumn - 6, ' ');
-            AppendWrapped(text, "the data as one argument, UTF-8 text (see --binary)", helpColumn, helpColumn, width);
+            AppendWrapped(text, "the data as one argument, UTF-8 text (see --binary)", helpColumn,
+                          helpColumn, width);
             text += "  --";
             text.append(helpColumn - 4, ' ');
-            AppendWrapped(text, "ends the options: what follows is DATA even if it starts with -", helpColumn,
-                          helpColumn, width);
+            AppendWrapped(text, "ends the options: what follows is DATA even if it starts with -",
+                          helpColumn, helpColumn, width);
         }
         for (int32_t i = 0; i < OptionCount; ++i) {
             const OptionRow& option = OptionTable[i];
             if (option.group != group || option.help == nullptr) continue;
-            std::string left = option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
+            std::string left =
+                option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
             left += std::string("--") + option.longName;
             // An alias without help of its own follows its row.
             if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
@@ -638,9 +660,10 @@ std::string HelpText()
         }
     }
     text += "\n";
-    AppendWrapped(text,
-                  "Exit codes: 0 done, 1 data cannot be encoded as asked, 2 usage, 3 a file not read or "
-                  "written, 130/143 interrupted (SIGINT/SIGTERM).",
-                  0, 0, width);
+    AppendWrapped(
+        text,
+        "Exit codes: 0 done, 1 data cannot be encoded as asked, 2 usage, 3 a file not read or "
+        "written, 130/143 interrupted (SIGINT/SIGTERM).",
+        0, 0, width);
     return text;
 }

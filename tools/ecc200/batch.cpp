@@ -5,19 +5,19 @@
 
 #include <malloc.h>
 #include <pthread.h>
-#include <sys/mman.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <memory>
-#include <new>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
-#include <chrono>
 
 #include "input.h"
 #include "output.h"
@@ -61,7 +61,9 @@ struct BatchRun {
 std::string CanonicalName(const std::string& path)
 {
     size_t slash = path.rfind('/');
-    std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    std::string folder = slash == std::string::npos ? "."
+                         : slash == 0               ? "/"
+                                                    : path.substr(0, slash);
     char* resolved = realpath(folder.c_str(), nullptr);
     std::string name = (resolved != nullptr ? std::string(resolved) : folder) + "/" +
                        (slash == std::string::npos ? path : path.substr(slash + 1));
@@ -136,11 +138,13 @@ void RunChunk(BatchRun& run, std::vector<BatchItem>& items, int32_t threads)
     workers.reserve(static_cast<size_t>(threads));
     // Memory held back while threads start, so that a limit that stops them (ulimit -v) still
     // leaves room for the work itself.
-    void* reserve = mmap(nullptr, ThreadHeadroomBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* reserve = mmap(nullptr, ThreadHeadroomBytes, PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, WorkerStackBytes);
-    for (int32_t i = 1; i < threads && static_cast<size_t>(i) < items.size() && reserve != MAP_FAILED; ++i) {
+    for (int32_t i = 1;
+         i < threads && static_cast<size_t>(i) < items.size() && reserve != MAP_FAILED; ++i) {
         pthread_t worker;
         if (pthread_create(&worker, &attributes, Work, &run) != 0) break;
         workers.push_back(worker);
@@ -159,7 +163,8 @@ void DrawProgress(size_t done, int64_t total)
         fprintf(stderr, "\r%zu", done);
     } else {
         const int32_t width = 40;
-        int32_t filled = total == 0 ? width : static_cast<int32_t>(static_cast<int64_t>(done) * width / total);
+        int32_t filled =
+            total == 0 ? width : static_cast<int32_t>(static_cast<int64_t>(done) * width / total);
         std::string bar(static_cast<size_t>(std::min(filled, width)), '#');
         bar.resize(width, '.');
         fprintf(stderr, "\r[%s] %zu/%lld", bar.c_str(), done, static_cast<long long>(total));
@@ -169,7 +174,9 @@ void DrawProgress(size_t done, int64_t total)
 
 int32_t Graver(int32_t a, int32_t b)
 {
-    auto rank = [](int32_t code) { return code == ExitFile ? 3 : code == ExitUsage ? 2 : code == ExitData ? 1 : 0; };
+    auto rank = [](int32_t code) {
+        return code == ExitFile ? 3 : code == ExitUsage ? 2 : code == ExitData ? 1 : 0;
+    };
     return rank(a) >= rank(b) ? a : b;
 }
 
@@ -187,8 +194,12 @@ int32_t RunBatch(const Options& options)
     // %d is zero-padded to the width of the last line number, when the file can be counted;
     // from a pipe the count is unknown and 6 digits keep a million names in order.
     const int64_t totalLines = CountLines(options.batchFile);
-    run.defaultWidth = totalLines < 0 ? 6 : std::max<int32_t>(2, static_cast<int32_t>(std::to_string(totalLines).size()));
-    if (!ParseNumberPattern(options.outputPath, std::max(run.defaultWidth, 10), run.pattern, error)) {
+    run.defaultWidth =
+        totalLines < 0
+            ? 6
+            : std::max<int32_t>(2, static_cast<int32_t>(std::to_string(totalLines).size()));
+    if (!ParseNumberPattern(options.outputPath, std::max(run.defaultWidth, 10), run.pattern,
+                            error)) {
         fprintf(stderr, "ecc200: %s\n", error.c_str());
         return ExitUsage;
     }
@@ -274,7 +285,8 @@ int32_t RunBatch(const Options& options)
         for (const BatchItem& item : chunk) {
             if (item.result == ExitOk) continue;
             ++failed;
-            report += "ecc200: line " + std::to_string(item.lineNumber) + ": " + item.message + "\n";
+            report +=
+                "ecc200: line " + std::to_string(item.lineNumber) + ": " + item.message + "\n";
             exitCode = Graver(exitCode, item.result);
         }
         items += chunk.size();
@@ -294,7 +306,8 @@ int32_t RunBatch(const Options& options)
         DrawProgress(finishedBefore.load(), totalLines);
         fputs("\r\x1b[K", stderr);
     }
-    if (!stopReason.empty()) fprintf(stderr, "ecc200: %s; the batch stops there\n", stopReason.c_str());
+    if (!stopReason.empty())
+        fprintf(stderr, "ecc200: %s; the batch stops there\n", stopReason.c_str());
     if (items == 0 && stopReason.empty()) {
         fprintf(stderr, "ecc200: %s holds no data lines\n", reader.name.c_str());
         return ExitData;

@@ -16,10 +16,11 @@ struct SimpleEscape {
     uint8_t value;
 };
 const SimpleEscape SimpleEscapes[] = {
-    {'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'\\', '\\'}, {'0', 0},  {'a', 7},   {'b', 8},
-    {'f', 12},   {'v', 11},   {'G', 29},   {'R', 30},    {'E', 4},  {'e', 27},
+    {'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'\\', '\\'}, {'0', 0}, {'a', 7},  {'b', 8},
+    {'f', 12},   {'v', 11},   {'G', 29},   {'R', 30},    {'E', 4}, {'e', 27},
 };
-const char* const KnownEscapes = "\\n \\r \\t \\\\ \\0 \\a \\b \\f \\v \\G \\R \\E \\e \\xHH \\dNNN \\oNNN \\uXXXX";
+const char* const KnownEscapes =
+    "\\n \\r \\t \\\\ \\0 \\a \\b \\f \\v \\G \\R \\E \\e \\xHH \\dNNN \\oNNN \\uXXXX";
 
 // Decodes UTF-8 into code points: shortest forms only, no surrogates, at most U+10FFFF.
 bool DecodeUtf8(const std::vector<uint8_t>& raw, std::vector<uint32_t>& units, std::string& error)
@@ -27,17 +28,26 @@ bool DecodeUtf8(const std::vector<uint8_t>& raw, std::vector<uint32_t>& units, s
     units.clear();
     for (size_t i = 0; i < raw.size();) {
         uint8_t lead = raw[i];
-        int32_t length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        uint32_t value = length == 1 ? lead : length == 2 ? lead & 0x1Fu : length == 3 ? lead & 0x0Fu : lead & 0x07u;
+        int32_t length = lead < 0x80             ? 1
+                         : (lead & 0xE0) == 0xC0 ? 2
+                         : (lead & 0xF0) == 0xE0 ? 3
+                         : (lead & 0xF8) == 0xF0 ? 4
+                                                 : 0;
+        uint32_t value = length == 1   ? lead
+                         : length == 2 ? lead & 0x1Fu
+                         : length == 3 ? lead & 0x0Fu
+                                       : lead & 0x07u;
         bool ok = length != 0 && i + static_cast<size_t>(length) <= raw.size();
         for (int32_t k = 1; ok && k < length; ++k) {
             ok = (raw[i + k] & 0xC0) == 0x80;
             value = (value << 6) | (raw[i + k] & 0x3Fu);
         }
         static const uint32_t smallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        ok = ok && value >= smallest[length] && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+        ok = ok && value >= smallest[length] && value <= 0x10FFFF &&
+             (value < 0xD800 || value > 0xDFFF);
         if (!ok) {
-            error = "the text is not UTF-8 (byte " + std::to_string(i) + "); --binary takes it as bytes";
+            error = "the text is not UTF-8 (byte " + std::to_string(i) +
+                    "); --binary takes it as bytes";
             return false;
         }
         units.push_back(value);
@@ -79,7 +89,10 @@ int64_t ReadDigits(const std::vector<uint32_t>& units, size_t i, int32_t count, 
     for (int32_t k = 0; k < count; ++k) {
         if (i + k >= units.size()) return -1;
         char c = AsciiOf(units[i + k]);
-        int32_t digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : 99;
+        int32_t digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : 99;
         if (digit >= base) return -1;
         value = value * base + digit;
     }
@@ -133,7 +146,8 @@ bool ReplaceEscapes(std::vector<uint32_t>& units, std::string& error)
         if (numeric == nullptr) {
             char shown[16];
             uint32_t value = units[i + 1] & ~RawByte;
-            snprintf(shown, sizeof shown, value >= 32 && value < 127 ? "\\%c" : "\\x%02X", static_cast<int>(value));
+            snprintf(shown, sizeof shown, value >= 32 && value < 127 ? "\\%c" : "\\x%02X",
+                     static_cast<int>(value));
             error = std::string("unknown escape ") + shown + at + " (known: " + KnownEscapes + ")";
             return false;
         }
@@ -146,7 +160,8 @@ bool ReplaceEscapes(std::vector<uint32_t>& units, std::string& error)
             error = std::string("escape") + at + ": \\u" + " of a surrogate is no character";
             return false;
         }
-        out.push_back(letter == 'u' ? static_cast<uint32_t>(value) : static_cast<uint32_t>(value) | RawByte);
+        out.push_back(letter == 'u' ? static_cast<uint32_t>(value)
+                                    : static_cast<uint32_t>(value) | RawByte);
         i += 1 + static_cast<size_t>(numeric->digits);
     }
     units.swap(out);
@@ -155,8 +170,8 @@ bool ReplaceEscapes(std::vector<uint32_t>& units, std::string& error)
 
 }  // namespace
 
-bool DecodeUserData(const std::vector<uint8_t>& raw, bool text, bool escapes, std::vector<uint8_t>& bytes,
-                    TextTreatment& treatment, std::string& error)
+bool DecodeUserData(const std::vector<uint8_t>& raw, bool text, bool escapes,
+                    std::vector<uint8_t>& bytes, TextTreatment& treatment, std::string& error)
 {
     std::vector<uint32_t> units;
     if (text) {
@@ -171,7 +186,7 @@ bool DecodeUserData(const std::vector<uint8_t>& raw, bool text, bool escapes, st
     for (uint32_t unit : units) {
         if ((unit & RawByte) == 0 && unit > widest) widest = unit;
     }
-    treatment = !text ? TextTreatment::Bytes
+    treatment = !text            ? TextTreatment::Bytes
                 : widest < 0x80  ? TextTreatment::Ascii
                 : widest <= 0xFF ? TextTreatment::Latin1
                                  : TextTreatment::Utf8Eci;

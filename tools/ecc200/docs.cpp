@@ -14,7 +14,8 @@
 
 namespace {
 
-const char* const ManBegin = ".\\\" OPTIONS BEGIN (made by ecc200_docs from the table of options)\n";
+const char* const ManBegin =
+    ".\\\" OPTIONS BEGIN (made by ecc200_docs from the table of options)\n";
 const char* const ManEnd = ".\\\" OPTIONS END\n";
 
 // The longest side of any symbol the core draws: no size name holds a larger number.
@@ -23,7 +24,8 @@ int32_t LongestSide()
     int32_t longest = 0;
     for (int32_t i = 0; i < CoreSizeCount; ++i) {
         if (!CoreIsSizeIndex(i)) continue;
-        longest = std::max<int32_t>(longest, std::max(SymbolSizeTable[i].rows, SymbolSizeTable[i].cols));
+        longest =
+            std::max<int32_t>(longest, std::max(SymbolSizeTable[i].rows, SymbolSizeTable[i].cols));
     }
     return longest;
 }
@@ -45,8 +47,8 @@ std::string Roff(const char* text)
 std::string ManOptions()
 {
     std::string out;
-    const OptionGroup groups[] = {OptionGroup::Input, OptionGroup::Symbol, OptionGroup::Output, OptionGroup::Batch,
-                                  OptionGroup::Info};
+    const OptionGroup groups[] = {OptionGroup::Input, OptionGroup::Symbol, OptionGroup::Output,
+                                  OptionGroup::Batch, OptionGroup::Info};
     for (OptionGroup group : groups) {
         out += std::string(".SS ") + GroupTitle(group) + "\n";
         for (int32_t i = 0; i < OptionCount; ++i) {
@@ -54,13 +56,15 @@ std::string ManOptions()
             if (option.group != group || option.help == nullptr) continue;
             out += ".TP\n";
             std::string names;
-            if (option.shortName != 0) names += std::string("\\fB\\-") + option.shortName + "\\fR, ";
+            if (option.shortName != 0)
+                names += std::string("\\fB\\-") + option.shortName + "\\fR, ";
             names += std::string("\\fB\\-\\-") + Roff(option.longName) + "\\fR";
             // An alias without help of its own follows its row.
             if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
                 names += std::string(", \\fB\\-\\-") + Roff(OptionTable[i + 1].longName) + "\\fR";
             }
-            if (option.value != nullptr) names += std::string(" \\fI") + Roff(option.value) + "\\fR";
+            if (option.value != nullptr)
+                names += std::string(" \\fI") + Roff(option.value) + "\\fR";
             out += names + "\n" + Roff(option.help) + "\n";
         }
     }
@@ -107,7 +111,8 @@ std::string Completion()
                    "\" -- \"$cur\"))\n            return ;;\n";
         }
     }
-    out += "        " + files + ")\n            compopt -o filenames 2> /dev/null\n"
+    out += "        " + files +
+           ")\n            compopt -o filenames 2> /dev/null\n"
            "            COMPREPLY=($(compgen -f -- \"$cur\"))\n            return ;;\n";
     out += "        " + free + ")\n            return ;;\n";
     out += "    esac\n    if [[ \"$cur\" == -* ]]; then\n        COMPREPLY=($(compgen -W \"";

@@ -36,7 +36,8 @@ int64_t InputByteLimit(const Options& options)
     // Macro 05/06 envelope drop a few bytes more.
     if (options.escapes) bytes *= 6;
     if (options.gs1) bytes *= 2;
-    bool text = options.textInput || (options.haveDataArgument && !options.binary && options.eci < 0);
+    bool text =
+        options.textInput || (options.haveDataArgument && !options.binary && options.eci < 0);
     if (text) bytes *= 2;
     if (options.chomp) bytes += 2;
     if (options.macro == MacroUse::Detect) bytes += 9;
@@ -48,7 +49,8 @@ std::string TooLongMessage(int64_t limit)
     return "data longer than any symbol holds (" + std::to_string(limit) + " bytes max)";
 }
 
-int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes, std::string& error)
+int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes,
+                        std::string& error)
 {
     bool own = false;
     int descriptor = OpenForReading(path, own);
@@ -104,7 +106,9 @@ int32_t ReadLine(LineReader& reader, int64_t limit, std::vector<uint8_t>& line, 
         const uint8_t* from = reader.buffer.data() + reader.start;
         size_t available = reader.end - reader.start;
         const void* found = memchr(from, '\n', available);
-        size_t take = found != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(found) - from) : available;
+        size_t take = found != nullptr
+                          ? static_cast<size_t>(static_cast<const uint8_t*>(found) - from)
+                          : available;
         line.insert(line.end(), from, from + take);
         reader.start += take;
         if (found != nullptr) reader.start += 1;
@@ -167,17 +171,8 @@ int64_t CountLines(const std::string& path)
     return lines;
 }
 
-bool StandardInputIsTerminal()
-{
-    return isatty(STDIN_FILENO) == 1;
-}
+bool StandardInputIsTerminal() { return isatty(STDIN_FILENO) == 1; }
 
-bool StandardOutputIsTerminal()
-{
-    return isatty(STDOUT_FILENO) == 1;
-}
+bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO) == 1; }
 
-bool StandardErrorIsTerminal()
-{
-    return isatty(STDERR_FILENO) == 1;
-}
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }

@@ -22,7 +22,8 @@ std::string TooLongMessage(int64_t limit);
 // Reads path ("-" is standard input) without any translation, stopping one byte past limit.
 // Returns ExitOk; ExitData with TooLongMessage when there is more; or ExitFile with a message
 // naming the file and the reason.
-int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes, std::string& error);
+int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes,
+                        std::string& error);
 
 // Lines of a batch file, read one at a time, each at most limit bytes.
 struct LineReader {

@@ -111,7 +111,8 @@ int CreateTrackedTemporary(std::string& pathTemplate, mode_t mode)
         struct timespec now;
         clock_gettime(CLOCK_REALTIME, &now);
         state = ((static_cast<uint64_t>(now.tv_nsec) << 20) ^ static_cast<uint64_t>(now.tv_sec) ^
-                 (static_cast<uint64_t>(getpid()) << 40) ^ reinterpret_cast<uintptr_t>(&state)) | 1;
+                 (static_cast<uint64_t>(getpid()) << 40) ^ reinterpret_cast<uintptr_t>(&state)) |
+                1;
     }
     const size_t start = pathTemplate.size() - 6;
     Slot& slot = ThreadSlot();
@@ -123,7 +124,8 @@ int CreateTrackedTemporary(std::string& pathTemplate, mode_t mode)
             state ^= state << 17;
             pathTemplate[i] = letters[state % (sizeof letters - 1)];
         }
-        int descriptor = open(pathTemplate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+        int descriptor =
+            open(pathTemplate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (descriptor >= 0) {
             slot.temporaries.push_back(pathTemplate);
             return descriptor;

@@ -27,7 +27,8 @@ int32_t Fail(int32_t code, const std::string& message)
 }
 
 // The data item and whether it came from the command line (DATA, -d), which makes it text.
-int32_t ReadData(const Options& options, std::vector<uint8_t>& data, bool& fromCommandLine, std::string& error)
+int32_t ReadData(const Options& options, std::vector<uint8_t>& data, bool& fromCommandLine,
+                 std::string& error)
 {
     const int64_t limit = InputByteLimit(options);
     fromCommandLine = options.haveDataArgument;
@@ -41,7 +42,8 @@ int32_t ReadData(const Options& options, std::vector<uint8_t>& data, bool& fromC
     }
     if (!options.inputFile.empty()) return ReadBoundedFile(options.inputFile, limit, data, error);
     if (StandardInputIsTerminal()) {
-        error = "no data: give it as an argument, with -i FILE, or on standard input (see ecc200 --help)";
+        error =
+            "no data: give it as an argument, with -i FILE, or on standard input (see ecc200 --help)";
         return ExitUsage;
     }
     return ReadBoundedFile("-", limit, data, error);
@@ -59,7 +61,9 @@ int32_t ShowSymbols(const EncodeOutcome& outcome, const Options& options)
     std::unique_ptr<Sink> sink(new Sink);
     sink->descriptor = target.descriptor;
     for (size_t i = 0; i < count; ++i) {
-        if (count > 1) SinkWrite(*sink, "symbol " + std::to_string(i + 1) + " of " + std::to_string(count) + "\n");
+        if (count > 1)
+            SinkWrite(*sink,
+                      "symbol " + std::to_string(i + 1) + " of " + std::to_string(count) + "\n");
         int32_t result = RenderSymbol(outcome.symbols[i], options, colour, *sink, error);
         if (result != ExitOk) return Fail(result, error);
     }
@@ -81,7 +85,8 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
     }
     if (toStandardOutput && (format == OutputFormat::Png || format == OutputFormat::Pbm) &&
         StandardOutputIsTerminal()) {
-        return Fail(ExitUsage, "will not write binary image data to a terminal; use -o FILE or redirect");
+        return Fail(ExitUsage,
+                    "will not write binary image data to a terminal; use -o FILE or redirect");
     }
     std::string error;
     for (const SymbolImage& symbol : outcome.symbols) {
@@ -96,8 +101,9 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
     };
     for (size_t i = 0; i < count; ++i) {
         std::string path = toStandardOutput ? std::string("-")
-                           : count > 1       ? SequenceMemberName(options.outputPath, static_cast<int32_t>(i + 1))
-                                             : options.outputPath;
+                           : count > 1
+                               ? SequenceMemberName(options.outputPath, static_cast<int32_t>(i + 1))
+                               : options.outputPath;
         int32_t result = OpenOutput(path, false, targets[i], error);
         if (result != ExitOk) return abandon(result, error);
         sink->descriptor = targets[i].descriptor;
@@ -109,7 +115,8 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
     for (size_t i = 0; i < count; ++i) {
         int32_t result = PlaceOutput(targets[i], error);
         if (result != ExitOk) return abandon(result, error);
-        if (options.verbose && !toStandardOutput) fprintf(stderr, "ecc200: wrote %s\n", targets[i].name.c_str());
+        if (options.verbose && !toStandardOutput)
+            fprintf(stderr, "ecc200: wrote %s\n", targets[i].name.c_str());
     }
     return ExitOk;
 }
@@ -135,8 +142,9 @@ int main(int argc, char** argv)
     if (result != ExitOk) return Fail(result, error);
     if (options.help) return Print(HelpText());
     if (options.version) {
-        return Print("ecc200 " + std::to_string(ECC200_VERSION_MAJOR) + "." + std::to_string(ECC200_VERSION_MINOR) +
-                     "." + std::to_string(ECC200_VERSION_PATCH) + "\n");
+        return Print("ecc200 " + std::to_string(ECC200_VERSION_MAJOR) + "." +
+                     std::to_string(ECC200_VERSION_MINOR) + "." +
+                     std::to_string(ECC200_VERSION_PATCH) + "\n");
     }
     if (options.listSizes) return Print(SizeTableText());
     if (options.sizeIndex >= 0) {

@@ -15,9 +15,9 @@
 // Exit codes: every failure has one, so scripts can tell the causes apart.
 enum ExitCode : int32_t {
     ExitOk = 0,
-    ExitData = 1,   // the data cannot be encoded as asked
-    ExitUsage = 2,  // the command line is wrong
-    ExitFile = 3,   // a file cannot be read or written
+    ExitData = 1,           // the data cannot be encoded as asked
+    ExitUsage = 2,          // the command line is wrong
+    ExitFile = 3,           // a file cannot be read or written
     ExitInterrupted = 128,  // plus the signal number: 130 for SIGINT, 143 for SIGTERM
 };
 
@@ -36,10 +36,7 @@ constexpr int32_t LargestFileId = 254;
 enum class OutputFormat : int32_t { None, Terminal, Png, Svg, Pbm, Text, Eps };
 
 // The formats as bits, for the formats an option applies to.
-constexpr uint32_t FormatBit(OutputFormat format)
-{
-    return 1u << static_cast<uint32_t>(format);
-}
+constexpr uint32_t FormatBit(OutputFormat format) { return 1u << static_cast<uint32_t>(format); }
 constexpr uint32_t AnyFormat = 0;
 
 enum class ColourUse : int32_t { Auto, Always, Never };
@@ -58,11 +55,11 @@ struct Options {
     // implicit stdin.
     bool haveDataArgument = false;
     std::string dataArgument;
-    std::string inputFile;  // empty: none
-    bool escapes = false;   // --esc
-    bool chomp = false;     // --chomp: drop one trailing line break of the data
-    bool textInput = false;  // --text: a file or standard input is UTF-8 text like DATA
-    bool binary = false;     // --binary: DATA and -d are bytes, not UTF-8 text
+    std::string inputFile;    // empty: none
+    bool escapes = false;     // --esc
+    bool chomp = false;       // --chomp: drop one trailing line break of the data
+    bool textInput = false;   // --text: a file or standard input is UTF-8 text like DATA
+    bool binary = false;      // --binary: DATA and -d are bytes, not UTF-8 text
     bool allowEmpty = false;  // --allow-empty
 
     // Symbol.
@@ -80,7 +77,7 @@ struct Options {
     int32_t fileId2 = 0;
 
     // Output.
-    std::string outputPath;  // empty: standard output
+    std::string outputPath;                    // empty: standard output
     OutputFormat format = OutputFormat::None;  // after parsing: the format to write
     int32_t scale = 10;  // pixels per module (PNG, PBM, SVG's width and height), points in EPS
     int32_t dpi = 0;     // 0: none written
@@ -117,8 +114,8 @@ struct OptionRow {
     const char* choices;   // completion: the words a value may be, "FILE" a file name, "SIZES"
                            // auto and the size names, "" any
     OptionGroup group;
-    uint32_t formats;      // FormatBit()s of the formats the option applies to; AnyFormat: all
-    const char* help;      // what it does, one or two sentences; nullptr: an alias, not shown
+    uint32_t formats;  // FormatBit()s of the formats the option applies to; AnyFormat: all
+    const char* help;  // what it does, one or two sentences; nullptr: an alias, not shown
     // Applies the option (value empty for a flag); ExitOk, or ExitUsage with the reason.
     int32_t (*apply)(const std::string& value, Options& options, std::string& error);
 };

@@ -44,7 +44,8 @@ std::string BaseOf(const std::string& path)
 
 std::string CannotWrite(const std::string& name, int error)
 {
-    return "cannot write " + (name == "-" ? std::string("standard output") : name) + ": " + strerror(error);
+    return "cannot write " + (name == "-" ? std::string("standard output") : name) + ": " +
+           strerror(error);
 }
 
 // Follows symbolic links to the path that is not one (it may not exist yet). Returns 0 or
@@ -145,7 +146,8 @@ OutputFormat FormatFromPath(const std::string& path)
 {
     size_t dot = path.rfind('.');
     size_t slash = path.rfind('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return OutputFormat::None;
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return OutputFormat::None;
     return FormatFromName(path.substr(dot + 1));
 }
 
@@ -176,7 +178,8 @@ bool ParseNumberPattern(const std::string& pattern, int32_t maxNumberDigits, Num
             ++j;
         }
         if (j >= pattern.size() || pattern[j] != 'd') {
-            error = "-o " + pattern + ": only %d, %Nd and %0Nd may stand for the number (%% for a percent sign)";
+            error = "-o " + pattern +
+                    ": only %d, %Nd and %0Nd may stand for the number (%% for a percent sign)";
             return false;
         }
         if (++found > 1) {
@@ -189,7 +192,8 @@ bool ParseNumberPattern(const std::string& pattern, int32_t maxNumberDigits, Num
         i = j;
     }
     if (found != 1) {
-        error = "-o " + pattern + ": the name needs a number, e.g. labels/%04d.png (%% for a percent sign)";
+        error = "-o " + pattern +
+                ": the name needs a number, e.g. labels/%04d.png (%% for a percent sign)";
         return false;
     }
     parsed.numberInFolder = parsed.after.find('/') != std::string::npos;
@@ -200,7 +204,8 @@ bool ParseNumberPattern(const std::string& pattern, int32_t maxNumberDigits, Num
     size_t length = parsed.before.size() - start + std::max<size_t>(parsed.width, maxNumberDigits) +
                     (end == std::string::npos ? parsed.after.size() : end);
     if (length > NAME_MAX) {
-        error = "-o " + pattern + ": the file names would be longer than " + std::to_string(NAME_MAX) + " bytes";
+        error = "-o " + pattern + ": the file names would be longer than " +
+                std::to_string(NAME_MAX) + " bytes";
         return false;
     }
     return true;
@@ -254,7 +259,8 @@ bool SinkFlush(Sink& sink)
     return ok;
 }
 
-int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& target, std::string& error)
+int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& target,
+                   std::string& error)
 {
     target = OutputTarget();
     target.name = path;
@@ -309,8 +315,9 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
     // A regular file or a new name: a temporary beside it, whose name starts with a dot so
     // that a half-written file never looks like an output.
     std::string folder = FolderOf(target.finalPath);
-    std::string temporary = (target.finalPath.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
-                            BaseOf(target.finalPath) + ".XXXXXX";
+    std::string temporary =
+        (target.finalPath.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
+        BaseOf(target.finalPath) + ".XXXXXX";
     int descriptor = CreateTrackedTemporary(temporary, 0666);
     if (descriptor < 0) {
         int why = errno;
@@ -332,7 +339,8 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
         // Replacing a file keeps its mode and, where allowed, its owner. A file that becomes
         // the user's (not root) loses set-user-ID and set-group-ID, as cp does.
         mode_t mode = info.st_mode & 07777;
-        if (fchown(descriptor, info.st_uid, info.st_gid) != 0) mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
+        if (fchown(descriptor, info.st_uid, info.st_gid) != 0)
+            mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
         fchmod(descriptor, mode);
     }
     return ExitOk;

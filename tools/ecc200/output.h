@@ -22,8 +22,8 @@ OutputFormat FormatFromPath(const std::string& path);
 struct NumberPattern {
     std::string before;  // the name before the number, %% already a single %
     std::string after;
-    int32_t width = 0;   // digits at least; 0: not given
-    bool zeroPad = true; // %Nd pads with spaces, as printf does
+    int32_t width = 0;            // digits at least; 0: not given
+    bool zeroPad = true;          // %Nd pads with spaces, as printf does
     bool numberInFolder = false;  // a slash follows the number: lines get folders of their own
 };
 
@@ -67,7 +67,8 @@ struct OutputTarget {
 
 // Opens the target; when makeFolders, missing folders on the way are made first. Returns
 // ExitOk, or ExitFile with "cannot write NAME: reason".
-int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& target, std::string& error);
+int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& target,
+                   std::string& error);
 // Flushes the sink into the target and puts the file in place. Returns ExitOk, or ExitFile
 // with the reason (the temporary is then gone). The two halves, for outputs that appear
 // together: CloseOutput flushes and closes, PlaceOutput renames the temporary into place.

@@ -31,7 +31,8 @@ bool HasEnvelope(const std::vector<uint8_t>& data, const uint8_t* header)
 
 std::vector<uint8_t> StripEnvelope(const std::vector<uint8_t>& data)
 {
-    return std::vector<uint8_t>(data.begin() + sizeof Macro05Header, data.end() - sizeof MacroTrailer);
+    return std::vector<uint8_t>(data.begin() + sizeof Macro05Header,
+                                data.end() - sizeof MacroTrailer);
 }
 
 }  // namespace
@@ -58,8 +59,8 @@ bool DataIsText(const Options& options, bool fromCommandLine)
     return fromCommandLine && !options.binary && options.eci < 0;
 }
 
-int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Options& options, Payload& payload,
-                     std::string& error)
+int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Options& options,
+                     Payload& payload, std::string& error)
 {
     payload = Payload();
     std::vector<uint8_t> data = userData;
@@ -76,13 +77,15 @@ int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Opti
         return ExitUsage;
     }
     if (treatment == TextTreatment::Utf8Eci && options.sequenceCount != 0) {
-        error = "this text needs UTF-8 behind ECI 26, which a sequence cannot carry; --binary writes its bytes without";
+        error =
+            "this text needs UTF-8 behind ECI 26, which a sequence cannot carry; --binary writes its bytes without";
         return ExitUsage;
     }
     if (text) payload.description = TreatmentName(treatment);
     if (options.gs1) {
         std::string readable;
-        if (!EncodeGs1ElementStrings(data, options.gs1Check, payload.data, readable, error)) return ExitData;
+        if (!EncodeGs1ElementStrings(data, options.gs1Check, payload.data, readable, error))
+            return ExitData;
         payload.gs1 = true;
         payload.description = "GS1 " + readable;
         return ExitOk;

@@ -12,18 +12,18 @@
 #include "options.h"
 
 struct Payload {
-    std::vector<uint8_t> data;      // bytes for the encoder; GS stands for FNC1 when gs1
-    std::vector<uint8_t> prefix;    // ECI, reader programming, macro codewords
+    std::vector<uint8_t> data;    // bytes for the encoder; GS stands for FNC1 when gs1
+    std::vector<uint8_t> prefix;  // ECI, reader programming, macro codewords
     bool gs1 = false;
-    std::string description;        // for -v: the text's treatment, GS1 elements, macro, ECI
+    std::string description;  // for -v: the text's treatment, GS1 elements, macro, ECI
 };
 
 // Turns one item of user data into a payload as the options ask (--esc, --gs1, --eci,
 // --reader-init, --macro); text: the item is UTF-8 text (see DecodeUserData). Returns ExitOk,
 // ExitUsage for a bad escape, text that is not UTF-8 or empty data (without --allow-empty),
 // or ExitData with a one-line message in error.
-int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Options& options, Payload& payload,
-                     std::string& error);
+int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Options& options,
+                     Payload& payload, std::string& error);
 
 // Whether a data item is UTF-8 text: the command line's DATA and -d unless --binary or
 // --eci; files, standard input and batch lines with --text.

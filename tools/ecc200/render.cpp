@@ -12,7 +12,8 @@ Bitmap FrameSymbol(const SymbolImage& symbol, int32_t margin, bool invert)
     for (int32_t row = 0; row < symbol.rows; ++row) {
         for (int32_t col = 0; col < symbol.cols; ++col) {
             uint8_t module = symbol.modules[static_cast<size_t>(row) * symbol.cols + col] ? 1 : 0;
-            bitmap.dark[static_cast<size_t>(row + margin) * bitmap.width + col + margin] = module ^ light;
+            bitmap.dark[static_cast<size_t>(row + margin) * bitmap.width + col + margin] =
+                module ^ light;
         }
     }
     return bitmap;
@@ -27,12 +28,13 @@ int32_t CheckImageSize(int32_t rows, int32_t cols, const Options& options, std::
     int64_t height = (rows + 2 * static_cast<int64_t>(options.margin)) * scale;
     if (width * height <= MaxImagePixels) return ExitOk;
     error = "the image would be " + std::to_string(width) + " x " + std::to_string(height) + " " +
-            (scaled ? "pixels" : "modules") + ", more than the limit of " + std::to_string(MaxImagePixels / 1000000) +
-            " million; lower --scale or --margin";
+            (scaled ? "pixels" : "modules") + ", more than the limit of " +
+            std::to_string(MaxImagePixels / 1000000) + " million; lower --scale or --margin";
     return ExitUsage;
 }
 
-int32_t RenderSymbol(const SymbolImage& symbol, const Options& options, bool colour, Sink& sink, std::string& error)
+int32_t RenderSymbol(const SymbolImage& symbol, const Options& options, bool colour, Sink& sink,
+                     std::string& error)
 {
     int32_t result = CheckImageSize(symbol.rows, symbol.cols, options, error);
     if (result != ExitOk) return result;

@@ -38,7 +38,8 @@ struct RenderSettings {
 // PNG through libpng: 1-bit grey for black on white, 8-bit grey for two greys, else a
 // two-colour 1-bit palette (with a transparent background entry when asked). Returns false
 // with a message on a libpng failure.
-bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink, std::string& error);
+bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink,
+               std::string& error);
 // SVG: one path over a background rectangle, crisp edges, viewBox in modules.
 void RenderSvg(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink);
 // EPS: filled rectangles of the dark runs, scale points per module.
@@ -58,6 +59,7 @@ int32_t CheckImageSize(int32_t rows, int32_t cols, const Options& options, std::
 // The symbol, framed by options.margin and options.invert, in options.format (colour: the
 // terminal's ANSI colours). Returns ExitOk, ExitUsage for an image over the limit, or ExitFile
 // with a message when the encoder of the format fails; write errors stay in the sink.
-int32_t RenderSymbol(const SymbolImage& symbol, const Options& options, bool colour, Sink& sink, std::string& error);
+int32_t RenderSymbol(const SymbolImage& symbol, const Options& options, bool colour, Sink& sink,
+                     std::string& error);
 
 #endif

@@ -9,8 +9,8 @@ namespace {
 std::string PostScriptColour(const Colour& colour)
 {
     char text[48];
-    snprintf(text, sizeof text, "%.4g %.4g %.4g setrgbcolor\n", colour.red / 255.0, colour.green / 255.0,
-             colour.blue / 255.0);
+    snprintf(text, sizeof text, "%.4g %.4g %.4g setrgbcolor\n", colour.red / 255.0,
+             colour.green / 255.0, colour.blue / 255.0);
     return text;
 }
 
@@ -23,13 +23,14 @@ void RenderEps(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
     const int32_t scale = settings.scale;
     std::string eps = "%!PS-Adobe-3.0 EPSF-3.0\n";
     eps += "%%Creator: ecc200\n";
-    eps += "%%BoundingBox: 0 0 " + std::to_string(bitmap.width * scale) + " " + std::to_string(bitmap.height * scale) +
-           "\n";
+    eps += "%%BoundingBox: 0 0 " + std::to_string(bitmap.width * scale) + " " +
+           std::to_string(bitmap.height * scale) + "\n";
     eps += "%%Pages: 1\n%%EndComments\n";
     eps += "gsave\n" + std::to_string(scale) + " " + std::to_string(scale) + " scale\n";
     if (!settings.background.transparent) {
         eps += PostScriptColour(settings.background);
-        eps += "0 0 " + std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) + " rectfill\n";
+        eps += "0 0 " + std::to_string(bitmap.width) + " " + std::to_string(bitmap.height) +
+               " rectfill\n";
     }
     eps += PostScriptColour(settings.foreground);
     eps += "/r { 1 rectfill } bind def\n";

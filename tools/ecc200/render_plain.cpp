@@ -8,7 +8,8 @@ void RenderPbm(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
 {
     const int32_t scale = settings.scale;
     const int32_t width = bitmap.width * scale;
-    SinkWrite(sink, "P4\n" + std::to_string(width) + " " + std::to_string(bitmap.height * scale) + "\n");
+    SinkWrite(sink,
+              "P4\n" + std::to_string(width) + " " + std::to_string(bitmap.height * scale) + "\n");
     // P4 rows are packed 8 pixels a byte, most significant bit first, 1 black, each row
     // padded to a whole byte.
     std::vector<uint8_t> row(static_cast<size_t>((width + 7) / 8));
@@ -21,7 +22,8 @@ void RenderPbm(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
                 x += scale;
                 continue;
             }
-            for (int32_t end = x + scale; x < end; ++x) row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
+            for (int32_t end = x + scale; x < end; ++x)
+                row[x >> 3] = static_cast<uint8_t>(row[x >> 3] | (0x80 >> (x & 7)));
         }
         for (int32_t repeat = 0; repeat < scale; ++repeat) SinkWrite(sink, row.data(), row.size());
     }

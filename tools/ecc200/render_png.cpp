@@ -21,9 +21,7 @@ void WriteToSink(png_structp png, png_bytep data, png_size_t length)
     SinkWrite(*sink->sink, data, length);
 }
 
-void FlushSink(png_structp)
-{
-}
+void FlushSink(png_structp) {}
 
 void OnPngError(png_structp png, png_const_charp message)
 {
@@ -32,9 +30,7 @@ void OnPngError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void OnPngWarning(png_structp, png_const_charp)
-{
-}
+void OnPngWarning(png_structp, png_const_charp) {}
 
 bool IsGrey(const Colour& colour)
 {
@@ -50,7 +46,8 @@ void FillRow(const Bitmap& bitmap, int32_t moduleRow, int32_t scale, PngKind kin
     const uint8_t* modules = bitmap.dark.data() + static_cast<size_t>(moduleRow) * bitmap.width;
     if (kind == PngKind::EightBitGrey) {
         for (int32_t col = 0; col < bitmap.width; ++col) {
-            memset(row + static_cast<size_t>(col) * scale, modules[col] ? settings.foreground.red : settings.background.red,
+            memset(row + static_cast<size_t>(col) * scale,
+                   modules[col] ? settings.foreground.red : settings.background.red,
                    static_cast<size_t>(scale));
         }
         return;
@@ -65,7 +62,8 @@ void FillRow(const Bitmap& bitmap, int32_t moduleRow, int32_t scale, PngKind kin
             x += scale;
             continue;
         }
-        for (int32_t end = x + scale; x < end; ++x) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+        for (int32_t end = x + scale; x < end; ++x)
+            row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
     }
 }
 
@@ -87,11 +85,12 @@ bool WritePng(png_structp png, png_infop info, const PngJob* job)
     const png_uint_32 width = static_cast<png_uint_32>(bitmap.width * scale);
     const png_uint_32 height = static_cast<png_uint_32>(bitmap.height * scale);
     png_set_IHDR(png, info, width, height, job->kind == PngKind::EightBitGrey ? 8 : 1,
-                 job->kind == PngKind::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+                 job->kind == PngKind::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (job->kind == PngKind::Palette) {
-        png_color palette[2] = {{settings.background.red, settings.background.green, settings.background.blue},
-                                {settings.foreground.red, settings.foreground.green, settings.foreground.blue}};
+        png_color palette[2] = {
+            {settings.background.red, settings.background.green, settings.background.blue},
+            {settings.foreground.red, settings.foreground.green, settings.foreground.blue}};
         png_set_PLTE(png, info, palette, 2);
         if (settings.background.transparent) {
             png_byte alpha[2] = {0, 255};
@@ -126,11 +125,13 @@ bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, Sink& out, 
                         settings.background.red == 255 && IsGrey(settings.background);
     PngKind kind = settings.background.transparent ? PngKind::Palette
                    : blackOnWhite                  ? PngKind::OneBitGrey
-                   : IsGrey(settings.foreground) && IsGrey(settings.background) ? PngKind::EightBitGrey
-                                                                                : PngKind::Palette;
+                   : IsGrey(settings.foreground) && IsGrey(settings.background)
+                       ? PngKind::EightBitGrey
+                       : PngKind::Palette;
     std::vector<uint8_t> row(kind == PngKind::EightBitGrey ? width : (width + 7) / 8);
     PngSink sink = {&out, std::string()};
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
     if (png == nullptr) {
         error = "cannot start libpng";
         return false;

@@ -25,8 +25,8 @@ void RenderSvg(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
     SinkWrite(sink, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
                     "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
                         std::to_string(bitmap.width * settings.scale) + "\" height=\"" +
-                        std::to_string(bitmap.height * settings.scale) + "\" viewBox=\"0 0 " + width + " " + height +
-                        "\" shape-rendering=\"crispEdges\">\n");
+                        std::to_string(bitmap.height * settings.scale) + "\" viewBox=\"0 0 " +
+                        width + " " + height + "\" shape-rendering=\"crispEdges\">\n");
     if (!settings.background.transparent) {
         SinkWrite(sink, "<rect width=\"" + width + "\" height=\"" + height + "\" fill=\"" +
                             HexColour(settings.background) + "\"/>\n");
@@ -45,7 +45,8 @@ void RenderSvg(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
             int32_t start = x;
             while (x < bitmap.width && bitmap.dark[static_cast<size_t>(y) * bitmap.width + x]) ++x;
             std::string run = std::to_string(x - start);
-            line += "M" + std::to_string(start) + " " + std::to_string(y) + "h" + run + "v1h-" + run + "z";
+            line += "M" + std::to_string(start) + " " + std::to_string(y) + "h" + run + "v1h-" +
+                    run + "z";
         }
         if (!line.empty()) SinkWrite(sink, line + "\n");
     }

@@ -27,7 +27,8 @@ void RenderTerminal(const Bitmap& bitmap, bool colour, Sink& sink)
         for (int32_t x = 0; x < bitmap.width; ++x) {
             bool top = bitmap.dark[static_cast<size_t>(y) * bitmap.width + x] != 0;
             // An odd last row pairs with a light one.
-            bool bottom = y + 1 < bitmap.height && bitmap.dark[static_cast<size_t>(y + 1) * bitmap.width + x] != 0;
+            bool bottom = y + 1 < bitmap.height &&
+                          bitmap.dark[static_cast<size_t>(y + 1) * bitmap.width + x] != 0;
             text += top && bottom ? FullBlock : top ? UpperHalf : bottom ? LowerHalf : " ";
         }
         // Reset before the line break, so that no terminal paints the rest of the line white.

@@ -28,8 +28,8 @@ void DeriveFileId(const std::vector<uint8_t>& data, int32_t& fileId1, int32_t& f
 
 // Whether `count` symbols of this size hold the data: the last symbol of the sequence is the
 // one that fails when they do not. Returns the core's result (30 with 100 or 104) in detail.
-int32_t TrySequence(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count, int32_t fileId1,
-                    int32_t fileId2, int32_t& detail)
+int32_t TrySequence(const Payload& payload, int32_t sizeIndex, int32_t mode, int32_t count,
+                    int32_t fileId1, int32_t fileId2, int32_t& detail)
 {
     CoreCall call = MakeSequenceCall(payload, sizeIndex, mode, count, count, fileId1, fileId2);
     SymbolImage image;
@@ -42,8 +42,9 @@ std::string TooSmallMessage(int32_t sizeIndex, bool fnc1)
 {
     return SizeName(sizeIndex) + " (" + std::to_string(DataCapacity(sizeIndex)) +
            " data codewords) is too small for a structured append sequence: " +
-           (fnc1 ? "the " + std::to_string(HeaderCodewords) + "-codeword header leaves no room for data" :
-                   "it cannot hold the header, the Base 256 latch and its length");
+           (fnc1 ? "the " + std::to_string(HeaderCodewords) +
+                       "-codeword header leaves no room for data"
+                 : "it cannot hold the header, the Base 256 latch and its length");
 }
 
 }  // namespace
@@ -59,12 +60,13 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
     // behind the header, or one byte per codeword behind header, latch and length).
     const int32_t largestSize = LargestSizeIndex();
     const int32_t largest = DataCapacity(largestSize);
-    const int64_t limit = MostSequenceSymbols *
-                          static_cast<int64_t>(fnc1 ? 2 * (largest - HeaderCodewords) : largest - Base256Overhead);
+    const int64_t limit =
+        MostSequenceSymbols *
+        static_cast<int64_t>(fnc1 ? 2 * (largest - HeaderCodewords) : largest - Base256Overhead);
     if (static_cast<int64_t>(payload.data.size()) > limit) {
         error = "data is " + std::to_string(payload.data.size()) + " bytes; a sequence of " +
-                std::to_string(MostSequenceSymbols) + " " + SizeName(largestSize) + " symbols holds at most " +
-                std::to_string(limit);
+                std::to_string(MostSequenceSymbols) + " " + SizeName(largestSize) +
+                " symbols holds at most " + std::to_string(limit);
         return ExitData;
     }
     int32_t fileId1 = options.fileId1;
@@ -81,13 +83,17 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
             return ExitData;
         }
         if (result != ResultOk) {
-            error = "data does not fit " + std::to_string(count) + " symbols of " + SizeName(sizeIndex);
+            error =
+                "data does not fit " + std::to_string(count) + " symbols of " + SizeName(sizeIndex);
             int32_t needed = 0;
             for (int32_t more = count + 1; more <= MostSequenceSymbols && needed == 0; ++more) {
-                if (TrySequence(payload, sizeIndex, mode, more, fileId1, fileId2, detail) == ResultOk) needed = more;
+                if (TrySequence(payload, sizeIndex, mode, more, fileId1, fileId2, detail) ==
+                    ResultOk)
+                    needed = more;
             }
             error += needed != 0 ? "; it needs " + std::to_string(needed) + " (or --sequence auto)"
-                                 : "; not even " + std::to_string(MostSequenceSymbols) + " do, choose a larger size";
+                                 : "; not even " + std::to_string(MostSequenceSymbols) +
+                                       " do, choose a larger size";
             return ExitData;
         }
     } else if (sizeIndex >= 0) {
@@ -110,8 +116,8 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
             if (result == ResultOk) count = n;
         }
         if (count == 0) {
-            error = "data does not fit " + std::to_string(MostSequenceSymbols) + " symbols of " + SizeName(sizeIndex) +
-                    "; choose a larger size";
+            error = "data does not fit " + std::to_string(MostSequenceSymbols) + " symbols of " +
+                    SizeName(sizeIndex) + "; choose a larger size";
             return ExitData;
         }
     } else {
@@ -125,35 +131,43 @@ int32_t EncodeSequence(const Payload& payload, const Options& options, EncodeOut
         }
         if (sizeIndex < 0) {
             error = "data does not fit " + std::to_string(count) + " symbols of any " +
-                    (options.shape == Shape::Rectangle ? "rectangle" : options.shape == Shape::Square ? "square" : "size");
+                    (options.shape == Shape::Rectangle ? "rectangle"
+                     : options.shape == Shape::Square  ? "square"
+                                                       : "size");
             return ExitData;
         }
     }
 
     for (int32_t position = 1; position <= count; ++position) {
-        CoreCall call = MakeSequenceCall(payload, sizeIndex, mode, count, position, fileId1, fileId2);
+        CoreCall call =
+            MakeSequenceCall(payload, sizeIndex, mode, count, position, fileId1, fileId2);
         SymbolImage image;
         int32_t result = RunCoreCall(call, image);
         if (result != ResultOk) {
-            error = "internal error: symbol " + std::to_string(position) + " of the sequence failed with code " +
-                    std::to_string(result) + "/" + std::to_string(call.request.errorDetail);
+            error = "internal error: symbol " + std::to_string(position) +
+                    " of the sequence failed with code " + std::to_string(result) + "/" +
+                    std::to_string(call.request.errorDetail);
             return ExitData;
         }
         outcome.symbols.push_back(image);
         if (options.dump)
-            outcome.dump += (position > 1 ? "\n" : "") + std::string("symbol ") + std::to_string(position) + ": " +
-                            DumpCodewords(image.report);
+            outcome.dump += (position > 1 ? "\n" : "") + std::string("symbol ") +
+                            std::to_string(position) + ": " + DumpCodewords(image.report);
     }
     outcome.modeUsed = mode == ToolModeMinimal ? mode : fnc1 ? Ecc200ModeAscii : Ecc200ModeBase256;
     outcome.fileId1 = fileId1;
     outcome.fileId2 = fileId2;
     if (options.verbose) {
-        outcome.note = "sequence of " + std::to_string(count) + " symbols of " + SizeName(sizeIndex) + " (" +
-                       std::to_string(DataCapacity(sizeIndex)) + " data codewords each), " +
-                       (mode == ToolModeMinimal ? "fewest codewords" : fnc1 ? "ASCII with FNC1" : "Base 256") +
+        outcome.note = "sequence of " + std::to_string(count) + " symbols of " +
+                       SizeName(sizeIndex) + " (" + std::to_string(DataCapacity(sizeIndex)) +
+                       " data codewords each), " +
+                       (mode == ToolModeMinimal ? "fewest codewords"
+                        : fnc1                  ? "ASCII with FNC1"
+                                                : "Base 256") +
                        ", file id " + std::to_string(fileId1) + "," + std::to_string(fileId2);
         for (size_t i = 0; i < outcome.symbols.size(); ++i)
-            outcome.note += "; symbol " + std::to_string(i + 1) + ": " + DescribeCodewords(outcome.symbols[i].report, "header");
+            outcome.note += "; symbol " + std::to_string(i + 1) + ": " +
+                            DescribeCodewords(outcome.symbols[i].report, "header");
         if (!payload.description.empty()) outcome.note += "; " + payload.description;
     }
     return ExitOk;

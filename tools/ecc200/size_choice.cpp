@@ -42,12 +42,10 @@ bool InX12Set(uint8_t c)
 
 // The EDIFACT set is one run of bytes.
 constexpr int16_t EdifactFirst = EdifactValueSet[0];
-constexpr int16_t EdifactLast = EdifactValueSet[sizeof EdifactValueSet / sizeof EdifactValueSet[0] - 1];
+constexpr int16_t EdifactLast =
+    EdifactValueSet[sizeof EdifactValueSet / sizeof EdifactValueSet[0] - 1];
 
-bool InEdifactSet(uint8_t c)
-{
-    return c >= EdifactFirst && c <= EdifactLast;
-}
+bool InEdifactSet(uint8_t c) { return c >= EdifactFirst && c <= EdifactLast; }
 
 // "byte 0x61 at position 3 cannot be encoded in X12": the first byte outside the set.
 std::string NotEncodableMessage(const Payload& payload, int32_t mode)
@@ -63,7 +61,8 @@ std::string NotEncodableMessage(const Payload& payload, int32_t mode)
             if (mode == Ecc200ModeX12) {
                 message += " (it holds only A-Z, 0-9, space, CR, * and >)";
             } else {
-                snprintf(text, sizeof text, " (it holds only bytes 0x%02X to 0x%02X)", EdifactFirst, EdifactLast);
+                snprintf(text, sizeof text, " (it holds only bytes 0x%02X to 0x%02X)", EdifactFirst,
+                         EdifactLast);
                 message += text;
             }
             return message;
@@ -89,7 +88,8 @@ int32_t TrySize(const Payload& payload, int32_t sizeIndex, int32_t mode, SymbolI
         return ResultOk;
     }
     if (result != ResultEncodeFailed) {
-        error = "internal error: the encoder refused the request with code " + std::to_string(result);
+        error =
+            "internal error: the encoder refused the request with code " + std::to_string(result);
         return result;
     }
     detail = call.request.errorDetail;
@@ -99,8 +99,9 @@ int32_t TrySize(const Payload& payload, int32_t sizeIndex, int32_t mode, SymbolI
 // The smallest size among candidates that holds the payload. Returns 0 with the size, 30 with
 // detail 100 when none does, 30 with 101 when a fixed X12 or EDIFACT scheme meets a byte it
 // cannot hold, or another code on an internal error.
-int32_t FindSmallestFit(const Payload& payload, const std::vector<int32_t>& candidates, int32_t mode,
-                        SymbolImage& image, int32_t& modeUsed, int32_t& lookAheadDetail, std::string& error)
+int32_t FindSmallestFit(const Payload& payload, const std::vector<int32_t>& candidates,
+                        int32_t mode, SymbolImage& image, int32_t& modeUsed,
+                        int32_t& lookAheadDetail, std::string& error)
 {
     int32_t minimum = MinimumCodewords(payload);
     for (int32_t sizeIndex : candidates) {
@@ -144,30 +145,32 @@ std::string TooLongEverMessage(size_t length, int32_t limit, const std::string& 
 int32_t ExplainNoFit(const Payload& payload, int32_t sizeIndex, int32_t mode, std::string& error)
 {
     Shape shape = ShapeOf(sizeIndex);
-    error = "data does not fit " + SizeName(sizeIndex) + " (" + std::to_string(DataCapacity(sizeIndex)) +
-            " data codewords)";
+    error = "data does not fit " + SizeName(sizeIndex) + " (" +
+            std::to_string(DataCapacity(sizeIndex)) + " data codewords)";
     SymbolImage image;
     int32_t modeUsed = Ecc200ModeAuto;
     int32_t detail = 0;
     std::string ignored;
-    int32_t result = FindSmallestFit(payload, SizesByCapacity(shape), mode, image, modeUsed, detail, ignored);
+    int32_t result =
+        FindSmallestFit(payload, SizesByCapacity(shape), mode, image, modeUsed, detail, ignored);
     if (result == ResultOk) {
-        error += "; the smallest " + std::string(ShapeWord(shape)) + " that fits is " + SizeName(image.sizeIndex);
+        error += "; the smallest " + std::string(ShapeWord(shape)) + " that fits is " +
+                 SizeName(image.sizeIndex);
         return ExitData;
     }
     if (result == ResultEncodeFailed && detail == DetailCharNotEncodable) {
         error = NotEncodableMessage(payload, mode);
         return ExitData;
     }
-    if (shape != Shape::Square &&
-        FindSmallestFit(payload, SizesByCapacity(Shape::Square), mode, image, modeUsed, detail, ignored) == ResultOk) {
+    if (shape != Shape::Square && FindSmallestFit(payload, SizesByCapacity(Shape::Square), mode,
+                                                  image, modeUsed, detail, ignored) == ResultOk) {
         error += "; no " + std::string(shape == Shape::Rectangle ? "rectangle" : "DMRE size") +
                  " holds it, the smallest square that fits is " + SizeName(image.sizeIndex);
         return ExitData;
     }
     const int32_t largest = LargestSizeIndex();
-    error += "; no symbol holds it, not even " + SizeName(largest) + " (" + std::to_string(DataCapacity(largest)) +
-             " data codewords)";
+    error += "; no symbol holds it, not even " + SizeName(largest) + " (" +
+             std::to_string(DataCapacity(largest)) + " data codewords)";
     return ExitData;
 }
 
@@ -179,7 +182,8 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
     const int32_t largest = LargestSizeIndex();
     int32_t limit = 2 * (DataCapacity(largest) - static_cast<int32_t>(payload.prefix.size()));
     if (static_cast<int64_t>(payload.data.size()) > limit) {
-        error = TooLongEverMessage(payload.data.size(), limit, "the largest symbol (" + SizeName(largest) + ")");
+        error = TooLongEverMessage(payload.data.size(), limit,
+                                   "the largest symbol (" + SizeName(largest) + ")");
         return ExitData;
     }
     SymbolImage image;
@@ -193,10 +197,11 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
             error = NotEncodableMessage(payload, options.mode);
             return ExitData;
         }
-        if (result == ResultEncodeFailed) return ExplainNoFit(payload, options.sizeIndex, options.mode, error);
+        if (result == ResultEncodeFailed)
+            return ExplainNoFit(payload, options.sizeIndex, options.mode, error);
     } else {
-        result = FindSmallestFit(payload, SizesByCapacity(options.shape), options.mode, image, modeUsed, detail,
-                                 error);
+        result = FindSmallestFit(payload, SizesByCapacity(options.shape), options.mode, image,
+                                 modeUsed, detail, error);
         if (result == ResultEncodeFailed && detail == DetailCharNotEncodable &&
             (options.mode == Ecc200ModeX12 || options.mode == Ecc200ModeEdifact)) {
             error = NotEncodableMessage(payload, options.mode);
@@ -208,8 +213,8 @@ int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, Encod
             error += " (the largest, " + SizeName(sizes.back()) + ", holds " +
                      std::to_string(DataCapacity(sizes.back())) + " data codewords)";
             if (options.shape == Shape::Rectangle &&
-                FindSmallestFit(payload, SizesByCapacity(Shape::Square), options.mode, image, modeUsed, detail,
-                                error) == ResultOk) {
+                FindSmallestFit(payload, SizesByCapacity(Shape::Square), options.mode, image,
+                                modeUsed, detail, error) == ResultOk) {
                 error += "; the smallest square that fits is " + SizeName(image.sizeIndex);
             }
             return ExitData;
@@ -238,7 +243,8 @@ bool ParseSizeName(const std::string& text, int32_t& sizeIndex)
     size_t x = text.find_first_of("xX*");
     std::string rowText = x == std::string::npos ? text : text.substr(0, x);
     std::string colText = x == std::string::npos ? text : text.substr(x + 1);
-    if (rowText.empty() || colText.empty() || rowText.size() > 3 || colText.size() > 3) return false;
+    if (rowText.empty() || colText.empty() || rowText.size() > 3 || colText.size() > 3)
+        return false;
     for (char c : rowText + colText) {
         if (c < '0' || c > '9') return false;
     }
@@ -259,10 +265,7 @@ bool IsSquareSize(int32_t sizeIndex)
     return SymbolSizeTable[sizeIndex].rows == SymbolSizeTable[sizeIndex].cols;
 }
 
-int32_t DataCapacity(int32_t sizeIndex)
-{
-    return SymbolSizeTable[sizeIndex].dataCodewords;
-}
+int32_t DataCapacity(int32_t sizeIndex) { return SymbolSizeTable[sizeIndex].dataCodewords; }
 
 std::vector<int32_t> SizesByCapacity(Shape shape)
 {
@@ -289,7 +292,9 @@ int32_t LargestSizeIndex()
 {
     int32_t largest = -1;
     for (int32_t i = 0; i < ECC200_SIZE_INDEX_COUNT; ++i) {
-        if (Ecc200IsSizeIndex(i) && (largest < 0 || Ecc200DataCapacity(i) > Ecc200DataCapacity(largest))) largest = i;
+        if (Ecc200IsSizeIndex(i) &&
+            (largest < 0 || Ecc200DataCapacity(i) > Ecc200DataCapacity(largest)))
+            largest = i;
     }
     return largest;
 }
@@ -297,29 +302,34 @@ int32_t LargestSizeIndex()
 std::string DescribeCodewords(const EncodationReport& report, const char* leading)
 {
     std::string text;
-    if (report.leadingCodewords > 0) text = std::string(leading) + " " + std::to_string(report.leadingCodewords);
+    if (report.leadingCodewords > 0)
+        text = std::string(leading) + " " + std::to_string(report.leadingCodewords);
     const int32_t kept = std::min(report.segmentCount, MaxReportSegments);
     for (int32_t i = 0; i < kept; ++i) {
         if (!text.empty()) text += ", ";
-        text += std::string(ModeName(report.segment[i].mode)) + " " + std::to_string(report.segment[i].codewords);
+        text += std::string(ModeName(report.segment[i].mode)) + " " +
+                std::to_string(report.segment[i].codewords);
     }
-    if (report.segmentCount > kept) text += ", ... (" + std::to_string(report.segmentCount) + " runs)";
+    if (report.segmentCount > kept)
+        text += ", ... (" + std::to_string(report.segmentCount) + " runs)";
     if (text.empty()) text = "no data";
-    return text + "; " + std::to_string(report.dataCodewordsUsed) + " of " + std::to_string(report.dataCodewords) +
-           " data codewords";
+    return text + "; " + std::to_string(report.dataCodewordsUsed) + " of " +
+           std::to_string(report.dataCodewords) + " data codewords";
 }
 
 std::string DumpCodewords(const EncodationReport& report)
 {
     std::string text = "data codewords:";
-    for (int32_t i = 0; i < report.dataCodewords; ++i) text += " " + std::to_string(report.codewords[i]);
+    for (int32_t i = 0; i < report.dataCodewords; ++i)
+        text += " " + std::to_string(report.codewords[i]);
     text += "\nerror correction codewords:";
     for (int32_t i = 0; i < report.eccCodewords; ++i)
         text += " " + std::to_string(report.codewords[report.dataCodewords + i]);
     return text;
 }
 
-int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutcome& outcome, std::string& error)
+int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutcome& outcome,
+                      std::string& error)
 {
     outcome = EncodeOutcome();
     if (options.sequenceCount != 0) return EncodeSequence(payload, options, outcome, error);
@@ -336,7 +346,8 @@ std::string SizeTableText()
         while (high - low > 1) {
             int32_t middle = (low + high) / 2;
             Payload payload;
-            for (int32_t i = 0; i < middle; ++i) payload.data.push_back(static_cast<uint8_t>(fill + (i * step) % 10));
+            for (int32_t i = 0; i < middle; ++i)
+                payload.data.push_back(static_cast<uint8_t>(fill + (i * step) % 10));
             CoreCall call = MakeCoreCall(payload, sizeIndex, mode);
             SymbolImage image;
             if (RunCoreCall(call, image) == ResultOk) low = middle;
@@ -352,13 +363,15 @@ std::string SizeTableText()
     for (int32_t sizeIndex : order) {
         const SymbolSpec& size = SymbolSizeTable[sizeIndex];
         char line[128];
-        snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d%s\n", SizeName(sizeIndex).c_str(),
-                 size.dataCodewords, size.eccCodewords, most(sizeIndex, Ecc200ModeAscii, '0', 7),
-                 most(sizeIndex, Ecc200ModeC40, 'A', 3), most(sizeIndex, Ecc200ModeBase256, 128, 13),
+        snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d%s\n",
+                 SizeName(sizeIndex).c_str(), size.dataCodewords, size.eccCodewords,
+                 most(sizeIndex, Ecc200ModeAscii, '0', 7), most(sizeIndex, Ecc200ModeC40, 'A', 3),
+                 most(sizeIndex, Ecc200ModeBase256, 128, 13),
                  sizeIndex >= FirstDmreSizeIndex ? "  DMRE" : "");
         text += line;
     }
-    text += "digits: ASCII digit pairs; capitals: C40 (A-Z, 0-9, space); bytes: Base 256, any byte.\n"
-            "DMRE: the rectangles of ISO/IEC 21471 (--shape dmre or -s RxC); not every reader takes them.\n";
+    text +=
+        "digits: ASCII digit pairs; capitals: C40 (A-Z, 0-9, space); bytes: Base 256, any byte.\n"
+        "DMRE: the rectangles of ISO/IEC 21471 (--shape dmre or -s RxC); not every reader takes them.\n";
     return text;
 }

@@ -28,10 +28,10 @@ struct EncodeOutcome {
     std::vector<SymbolImage> symbols;
     int32_t modeUsed = Ecc200ModeAuto;  // scheme asked for: ToolModeMinimal, Ecc200ModeAuto (the
                                         // look-ahead) or a fixed Ecc200Mode
-    int32_t fileId1 = 0;      // structured append file identification, when a sequence
+    int32_t fileId1 = 0;                // structured append file identification, when a sequence
     int32_t fileId2 = 0;
-    std::string note;         // what -v prints
-    std::string dump;         // what --dump prints
+    std::string note;  // what -v prints
+    std::string dump;  // what --dump prints
 };
 
 // Size names as ISO/IEC 16022 gives them: rows x cols ("8x18", "144x144").
@@ -60,7 +60,6 @@ std::string DumpCodewords(const EncodationReport& report);
 // with a one-line message in error.
 int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutcome& outcome,
                       std::string& error);
-
 
 // The --sizes table: every size with its data capacity and what it holds.
 std::string SizeTableText();

@@ -16,8 +16,8 @@ int main(void)
     static uint8_t digits[2 * 1558 + 1]; /* 1558: the data capacity of 144x144 */
     int32_t sizeIndex, failures = 0;
     if (True() != 1) failures++;
-    if (EncodeDataMatrix(0, Ecc200ModeAuto, (const uint8_t*)WorkedExampleData, 6, image, 100,
-                         NULL, 0) != ResultOk ||
+    if (EncodeDataMatrix(0, Ecc200ModeAuto, (const uint8_t*)WorkedExampleData, 6, image, 100, NULL,
+                         0) != ResultOk ||
         !IsWorkedExampleImage(image)) {
         fprintf(stderr, "the worked example is wrong\n");
         failures++;
@@ -41,8 +41,8 @@ int main(void)
         if (full > (int32_t)sizeof digits - 1 ||
             EncodeDataMatrix(sizeIndex, Ecc200ModeAscii, digits, full, image, bytes, NULL, 0) !=
                 ResultOk ||
-            EncodeDataMatrix(sizeIndex, Ecc200ModeAscii, digits, full + 1, image, bytes, NULL,
-                             0) != DetailDataTooLong) {
+            EncodeDataMatrix(sizeIndex, Ecc200ModeAscii, digits, full + 1, image, bytes, NULL, 0) !=
+                DetailDataTooLong) {
             fprintf(stderr, "size index %ld: capacity %ld disagrees\n", (long)sizeIndex,
                     (long)Ecc200DataCapacity(sizeIndex));
             failures++;

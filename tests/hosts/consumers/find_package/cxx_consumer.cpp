@@ -17,9 +17,9 @@ int main()
     // The header's rule of valid size indexes is the library's.
     for (int32_t sizeIndex = -1; sizeIndex <= ECC200_SIZE_INDEX_COUNT; ++sizeIndex) {
         uint8_t image[ECC200_MAX_IMAGE_BYTES];
-        const bool refused = EncodeDataMatrix(sizeIndex, Ecc200ModeAuto,
-                                              reinterpret_cast<const uint8_t*>("1"), 1, image,
-                                              ECC200_MAX_IMAGE_BYTES, nullptr, 0) == ResultBadSizeIndex;
+        const bool refused =
+            EncodeDataMatrix(sizeIndex, Ecc200ModeAuto, reinterpret_cast<const uint8_t*>("1"), 1,
+                             image, ECC200_MAX_IMAGE_BYTES, nullptr, 0) == ResultBadSizeIndex;
         if (refused == (Ecc200IsSizeIndex(sizeIndex) != 0)) {
             std::fprintf(stderr, "size index %d: header and library disagree\n", sizeIndex);
             ++failures;
@@ -28,10 +28,10 @@ int main()
     for (int32_t sizeIndex = 0; sizeIndex < 23; ++sizeIndex) {
         const int rows = Ecc200SymbolRows(sizeIndex), cols = Ecc200SymbolCols(sizeIndex);
         std::vector<uint8_t> image(static_cast<size_t>(rows * cols));
-        const int32_t result =
-            EncodeDataMatrix(sizeIndex, Ecc200ModeAuto, reinterpret_cast<const uint8_t*>(data.data()),
-                             static_cast<int32_t>(data.size()), image.data(),
-                             static_cast<int32_t>(image.size()), nullptr, 0);
+        const int32_t result = EncodeDataMatrix(sizeIndex, Ecc200ModeAuto,
+                                                reinterpret_cast<const uint8_t*>(data.data()),
+                                                static_cast<int32_t>(data.size()), image.data(),
+                                                static_cast<int32_t>(image.size()), nullptr, 0);
         if (result == DetailDataTooLong) continue;
         if (result != ResultOk) {
             std::fprintf(stderr, "size index %d: result %d\n", sizeIndex, result);
@@ -48,8 +48,8 @@ int main()
                     pixels[(y + margin * scale) * width + x + margin * scale] = 0;
         ZXing::DecodeHints hints;
         hints.setFormats(ZXing::BarcodeFormat::DataMatrix);
-        const ZXing::Result decoded =
-            ZXing::ReadBarcode(ZXing::ImageView(pixels.data(), width, height, ZXing::ImageFormat::Lum), hints);
+        const ZXing::Result decoded = ZXing::ReadBarcode(
+            ZXing::ImageView(pixels.data(), width, height, ZXing::ImageFormat::Lum), hints);
         const ZXing::ByteArray& bytes = decoded.bytes();
         if (!decoded.isValid() || std::string(bytes.begin(), bytes.end()) != data) {
             std::fprintf(stderr, "size index %d does not read back\n", sizeIndex);
