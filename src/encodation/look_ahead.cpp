@@ -54,6 +54,10 @@
 //     end and where a tie scan stopped, so later questions on the same input do not read
 //     those bytes again. Its tie part alone: 10 MB of tied C40 and X12 counts (the long
 //     input test) 0.013 s, without it more than 250 s.
+//  E. Stretches of C40 natives (capitals, digits, spaces) counted on the ASCII and C40 counts
+//     alone: there only ASCII moves against C40, so where the other tests cannot hold is
+//     known from the stretch's first byte. W4 (2100 of A-Z 0-9, whose first question reads
+//     to the end) 561 K -> 348 K instructions per symbol, 28.4-29.7 -> 14.5-16.4 us.
 // B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
 // question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
 // at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4913 us; LookAhead
@@ -638,6 +642,66 @@ static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t le
     return true;
 }
 
+// E. In a stretch of C40 natives (space, digits, capitals) C40 and X12 add 200 each, so
+// X12 - C40 stays as it is, and Text (200 or 400), EDIFACT (225) and Base 256 (300) never gain
+// on C40: when after the stretch's first byte C40 stands less than 300 below Base 256 and at
+// most 300 below EDIFACT, Text and X12, the Base 256, EDIFACT, Text and X12 tests fail at
+// every byte of it. Only ASCII moves against C40 (digits gain 50 on it), so the ASCII test
+// needs C40 >= ASCII + 300 and the C40 test ASCII > K, with X12 at or above K; the bytes where
+// neither can hold are counted here on the ASCII and C40 counts alone. Returns the bytes
+// passed (pos and n moved to the first byte where a test may hold, or the stretch's end), or
+// -1 when the counts after the first byte do not allow the pass.
+// Bit 0: a digit, bit 2: a capital.
+enum NativeKind : uint8_t { NotNative = 0, NativeDigit = 1, NativeSpace = 2, NativeCapital = 6 };
+struct NativeKinds {
+    uint8_t kind[256];
+};
+static constexpr NativeKinds MakeNativeKinds()
+{
+    NativeKinds kinds{};
+    for (int32_t b = 0; b < 256; b++) {
+        const uint8_t c = static_cast<uint8_t>(b);
+        kinds.kind[b] = IsDigit(c) ? NativeDigit : c == ' ' ? NativeSpace : IsC40Native(c) ? NativeCapital : NotNative;
+    }
+    return kinds;
+}
+static constexpr NativeKinds Natives = MakeNativeKinds();
+
+static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length)
+{
+    Counts first = n;
+    CountByte(first, data[pos]);
+    const Cost c = first.c40, x12AboveC40 = first.x12 - c;
+    if (!(first.base256 - c > -300 && first.edifact - c >= -300 && first.text - c >= -300 &&
+          x12AboveC40 >= -300))
+        return -1;
+    // ASCII - C40 above this lets the C40 test hold; never when X12 stands below K.
+    const Cost c40Bound = x12AboveC40 >= 300 ? 300 : INT64_MAX;
+    // The ASCII count is a multiple of 150; an odd multiple (half a codeword, a digit waiting
+    // for its pair) is rounded up by the next other byte.
+    Cost lead = n.ascii - n.c40;
+    int32_t half = static_cast<int32_t>(n.ascii / 150) & 1;
+    int32_t i = pos, capitals = 0;
+    for (; i < length; i++) {
+        const int32_t kind = Natives.kind[data[i]];
+        if (kind == NotNative) break;
+        const Cost next = lead + (kind == NativeDigit ? -50 : 100 + 150 * half);
+        if (next <= -300 || next > c40Bound) break;
+        lead = next;
+        half = kind == NativeDigit ? half ^ 1 : 0;
+        capitals += kind >> 2;
+    }
+    const Cost bytes = i - pos;
+    n.c40 += 200 * bytes;
+    n.ascii = n.c40 + lead;
+    n.text += 200 * bytes + 200 * capitals;
+    n.x12 += 200 * bytes;
+    n.edifact += 225 * bytes;
+    n.base256 += 300 * bytes;
+    pos = i;
+    return static_cast<int32_t>(bytes);
+}
+
 // The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
 // Returns a count index.
@@ -648,6 +712,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
     int32_t stretchTried = pos;   // no stretch is tried before this
+    int32_t nativesTried = pos;   // no stretch of C40 natives is tried before this
     uint8_t runClass = 0xFF;
     while (pos < length) {
         if (pos >= stretchTried && IsStretchByte(data[pos])) {
@@ -660,6 +725,16 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             } else {
                 // The counts may allow it further on: try again a short stretch later.
                 stretchTried = pos + ShortStretch;
+            }
+        }
+        if (pos >= nativesTried && IsC40Native(data[pos])) {
+            const int32_t passed = PassNatives(n, data, pos, length);
+            // The byte where a test may hold is counted below; the pass is tried again behind
+            // it, or a short stretch later when the counts did not allow it.
+            nativesTried = passed < 0 ? pos + ShortStretch : pos + 1;
+            if (passed > 0) {
+                runClass = 0xFF;
+                continue;
             }
         }
         // Byte by byte, noting where the current run of one cost class began.
