@@ -58,6 +58,9 @@
 //     alone: there only ASCII moves against C40, so where the other tests cannot hold is
 //     known from the stretch's first byte. W4 (2100 of A-Z 0-9, whose first question reads
 //     to the end) 561 K -> 348 K instructions per symbol, 28.4-29.7 -> 14.5-16.4 us.
+//  F. Four digits from ASCII answered inline in encodation.h, before any call: the ASCII
+//     encoder asks after every digit pair. W3 (3116 digits) 267 K -> 203 K instructions per
+//     symbol, 12.6 -> 8.2 us; W1 (16 digits) 121 -> 99 ns.
 // B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
 // question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
 // at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4913 us; LookAhead
@@ -387,6 +390,10 @@ static constexpr ShortTailAnswers MakeShortTailAnswers()
 }
 static constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
 static_assert(CostClassCount == 10, "the short tail index counts in tens");
+// The inline answer of LookAhead in encodation.h: four digits from ASCII answer ASCII.
+static_assert(FourBytes.answer[0][((Classes.classOf['0'] * CostClassCount + Classes.classOf['0']) * CostClassCount +
+                                   Classes.classOf['0']) * CostClassCount + Classes.classOf['0']] == CountAscii,
+              "four digits from ASCII answer ASCII");
 
 // D. The C40 test's read-ahead at K = X12, through the memo: a scan from any position in
 // [tieFrom, tieEnd] meets the same deciding byte, and one that reaches tieFrom joins it.
@@ -795,7 +802,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     return AnswerAtEnd(n);
 }
 
-void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
+void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
     const int32_t modeRow = static_cast<int32_t>(currentMode) - 1;

@@ -392,3 +392,28 @@ TEST(LookAhead, RememberedTieScanCountsOnlyFromItsStart)
         EXPECT_EQ(mode, M::X12) << "remembered from " << from;
     }
 }
+
+// Four bytes from ASCII where every byte is a digit or one bit away from one (':' and '/'
+// beside them, the digits with the high bit set, 'p' and 'y', 0 and 255), and behind them
+// extended bytes, lower case or nothing, so that a window taken for four digits would answer
+// ASCII where the rule does not.
+TEST(LookAhead, FourBytesNearDigitsAnswerAsTheRule)
+{
+    const uint8_t near[] = {'0', '9', '/', ':', 0xB0, 0xB9, 'p', 'y', 0x00, 0xFF};
+    const Bytes tails[] = {{}, Repeat(200, 20), BytesOf("abcdefghijklmnopqrst")};
+    for (const Bytes& tail : tails) {
+        for (uint8_t b0 : near)
+            for (uint8_t b1 : near)
+                for (uint8_t b2 : near)
+                    for (uint8_t b3 : near) {
+                        StageFixture f(23, 0, Concat({b0, b1, b2, b3}, tail));
+                        for (M start : {M::Auto, M::Ascii}) {
+                            M byRule = start, fast = start;
+                            LookAheadByRule(f.state, byRule);
+                            LookAhead(f.state, fast);
+                            ASSERT_EQ(fast, byRule) << int(b0) << " " << int(b1) << " " << int(b2) << " "
+                                                    << int(b3) << ", tail of " << tail.size();
+                        }
+                    }
+    }
+}
