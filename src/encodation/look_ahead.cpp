@@ -674,7 +674,8 @@ static constexpr NativeKinds MakeNativeKinds()
 }
 static constexpr NativeKinds Natives = MakeNativeKinds();
 
-static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length)
+static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                           int32_t stretchTried, bool& atDigitRun)
 {
     Counts first = n;
     CountByte(first, data[pos]);
@@ -689,13 +690,34 @@ static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t
     Cost lead = n.ascii - n.c40;
     int32_t half = static_cast<int32_t>(n.ascii / 150) & 1;
     int32_t i = pos, capitals = 0;
+    // The pass stops at the start of a long run of digits (B passes it in one step, the memo
+    // keeps it for later questions) and of a long stretch of capitals and spaces that C may
+    // take: what the counts were where the current run of digits or of other natives began.
+    int32_t runDigits = -1, runFrom = pos, runHalf = half, runCapitals = 0;
+    Cost runLead = lead;
+    atDigitRun = false;
     for (; i < length; i++) {
         const int32_t kind = Natives.kind[data[i]];
         if (kind == NotNative) break;
-        const Cost next = lead + (kind == NativeDigit ? -50 : 100 + 150 * half);
+        const int32_t digit = kind & NativeDigit;
+        if (digit != runDigits) {
+            runDigits = digit;
+            runFrom = i;
+            runLead = lead;
+            runHalf = half;
+            runCapitals = capitals;
+        } else if (digit ? i - runFrom == ShortRun : i - runFrom == ShortStretch && runFrom >= stretchTried) {
+            i = runFrom;
+            lead = runLead;
+            half = runHalf;
+            capitals = runCapitals;
+            atDigitRun = digit != 0;
+            break;
+        }
+        const Cost next = lead + (digit ? -50 : 100 + 150 * half);
         if (next <= -300 || next > c40Bound) break;
         lead = next;
-        half = kind == NativeDigit ? half ^ 1 : 0;
+        half = digit ? half ^ 1 : 0;
         capitals += kind >> 2;
     }
     const Cost bytes = i - pos;
@@ -735,10 +757,14 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             }
         }
         if (pos >= nativesTried && IsC40Native(data[pos])) {
-            const int32_t passed = PassNatives(n, data, pos, length);
+            bool atDigitRun = false;
+            const int32_t passed = PassNatives(n, data, pos, length, stretchTried, atDigitRun);
             // The byte where a test may hold is counted below; the pass is tried again behind
-            // it, or a short stretch later when the counts did not allow it.
-            nativesTried = passed < 0 ? pos + ShortStretch : pos + 1;
+            // it, a short stretch later when the counts did not allow it, and not before B
+            // takes a long run of digits.
+            nativesTried = passed < 0 ? pos + ShortStretch
+                           : atDigitRun ? pos + static_cast<int32_t>(ShortRun) + 1
+                                        : pos + 1;
             if (passed > 0) {
                 runClass = 0xFF;
                 continue;
