@@ -674,6 +674,29 @@ static constexpr NativeKinds MakeNativeKinds()
 }
 static constexpr NativeKinds Natives = MakeNativeKinds();
 
+// Whether the ShortStretch bytes from pos on are all C40 natives (fewer left: no), else the
+// first that is none: the pass is tried only on stretches at least that long, so that the
+// short ones of ordinary text cost next to nothing.
+static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t length)
+{
+    static_assert(ShortStretch == 16, "one vector holds the shortest stretch of natives tried");
+    if (length - pos < 16) return length - pos;
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+    const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
+    const __m128i ok = _mm_or_si128(_mm_or_si128(capital, digit), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(ok));
+    return bits == 0xFFFF ? 16 : __builtin_ctz(~bits);
+#else
+    int32_t i = pos;
+    while (i - pos < ShortStretch && IsC40Native(data[i])) i++;
+    return i - pos;
+#endif
+}
+
 static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
                            int32_t stretchTried, bool& atDigitRun)
 {
@@ -731,6 +754,47 @@ static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t
     return static_cast<int32_t>(bytes);
 }
 
+// Where C and E are tried next: no stretch of capitals and spaces is tried before stretch, no
+// stretch of C40 natives before natives.
+struct StretchesTried {
+    int32_t stretch, natives;
+};
+
+// C, then E, at pos (a C40 native); true when one of them moved n and pos. Out of the byte
+// loop, which then keeps its counts in registers.
+__attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                                                   StretchesTried& tried, LookAheadMemo& memo)
+{
+    if (pos >= tried.stretch && IsStretchByte(data[pos])) {
+        const int32_t lead = StretchLead(data, pos, length);
+        if (lead < ShortStretch) {
+            tried.stretch = pos + lead;
+        } else if (PassStretch(n, data, pos, length, memo)) {
+            return true;
+        } else {
+            // The counts may allow it further on: try again a short stretch later.
+            tried.stretch = pos + ShortStretch;
+        }
+    } else if (pos >= tried.stretch) {
+        tried.stretch = pos + 1;   // no stretch begins here
+    }
+    if (pos < tried.natives) return false;
+    const int32_t lead = NativesLead(data, pos, length);
+    if (lead < ShortStretch) {
+        tried.natives = pos + lead;
+        return false;
+    }
+    bool atDigitRun = false;
+    const int32_t passed = PassNatives(n, data, pos, length, tried.stretch, atDigitRun);
+    // The byte where a test may hold is counted by the caller; the pass is tried again behind
+    // it, a short stretch later when the counts did not allow it, and not before B takes a
+    // long run of digits.
+    tried.natives = passed < 0 ? pos + ShortStretch
+                    : atDigitRun ? pos + static_cast<int32_t>(ShortRun) + 1
+                                 : pos + 1;
+    return passed > 0;
+}
+
 // The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
 // Returns a count index.
@@ -740,32 +804,15 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
-    int32_t stretchTried = pos;   // no stretch is tried before this
-    int32_t nativesTried = pos;   // no stretch of C40 natives is tried before this
+    StretchesTried tried{pos, pos};
+    int32_t nextTry = pos;   // neither is tried before this
     uint8_t runClass = 0xFF;
     while (pos < length) {
-        if (pos >= stretchTried && IsStretchByte(data[pos])) {
-            const int32_t lead = StretchLead(data, pos, length);
-            if (lead < ShortStretch) {
-                stretchTried = pos + lead;
-            } else if (PassStretch(n, data, pos, length, memo)) {
-                runClass = 0xFF;
-                continue;
-            } else {
-                // The counts may allow it further on: try again a short stretch later.
-                stretchTried = pos + ShortStretch;
-            }
-        }
-        if (pos >= nativesTried && IsC40Native(data[pos])) {
-            bool atDigitRun = false;
-            const int32_t passed = PassNatives(n, data, pos, length, stretchTried, atDigitRun);
-            // The byte where a test may hold is counted below; the pass is tried again behind
-            // it, a short stretch later when the counts did not allow it, and not before B
-            // takes a long run of digits.
-            nativesTried = passed < 0 ? pos + ShortStretch
-                           : atDigitRun ? pos + static_cast<int32_t>(ShortRun) + 1
-                                        : pos + 1;
-            if (passed > 0) {
+        // Both need a stretch of ShortStretch bytes.
+        if (pos >= nextTry && length - pos >= ShortStretch && IsC40Native(data[pos])) {
+            const bool moved = TryStretches(n, data, pos, length, tried, memo);
+            nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
+            if (moved) {
                 runClass = 0xFF;
                 continue;
             }
