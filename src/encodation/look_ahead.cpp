@@ -674,13 +674,16 @@ static constexpr NativeKinds MakeNativeKinds()
 }
 static constexpr NativeKinds Natives = MakeNativeKinds();
 
-// Whether the ShortStretch bytes from pos on are all C40 natives (fewer left: no), else the
-// first that is none: the pass is tried only on stretches at least that long, so that the
-// short ones of ordinary text cost next to nothing.
-static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t length)
+// How many of the ShortStretch bytes from pos on are C40 natives (fewer left: no stretch), and
+// whether the first ShortRun of them are digits: the pass is tried only on stretches at least
+// that long, so that the short ones of ordinary text cost next to nothing, and not on a long
+// run of digits, which B takes.
+static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t length, bool& digitRun)
 {
-    static_assert(ShortStretch == 16, "one vector holds the shortest stretch of natives tried");
+    static_assert(ShortStretch == 16 && ShortRun < 16, "one vector holds the shortest stretch of natives tried");
+    digitRun = false;
     if (length - pos < 16) return length - pos;
+    uint32_t natives = 0, digits = 0;
 #if defined(__SSE2__)
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
     const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('A'));
@@ -688,13 +691,17 @@ static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t leng
     const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
     const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
     const __m128i ok = _mm_or_si128(_mm_or_si128(capital, digit), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
-    const uint32_t bits = static_cast<uint32_t>(_mm_movemask_epi8(ok));
-    return bits == 0xFFFF ? 16 : __builtin_ctz(~bits);
+    natives = static_cast<uint32_t>(_mm_movemask_epi8(ok));
+    digits = static_cast<uint32_t>(_mm_movemask_epi8(digit));
 #else
-    int32_t i = pos;
-    while (i - pos < ShortStretch && IsC40Native(data[i])) i++;
-    return i - pos;
+    for (int32_t i = 0; i < 16; i++) {
+        natives |= static_cast<uint32_t>(IsC40Native(data[pos + i])) << i;
+        digits |= static_cast<uint32_t>(IsDigit(data[pos + i])) << i;
+    }
 #endif
+    const uint32_t runMask = (1u << ShortRun) - 1;
+    digitRun = (digits & runMask) == runMask;
+    return natives == 0xFFFF ? 16 : __builtin_ctz(~natives);
 }
 
 static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
@@ -779,9 +786,10 @@ __attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* dat
         tried.stretch = pos + 1;   // no stretch begins here
     }
     if (pos < tried.natives) return false;
-    const int32_t lead = NativesLead(data, pos, length);
-    if (lead < ShortStretch) {
-        tried.natives = pos + lead;
+    bool digitRun = false;
+    const int32_t lead = NativesLead(data, pos, length, digitRun);
+    if (lead < ShortStretch || digitRun) {
+        tried.natives = pos + (digitRun ? static_cast<int32_t>(ShortRun) + 1 : lead);
         return false;
     }
     bool atDigitRun = false;
