@@ -57,7 +57,9 @@
 //  E. Stretches of C40 natives (capitals, digits, spaces) counted on the ASCII and C40 counts
 //     alone: there only ASCII moves against C40, so where the other tests cannot hold is
 //     known from the stretch's first byte. W4 (2100 of A-Z 0-9, whose first question reads
-//     to the end) 561 K -> 348 K instructions per symbol, 28.4-29.7 -> 14.5-16.4 us.
+//     to the end) 561 K -> 379 K instructions per symbol, 25.1-29.0 -> 15.2-17.5 us. It leaves
+//     long runs of digits to B and long stretches of capitals and spaces to C, which keep
+//     them in the memo: through it the tied-then-digits input took 0.75 s at 1 MB.
 //  F. Four digits from ASCII answered inline in encodation.h, before any call: the ASCII
 //     encoder asks after every digit pair. W3 (3116 digits) 267 K -> 203 K instructions per
 //     symbol, 12.6 -> 8.2 us; W1 (16 digits) 121 -> 99 ns.
