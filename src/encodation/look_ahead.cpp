@@ -393,8 +393,9 @@ static constexpr ShortTailAnswers MakeShortTailAnswers()
 static constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
 static_assert(CostClassCount == 10, "the short tail index counts in tens");
 // The inline answer of LookAhead in encodation.h: four digits from ASCII answer ASCII.
-static_assert(FourBytes.answer[0][((Classes.classOf['0'] * CostClassCount + Classes.classOf['0']) * CostClassCount +
-                                   Classes.classOf['0']) * CostClassCount + Classes.classOf['0']] == CountAscii,
+constexpr int32_t DigitClass = Classes.classOf[static_cast<uint8_t>('0')];
+static_assert(FourBytes.answer[0][((DigitClass * CostClassCount + DigitClass) * CostClassCount + DigitClass) *
+                                      CostClassCount + DigitClass] == CountAscii,
               "four digits from ASCII answer ASCII");
 
 // D. The C40 test's read-ahead at K = X12, through the memo: a scan from any position in
