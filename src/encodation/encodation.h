@@ -102,7 +102,27 @@ struct LookAheadMemo {
     EncodationMode tieAnswer = EncodationMode::End;
 };
 void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode);
-void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
+// Every question that LookAhead does not answer inline.
+void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
+// Inline: in ASCII four digits ahead answer ASCII at the fourth byte (ASCII 600, every other
+// count at least 1100, the table of look_ahead.cpp agrees), and the ASCII encoder asks this
+// after every digit pair of a run.
+inline void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
+{
+    if ((currentMode == EncodationMode::Ascii || currentMode == EncodationMode::Auto) &&
+        state.inputLength - state.inputPos >= 4) {
+        uint32_t four;
+        __builtin_memcpy(&four, state.inputData + state.inputPos, 4);
+        // Each byte minus '0' in 0..9: no high bit in x, nor in x + 0x76 (whose carries start
+        // only at bytes with the high bit set in x).
+        const uint32_t x = four ^ 0x30303030u;
+        if ((((x + 0x76767676u) | x) & 0x80808080u) == 0) {
+            currentMode = EncodationMode::Ascii;
+            return;
+        }
+    }
+    LookAheadCounted(state, currentMode, memo);
+}
 // One question on its own, with a fresh memo.
 inline void LookAhead(const SymbolState& state, EncodationMode& currentMode)
 {

@@ -54,6 +54,15 @@
 //     end and where a tie scan stopped, so later questions on the same input do not read
 //     those bytes again. Its tie part alone: 10 MB of tied C40 and X12 counts (the long
 //     input test) 0.013 s, without it more than 250 s.
+//  E. Stretches of C40 natives (capitals, digits, spaces) counted on the ASCII and C40 counts
+//     alone: there only ASCII moves against C40, so where the other tests cannot hold is
+//     known from the stretch's first byte. W4 (2100 of A-Z 0-9, whose first question reads
+//     to the end) 561 K -> 379 K instructions per symbol, 25.1-29.0 -> 15.2-17.5 us. It leaves
+//     long runs of digits to B and long stretches of capitals and spaces to C, which keep
+//     them in the memo: through it the tied-then-digits input took 0.75 s at 1 MB.
+//  F. Four digits from ASCII answered inline in encodation.h, before any call: the ASCII
+//     encoder asks after every digit pair. W3 (3116 digits) 267 K -> 203 K instructions per
+//     symbol, 12.6 -> 8.2 us; W1 (16 digits) 121 -> 99 ns.
 // B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
 // question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
 // at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4913 us; LookAhead
@@ -383,6 +392,11 @@ static constexpr ShortTailAnswers MakeShortTailAnswers()
 }
 static constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
 static_assert(CostClassCount == 10, "the short tail index counts in tens");
+// The inline answer of LookAhead in encodation.h: four digits from ASCII answer ASCII.
+constexpr int32_t DigitClass = Classes.classOf[static_cast<uint8_t>('0')];
+static_assert(FourBytes.answer[0][((DigitClass * CostClassCount + DigitClass) * CostClassCount + DigitClass) *
+                                      CostClassCount + DigitClass] == CountAscii,
+              "four digits from ASCII answer ASCII");
 
 // D. The C40 test's read-ahead at K = X12, through the memo: a scan from any position in
 // [tieFrom, tieEnd] meets the same deciding byte, and one that reaches tieFrom joins it.
@@ -638,6 +652,160 @@ static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t le
     return true;
 }
 
+// E. In a stretch of C40 natives (space, digits, capitals) C40 and X12 add 200 each, so
+// X12 - C40 stays as it is, and Text (200 or 400), EDIFACT (225) and Base 256 (300) never gain
+// on C40: when after the stretch's first byte C40 stands less than 300 below Base 256 and at
+// most 300 below EDIFACT, Text and X12, the Base 256, EDIFACT, Text and X12 tests fail at
+// every byte of it. Only ASCII moves against C40 (digits gain 50 on it), so the ASCII test
+// needs C40 >= ASCII + 300 and the C40 test ASCII > K, with X12 at or above K; the bytes where
+// neither can hold are counted here on the ASCII and C40 counts alone. Returns the bytes
+// passed (pos and n moved to the first byte where a test may hold, or the stretch's end), or
+// -1 when the counts after the first byte do not allow the pass.
+// Bit 0: a digit, bit 2: a capital.
+enum NativeKind : uint8_t { NotNative = 0, NativeDigit = 1, NativeSpace = 2, NativeCapital = 6 };
+struct NativeKinds {
+    uint8_t kind[256];
+};
+static constexpr NativeKinds MakeNativeKinds()
+{
+    NativeKinds kinds{};
+    for (int32_t b = 0; b < 256; b++) {
+        const uint8_t c = static_cast<uint8_t>(b);
+        kinds.kind[b] = IsDigit(c) ? NativeDigit : c == ' ' ? NativeSpace : IsC40Native(c) ? NativeCapital : NotNative;
+    }
+    return kinds;
+}
+static constexpr NativeKinds Natives = MakeNativeKinds();
+
+// How many of the ShortStretch bytes from pos on are C40 natives (fewer left: no stretch), and
+// whether the first ShortRun of them are digits: the pass is tried only on stretches at least
+// that long, so that the short ones of ordinary text cost next to nothing, and not on a long
+// run of digits, which B takes.
+static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t length, bool& digitRun)
+{
+    static_assert(ShortStretch == 16 && ShortRun < 16, "one vector holds the shortest stretch of natives tried");
+    digitRun = false;
+    if (length - pos < 16) return length - pos;
+    uint32_t natives = 0, digits = 0;
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+    const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+    const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
+    const __m128i ok = _mm_or_si128(_mm_or_si128(capital, digit), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    natives = static_cast<uint32_t>(_mm_movemask_epi8(ok));
+    digits = static_cast<uint32_t>(_mm_movemask_epi8(digit));
+#else
+    for (int32_t i = 0; i < 16; i++) {
+        natives |= static_cast<uint32_t>(IsC40Native(data[pos + i])) << i;
+        digits |= static_cast<uint32_t>(IsDigit(data[pos + i])) << i;
+    }
+#endif
+    const uint32_t runMask = (1u << ShortRun) - 1;
+    digitRun = (digits & runMask) == runMask;
+    return natives == 0xFFFF ? 16 : __builtin_ctz(~natives);
+}
+
+static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                           int32_t stretchTried, bool& atDigitRun)
+{
+    Counts first = n;
+    CountByte(first, data[pos]);
+    const Cost c = first.c40, x12AboveC40 = first.x12 - c;
+    if (!(first.base256 - c > -300 && first.edifact - c >= -300 && first.text - c >= -300 &&
+          x12AboveC40 >= -300))
+        return -1;
+    // ASCII - C40 above this lets the C40 test hold; never when X12 stands below K.
+    const Cost c40Bound = x12AboveC40 >= 300 ? 300 : INT64_MAX;
+    // The ASCII count is a multiple of 150; an odd multiple (half a codeword, a digit waiting
+    // for its pair) is rounded up by the next other byte.
+    Cost lead = n.ascii - n.c40;
+    int32_t half = static_cast<int32_t>(n.ascii / 150) & 1;
+    int32_t i = pos, capitals = 0;
+    // The pass stops at the start of a long run of digits (B passes it in one step, the memo
+    // keeps it for later questions) and of a long stretch of capitals and spaces that C may
+    // take: what the counts were where the current run of digits or of other natives began.
+    int32_t runDigits = -1, runFrom = pos, runHalf = half, runCapitals = 0;
+    Cost runLead = lead;
+    atDigitRun = false;
+    for (; i < length; i++) {
+        const int32_t kind = Natives.kind[data[i]];
+        if (kind == NotNative) break;
+        const int32_t digit = kind & NativeDigit;
+        if (digit != runDigits) {
+            runDigits = digit;
+            runFrom = i;
+            runLead = lead;
+            runHalf = half;
+            runCapitals = capitals;
+        } else if (digit ? i - runFrom == ShortRun : i - runFrom == ShortStretch && runFrom >= stretchTried) {
+            i = runFrom;
+            lead = runLead;
+            half = runHalf;
+            capitals = runCapitals;
+            atDigitRun = digit != 0;
+            break;
+        }
+        const Cost next = lead + (digit ? -50 : 100 + 150 * half);
+        if (next <= -300 || next > c40Bound) break;
+        lead = next;
+        half = digit ? half ^ 1 : 0;
+        capitals += kind >> 2;
+    }
+    const Cost bytes = i - pos;
+    n.c40 += 200 * bytes;
+    n.ascii = n.c40 + lead;
+    n.text += 200 * bytes + 200 * capitals;
+    n.x12 += 200 * bytes;
+    n.edifact += 225 * bytes;
+    n.base256 += 300 * bytes;
+    pos = i;
+    return static_cast<int32_t>(bytes);
+}
+
+// Where C and E are tried next: no stretch of capitals and spaces is tried before stretch, no
+// stretch of C40 natives before natives.
+struct StretchesTried {
+    int32_t stretch, natives;
+};
+
+// C, then E, at pos (a C40 native); true when one of them moved n and pos. Out of the byte
+// loop, which then keeps its counts in registers.
+__attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                                                   StretchesTried& tried, LookAheadMemo& memo)
+{
+    if (pos >= tried.stretch && IsStretchByte(data[pos])) {
+        const int32_t lead = StretchLead(data, pos, length);
+        if (lead < ShortStretch) {
+            tried.stretch = pos + lead;
+        } else if (PassStretch(n, data, pos, length, memo)) {
+            return true;
+        } else {
+            // The counts may allow it further on: try again a short stretch later.
+            tried.stretch = pos + ShortStretch;
+        }
+    } else if (pos >= tried.stretch) {
+        tried.stretch = pos + 1;   // no stretch begins here
+    }
+    if (pos < tried.natives) return false;
+    bool digitRun = false;
+    const int32_t lead = NativesLead(data, pos, length, digitRun);
+    if (lead < ShortStretch || digitRun) {
+        tried.natives = pos + (digitRun ? static_cast<int32_t>(ShortRun) + 1 : lead);
+        return false;
+    }
+    bool atDigitRun = false;
+    const int32_t passed = PassNatives(n, data, pos, length, tried.stretch, atDigitRun);
+    // The byte where a test may hold is counted by the caller; the pass is tried again behind
+    // it, a short stretch later when the counts did not allow it, and not before B takes a
+    // long run of digits.
+    tried.natives = passed < 0 ? pos + ShortStretch
+                    : atDigitRun ? pos + static_cast<int32_t>(ShortRun) + 1
+                                 : pos + 1;
+    return passed > 0;
+}
+
 // The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
 // Returns a count index.
@@ -647,19 +815,17 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
-    int32_t stretchTried = pos;   // no stretch is tried before this
+    StretchesTried tried{pos, pos};
+    int32_t nextTry = pos;   // neither is tried before this
     uint8_t runClass = 0xFF;
     while (pos < length) {
-        if (pos >= stretchTried && IsStretchByte(data[pos])) {
-            const int32_t lead = StretchLead(data, pos, length);
-            if (lead < ShortStretch) {
-                stretchTried = pos + lead;
-            } else if (PassStretch(n, data, pos, length, memo)) {
+        // Both need a stretch of ShortStretch bytes.
+        if (pos >= nextTry && length - pos >= ShortStretch && IsC40Native(data[pos])) {
+            const bool moved = TryStretches(n, data, pos, length, tried, memo);
+            nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
+            if (moved) {
                 runClass = 0xFF;
                 continue;
-            } else {
-                // The counts may allow it further on: try again a short stretch later.
-                stretchTried = pos + ShortStretch;
             }
         }
         // Byte by byte, noting where the current run of one cost class began.
@@ -720,7 +886,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     return AnswerAtEnd(n);
 }
 
-void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
+void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
     const int32_t modeRow = static_cast<int32_t>(currentMode) - 1;

@@ -225,6 +225,55 @@ TEST(LookAhead, AgreesWithTheRulesCountedByteByByte)
 
 namespace {
 
+// Capitals, digits and spaces mixed in a random share (where only the ASCII count moves
+// against C40), a few bytes that end such a stretch (a terminator, lower case, punctuation,
+// an extended byte) and now and then a long run of digits or capitals.
+Bytes NativeMixInput(uint32_t& seed, size_t length)
+{
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const uint32_t digitShare = next() % 101, spaceShare = next() % 20, breakShare = next() % 3;
+    static const uint8_t breaks[] = {13, '*', '>', 'a', '.', 200, 234, 0};
+    Bytes out;
+    while (out.size() < length) {
+        const uint32_t r = next() % 1000;
+        if (r < 2) {
+            out.insert(out.end(), next() % 200 + 1, r == 0 ? uint8_t('0' + next() % 10) : uint8_t('Q'));
+        } else if (r % 100 < breakShare) {
+            out.push_back(breaks[next() % sizeof breaks]);
+        } else {
+            const uint32_t kind = next() % 100;
+            out.push_back(kind < digitShare ? uint8_t('0' + next() % 10)
+                          : kind % 20 < spaceShare ? uint8_t(' ') : uint8_t('A' + next() % 26));
+        }
+    }
+    out.resize(length);
+    return out;
+}
+
+}  // namespace
+
+// Every question on the mixes of C40 natives, from every mode, at every position.
+TEST(LookAhead, NativeMixesAnswerAsTheRule)
+{
+    uint32_t seed = 20261224u;
+    const M modes[] = {M::Auto, M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    for (int round = 0; round < 300; round++) {
+        const Bytes input = NativeMixInput(seed, seed % 600 + 1);
+        StageFixture f(23, 0, input);
+        for (size_t from = 0; from <= input.size(); from++) {
+            f.state.inputPos = static_cast<int32_t>(from);
+            for (M start : modes) {
+                M byRule = start, fast = start;
+                LookAheadByRule(f.state, byRule);
+                LookAhead(f.state, fast);
+                ASSERT_EQ(fast, byRule) << "round " << round << ", from " << from << ", start " << int(start);
+            }
+        }
+    }
+}
+
+namespace {
+
 // Inputs built to send the count far: stretches of capitals and spaces that keep the C40 and
 // X12 counts tied, digit runs that let ASCII catch up (or not quite), a tie of K with X12
 // behind an extended byte and a terminator, and what may come behind: a terminator, lower
@@ -341,5 +390,30 @@ TEST(LookAhead, RememberedTieScanCountsOnlyFromItsStart)
         M mode = M::Ascii;
         LookAhead(f.state, mode, memo);
         EXPECT_EQ(mode, M::X12) << "remembered from " << from;
+    }
+}
+
+// Four bytes from ASCII where every byte is a digit or one bit away from one (':' and '/'
+// beside them, the digits with the high bit set, 'p' and 'y', 0 and 255), and behind them
+// extended bytes, lower case or nothing, so that a window taken for four digits would answer
+// ASCII where the rule does not.
+TEST(LookAhead, FourBytesNearDigitsAnswerAsTheRule)
+{
+    const uint8_t near[] = {'0', '9', '/', ':', 0xB0, 0xB9, 'p', 'y', 0x00, 0xFF};
+    const Bytes tails[] = {{}, Repeat(200, 20), BytesOf("abcdefghijklmnopqrst")};
+    for (const Bytes& tail : tails) {
+        for (uint8_t b0 : near)
+            for (uint8_t b1 : near)
+                for (uint8_t b2 : near)
+                    for (uint8_t b3 : near) {
+                        StageFixture f(23, 0, Concat({b0, b1, b2, b3}, tail));
+                        for (M start : {M::Auto, M::Ascii}) {
+                            M byRule = start, fast = start;
+                            LookAheadByRule(f.state, byRule);
+                            LookAhead(f.state, fast);
+                            ASSERT_EQ(fast, byRule) << int(b0) << " " << int(b1) << " " << int(b2) << " "
+                                                    << int(b3) << ", tail of " << tail.size();
+                        }
+                    }
     }
 }
