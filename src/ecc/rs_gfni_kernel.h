@@ -51,6 +51,10 @@ ECC200_GFNI_TARGET static inline __m256i Load(const uint8_t* p, __m256i)
 {
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(p));
 }
+ECC200_GFNI_TARGET static inline void Store(uint8_t* p, __m256i v)
+{
+    _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
+}
 // Stores the first bytes (1..32) of v.
 ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m256i v)
 {
@@ -86,6 +90,7 @@ ECC200_GFNI_TARGET static inline __m512i Load(const uint8_t* p, __m512i)
 {
     return _mm512_load_si512(p);
 }
+ECC200_GFNI_TARGET static inline void Store(uint8_t* p, __m512i v) { _mm512_store_si512(p, v); }
 // Stores the first bytes (1..64) of v.
 ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m512i v)
 {
@@ -93,9 +98,13 @@ ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m5
 }
 #endif
 
-// Vec is the register type; Vectors the number of registers a row of rowBytes takes.
-template <typename Vec, int Vectors>
-ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t* block)
+// Vec is the register type; Vectors the number of registers a row of rowBytes takes. Contiguous:
+// stride is 1 (a whole block, or a one-block symbol's stream), so sixteen data codewords are
+// one vector load and the ecc one masked store; otherwise each data codeword is read where it
+// stands in the interleaved stream, and the ecc dealt out to its places from the register.
+template <typename Vec, int Vectors, bool Contiguous>
+ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index,
+                                              const uint8_t* data, int32_t stride, uint8_t* ecc)
 {
     constexpr int32_t VecBytes = sizeof(Vec);
     const int32_t eccCount = RsEccCounts[index];
@@ -103,6 +112,7 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
     const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
     const uint64_t* matrix = rsBlockTables.productMatrix;
     const Vec zero = Zero(Vec{});
+    if (Contiguous) stride = 1;
 
     // The first step takes the dataCount % 16 leading codewords, as if zeros stood in front:
     // with the register still 0, codeword i meets row 16 - first + i.
@@ -111,7 +121,7 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
     const int32_t first = dataCount % RsChunk;
     for (int32_t i = 0; i < first; i++) {
         Vec times;
-        Broadcast(times, matrix[block[i]]);
+        Broadcast(times, matrix[data[i * stride]]);
         const uint8_t* r = rows + (RsChunk - first + i) * rowBytes;
         for (int v = 0; v < Vectors; v++)
             reg[v] = Xor(reg[v], Times(Load(r + VecBytes * v, zero), times));
@@ -121,9 +131,11 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
         // Keeps the compiler from hoisting the row loads of rows of several registers out of
         // the loop into kilobytes of spill slots.
         if (Vectors > 1) __asm__("" : "+r"(rows));
-        const __m128i tv = _mm_xor_si128(
-            Top(reg[0]), _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
-        // The sixteen codewords in general registers, to index the matrices with.
+        __m128i tv = Top(reg[0]);
+        if (Contiguous)
+            tv = _mm_xor_si128(tv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
+        // The sixteen codewords (register bytes only, when strided) in general registers, to
+        // index the matrices with.
 #if defined(__x86_64__)
         const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
                                   static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
@@ -134,6 +146,7 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
                                   static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
 #endif
         constexpr int WordBytes = sizeof(word[0]);
+        const uint8_t* const step = data + pos * stride;
         Vec sum[Vectors][4];
         for (int v = 0; v < Vectors; v++) {
             sum[v][0] = Down16(reg[v], v + 1 < Vectors ? reg[v + 1] : zero);
@@ -141,8 +154,10 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
         }
 #pragma GCC unroll 16
         for (int k = 0; k < RsChunk; k++) {
+            uint32_t t = static_cast<uint32_t>(word[k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF;
+            if (!Contiguous) t ^= step[k * stride];
             Vec times;
-            Broadcast(times, matrix[(word[k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF]);
+            Broadcast(times, matrix[t]);
             for (int v = 0; v < Vectors; v++)
                 sum[v][k & 3] = Xor(sum[v][k & 3],
                                     Times(Load(rows + k * rowBytes + VecBytes * v, zero), times));
@@ -150,11 +165,40 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
         for (int v = 0; v < Vectors; v++)
             reg[v] = Xor(Xor(sum[v][0], sum[v][1]), Xor(sum[v][2], sum[v][3]));
     }
-    for (int v = 0; v < Vectors && VecBytes * v < eccCount; v++) {
-        const int32_t part = eccCount - VecBytes * v;
-        StoreFirst(block + dataCount + VecBytes * v, part < VecBytes ? part : VecBytes, reg[v]);
+    if (Contiguous) {
+        for (int v = 0; v < Vectors && VecBytes * v < eccCount; v++) {
+            const int32_t part = eccCount - VecBytes * v;
+            StoreFirst(ecc + VecBytes * v, part < VecBytes ? part : VecBytes, reg[v]);
+        }
+    } else {
+        alignas(64) uint8_t remainder[VecBytes * Vectors];
+        for (int v = 0; v < Vectors; v++)
+            Store(remainder + VecBytes * v, reg[v]);
+        for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = remainder[j];
     }
-    block[dataCount + eccCount] = 0;
 }
+
+// The path's entry: the register width and count for the block size, one-block streams apart.
+template <typename Small, typename Large>
+ECC200_GFNI_TARGET static inline void DivideOnPath(int32_t dataCount, int32_t index,
+                                                   const uint8_t* data, int32_t stride,
+                                                   uint8_t* ecc)
+{
+    const int32_t rowBytes = rsBlockTables.rowBytes[index];
+    constexpr int32_t LargeVectors = sizeof(Large) == 64 ? 1 : 2;
+    if (stride == 1) {
+        switch (rowBytes) {
+        case 32: DivideInChunks<Small, 1, true>(dataCount, index, data, 1, ecc); return;
+        case 64: DivideInChunks<Large, LargeVectors, true>(dataCount, index, data, 1, ecc); return;
+        default: DivideInChunks<Large, 2 * LargeVectors, true>(dataCount, index, data, 1, ecc); return;
+        }
+    }
+    switch (rowBytes) {
+    case 32: DivideInChunks<Small, 1, false>(dataCount, index, data, stride, ecc); return;
+    case 64: DivideInChunks<Large, LargeVectors, false>(dataCount, index, data, stride, ecc); return;
+    default: DivideInChunks<Large, 2 * LargeVectors, false>(dataCount, index, data, stride, ecc); return;
+    }
+}
+
 
 #endif
