@@ -121,6 +121,46 @@ TEST(ReedSolomonPaths, EveryPathMatchesTheRuleOnEveryBlockShape)
     }
 }
 
+TEST(ReedSolomonPaths, StridedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
+{
+    // A block dealt out with a stride, as in an interleaved stream: the ecc must equal the
+    // rule's for the gathered block, land at exactly its strided places, and leave every byte
+    // between them (other blocks' codewords) as it was. Strides of the size table (1, 2, 4, 6,
+    // 8, 10) and odd ones; lengths around the sixteen-codeword steps.
+    struct Shape {
+        int32_t data, ecc, stride;
+    };
+    const Shape shapes[] = {{8, 5, 1},    {3, 7, 2},    {17, 10, 3},  {31, 12, 4},  {110, 28, 2},
+                            {156, 62, 10}, {155, 62, 10}, {0, 14, 5},   {16, 18, 6},  {175, 68, 8},
+                            {33, 36, 7},   {92, 56, 4},   {1, 42, 9},   {48, 48, 11}, {255 - 20 - 1, 20, 2}};
+    TestRandom random{0x5EEDu};
+    for (const Shape& s : shapes) {
+        Bytes data(static_cast<size_t>(s.data));
+        for (uint8_t& b : data) b = random.Next();
+        const Bytes want = ByTheRule(data, s.ecc);
+        // The data codewords from offset 1, the ecc behind them, one guard at each end.
+        const size_t span = static_cast<size_t>((s.data + s.ecc) * s.stride + 2);
+        Bytes stream(span);
+        for (uint8_t& b : stream) b = random.Next();
+        for (int32_t k = 0; k < s.data; ++k) stream[1 + static_cast<size_t>(k * s.stride)] = data[k];
+        const int32_t eccStart = 1 + s.data * s.stride;
+        Bytes expected = stream;
+        for (int32_t k = 0; k < s.ecc; ++k)
+            expected[static_cast<size_t>(eccStart + k * s.stride)] = want[s.data + k];
+        for (RsPath path : AvailablePaths()) {
+            Bytes got = stream;
+            ReedSolomonEncodeStridedOnPath(path, s.data, s.ecc, got.data() + 1, s.stride,
+                                           got.data() + eccStart);
+            ASSERT_EQ(got, expected) << PathName(path) << ", " << s.data << " data + " << s.ecc
+                                     << " ecc, stride " << s.stride;
+        }
+        Bytes dispatched = stream;
+        ReedSolomonEncodeStrided(s.data, s.ecc, dispatched.data() + 1, s.stride,
+                                 dispatched.data() + eccStart);
+        EXPECT_EQ(dispatched, expected) << "dispatched, stride " << s.stride;
+    }
+}
+
 TEST(ReedSolomonPaths, DispatchedEncoderMatchesTheRule)
 {
     TestRandom random{77u};
