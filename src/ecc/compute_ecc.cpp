@@ -15,34 +15,35 @@
 
 // Every block is coded where it stands: the encoder reads block b's data codewords from the
 // stream with the stride N and writes its ecc to its places with the same stride (one block:
-// stride 1, straight through). No block is copied out and back: 144x144 ComputeEcc
-// 1.57 us -> see the measurements in the bench stage table. The fields are read once: a byte
-// store may alias the state, so reading them in the loop would reload them on every block.
-template <typename EncodeBlock>
-static inline void Interleave(const SymbolState& state, EncodeBlock encode)
+// stride 1, straight through), the blocks of one length in one call. No block is copied out
+// and back (144x144 ComputeEcc, bench stage table, medians: 1.39 us with the copies ->
+// 1.06 us coded in place). The fields are read once: a byte store may alias the state.
+template <typename EncodeBlocks>
+static inline void Interleave(const SymbolState& state, EncodeBlocks encode)
 {
     const int32_t blocks = state.blockCount + state.shortBlockCount;
     const int32_t longBlocks = state.blockCount;
+    const int32_t shortBlocks = state.shortBlockCount;
     const int32_t eccCount = state.blockEcc;
-    const int32_t longData = state.blockData;
     const int32_t shortData = state.shortBlockData;
     const uint8_t* const stream = state.codewords;
     uint8_t* const ecc = state.codewords + state.dataCodewords;
-    for (int32_t b = 0; b < blocks; b++)
-        encode(b < longBlocks ? longData : shortData, eccCount, stream + b, blocks, ecc + b);
+    encode(longBlocks, state.blockData, eccCount, stream, blocks, ecc);
+    if (shortBlocks > 0)
+        encode(shortBlocks, shortData, eccCount, stream + longBlocks, blocks, ecc + longBlocks);
 }
 
 int32_t ComputeEcc(SymbolState& state)
 {
-    Interleave(state, ReedSolomonEncodeStrided);
+    Interleave(state, ReedSolomonEncodeInterleaved);
     return 0;
 }
 
 int32_t ComputeEccOnPath(SymbolState& state, RsPath path)
 {
-    Interleave(state, [path](int32_t dataCount, int32_t eccCount, const uint8_t* data,
-                             int32_t stride, uint8_t* ecc) {
-        ReedSolomonEncodeStridedOnPath(path, dataCount, eccCount, data, stride, ecc);
+    Interleave(state, [path](int32_t blocks, int32_t dataCount, int32_t eccCount,
+                             const uint8_t* data, int32_t stride, uint8_t* ecc) {
+        ReedSolomonEncodeInterleavedOnPath(path, blocks, dataCount, eccCount, data, stride, ecc);
     });
     return 0;
 }

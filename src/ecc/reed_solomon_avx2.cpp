@@ -117,10 +117,12 @@ ECC200_AVX2 static inline void DivideOnPath(int32_t dataCount, int32_t index,
     }
 }
 
-void ReedSolomonAvx2(int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride,
-                     uint8_t* ecc)
+void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                     int32_t stride, uint8_t* ecc)
 {
     if (stride == 1) DivideOnPath<true>(dataCount, index, data, 1, ecc);
-    else DivideOnPath<false>(dataCount, index, data, stride, ecc);
+    else
+        for (int32_t b = 0; b < blocks; b++)
+            DivideOnPath<false>(dataCount, index, data + b, stride, ecc + b);
 }
 #endif

@@ -8,28 +8,29 @@ bool RsPathAvailable(RsPath path) { return RsCpuRuns(path); }
 
 RsPath BestRsPath() { return RsBestPathOfCpu(); }
 
-void ReedSolomonEncodeStridedOnPath(RsPath path, int32_t dataCount, int32_t eccCount,
-                                    const uint8_t* data, int32_t stride, uint8_t* ecc)
+void ReedSolomonEncodeInterleavedOnPath(RsPath path, int32_t blocks, int32_t dataCount,
+                                        int32_t eccCount, const uint8_t* data, int32_t stride,
+                                        uint8_t* ecc)
 {
     const int32_t index = rsBlockTables.indexOfEcc[eccCount];
     switch (path) {
 #if defined(ECC200_RS_X86)
-    case RsPath::GfniAvx512: ReedSolomonGfniAvx512(dataCount, index, data, stride, ecc); return;
-    case RsPath::GfniAvx2: ReedSolomonGfniAvx2(dataCount, index, data, stride, ecc); return;
-    case RsPath::Avx2: ReedSolomonAvx2(dataCount, index, data, stride, ecc); return;
+    case RsPath::GfniAvx512: ReedSolomonGfniAvx512(blocks, dataCount, index, data, stride, ecc); return;
+    case RsPath::GfniAvx2: ReedSolomonGfniAvx2(blocks, dataCount, index, data, stride, ecc); return;
+    case RsPath::Avx2: ReedSolomonAvx2(blocks, dataCount, index, data, stride, ecc); return;
 #endif
-    default: ReedSolomonPortable(dataCount, index, data, stride, ecc); return;
+    default: ReedSolomonPortable(blocks, dataCount, index, data, stride, ecc); return;
     }
 }
 
 void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block)
 {
-    ReedSolomonEncodeStridedOnPath(path, dataCount, eccCount, block, 1, block + dataCount);
+    ReedSolomonEncodeInterleavedOnPath(path, 1, dataCount, eccCount, block, 1, block + dataCount);
     block[dataCount + eccCount] = 0;
 }
 
 void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
 {
-    ReedSolomonEncodeStrided(dataCount, eccCount, block, 1, block + dataCount);
+    ReedSolomonEncodeInterleaved(1, dataCount, eccCount, block, 1, block + dataCount);
     block[dataCount + eccCount] = 0;
 }

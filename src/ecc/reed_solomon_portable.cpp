@@ -75,8 +75,8 @@ static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, con
     for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = static_cast<uint8_t>(reg.Byte(j));
 }
 
-void ReedSolomonPortable(int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride,
-                         uint8_t* ecc)
+static inline void DivideBlock(int32_t dataCount, int32_t index, const uint8_t* data,
+                               int32_t stride, uint8_t* ecc)
 {
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.divisionRows + rsBlockTables.divisionOffset[index];
@@ -91,4 +91,10 @@ void ReedSolomonPortable(int32_t dataCount, int32_t index, const uint8_t* data, 
     case 64: Divide<64>(dataCount, eccCount, rows, data, stride, ecc); return;
     default: Divide<72>(dataCount, eccCount, rows, data, stride, ecc); return;
     }
+}
+
+void ReedSolomonPortable(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc)
+{
+    for (int32_t b = 0; b < blocks; b++) DivideBlock(dataCount, index, data + b, stride, ecc + b);
 }

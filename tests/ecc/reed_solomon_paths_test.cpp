@@ -121,43 +121,47 @@ TEST(ReedSolomonPaths, EveryPathMatchesTheRuleOnEveryBlockShape)
     }
 }
 
-TEST(ReedSolomonPaths, StridedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
+TEST(ReedSolomonPaths, InterleavedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
 {
-    // A block dealt out with a stride, as in an interleaved stream: the ecc must equal the
-    // rule's for the gathered block, land at exactly its strided places, and leave every byte
-    // between them (other blocks' codewords) as it was. Strides of the size table (1, 2, 4, 6,
-    // 8, 10) and odd ones; lengths around the sixteen-codeword steps.
+    // Adjacent blocks dealt out with a stride, as in an interleaved stream: each block's ecc
+    // must equal the rule's for that block gathered, land at exactly its strided places, and
+    // leave every other byte (gaps, other blocks' codewords) as it was. Block counts of the
+    // size table (1, 2, 4, 8 and the 144x144 runs of 8 and 2 of 10) and odd ones, which the
+    // vector paths split into pairs and a single block; lengths around the sixteen-codeword steps.
     struct Shape {
-        int32_t data, ecc, stride;
+        int32_t data, ecc, blocks, stride;
     };
-    const Shape shapes[] = {{8, 5, 1},    {3, 7, 2},    {17, 10, 3},  {31, 12, 4},  {110, 28, 2},
-                            {156, 62, 10}, {155, 62, 10}, {0, 14, 5},   {16, 18, 6},  {175, 68, 8},
-                            {33, 36, 7},   {92, 56, 4},   {1, 42, 9},   {48, 48, 11}, {255 - 20 - 1, 20, 2}};
+    const Shape shapes[] = {{8, 5, 1, 1},   {3, 7, 1, 2},    {17, 10, 3, 3},  {31, 12, 2, 4},
+                            {110, 28, 2, 2}, {156, 62, 8, 10}, {155, 62, 2, 10}, {0, 14, 2, 5},
+                            {16, 18, 5, 6},  {175, 68, 4, 8},  {33, 36, 7, 7},  {92, 56, 4, 4},
+                            {1, 42, 1, 9},   {48, 48, 3, 11},  {234, 20, 2, 2}, {127, 24, 6, 6}};
     TestRandom random{0x5EEDu};
     for (const Shape& s : shapes) {
-        Bytes data(static_cast<size_t>(s.data));
-        for (uint8_t& b : data) b = random.Next();
-        const Bytes want = ByTheRule(data, s.ecc);
-        // The data codewords from offset 1, the ecc behind them, one guard at each end.
+        // Block j's data codewords from offset 1 + j, the ecc behind all the data.
         const size_t span = static_cast<size_t>((s.data + s.ecc) * s.stride + 2);
         Bytes stream(span);
         for (uint8_t& b : stream) b = random.Next();
-        for (int32_t k = 0; k < s.data; ++k) stream[1 + static_cast<size_t>(k * s.stride)] = data[k];
         const int32_t eccStart = 1 + s.data * s.stride;
         Bytes expected = stream;
-        for (int32_t k = 0; k < s.ecc; ++k)
-            expected[static_cast<size_t>(eccStart + k * s.stride)] = want[s.data + k];
+        for (int32_t j = 0; j < s.blocks; ++j) {
+            Bytes data(static_cast<size_t>(s.data));
+            for (int32_t k = 0; k < s.data; ++k)
+                data[k] = stream[static_cast<size_t>(1 + j + k * s.stride)];
+            const Bytes want = ByTheRule(data, s.ecc);
+            for (int32_t k = 0; k < s.ecc; ++k)
+                expected[static_cast<size_t>(eccStart + j + k * s.stride)] = want[s.data + k];
+        }
         for (RsPath path : AvailablePaths()) {
             Bytes got = stream;
-            ReedSolomonEncodeStridedOnPath(path, s.data, s.ecc, got.data() + 1, s.stride,
-                                           got.data() + eccStart);
-            ASSERT_EQ(got, expected) << PathName(path) << ", " << s.data << " data + " << s.ecc
-                                     << " ecc, stride " << s.stride;
+            ReedSolomonEncodeInterleavedOnPath(path, s.blocks, s.data, s.ecc, got.data() + 1,
+                                               s.stride, got.data() + eccStart);
+            ASSERT_EQ(got, expected) << PathName(path) << ", " << s.blocks << " x " << s.data
+                                     << " data + " << s.ecc << " ecc, stride " << s.stride;
         }
         Bytes dispatched = stream;
-        ReedSolomonEncodeStrided(s.data, s.ecc, dispatched.data() + 1, s.stride,
-                                 dispatched.data() + eccStart);
-        EXPECT_EQ(dispatched, expected) << "dispatched, stride " << s.stride;
+        ReedSolomonEncodeInterleaved(s.blocks, s.data, s.ecc, dispatched.data() + 1, s.stride,
+                                     dispatched.data() + eccStart);
+        EXPECT_EQ(dispatched, expected) << "dispatched, " << s.blocks << " blocks";
     }
 }
 
