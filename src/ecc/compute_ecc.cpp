@@ -16,8 +16,9 @@
 // Every block is coded where it stands: the encoder reads block b's data codewords from the
 // stream with the stride N and writes its ecc to its places with the same stride (one block:
 // stride 1, straight through), the blocks of one length in one call. No block is copied out
-// and back (144x144 ComputeEcc, bench stage table, medians: 1.39 us with the copies ->
-// 1.06 us coded in place). The fields are read once: a byte store may alias the state.
+// and back (bench "stage/ComputeEcc/144x144", GFNI+AVX-512, medians, A/B on one loaded
+// machine: 1.63 us with the copies -> 1.29 us coded in place, 0.98 us with two blocks side by
+// side). The fields are read once: a byte store may alias the state.
 template <typename EncodeBlocks>
 static inline void Interleave(const SymbolState& state, EncodeBlocks encode)
 {

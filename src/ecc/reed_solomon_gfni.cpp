@@ -3,7 +3,9 @@
 // codewords a step, on 64-byte registers (32-byte ones for blocks of up to 32 ecc codewords).
 // Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
 // AMD EPYC with GFNI and AVX-512): AVX2 path 2.7 us -> this path 0.8 us (the byte-a-step SSE2
-// division that was here before: 8.6 us).
+// division that was here before: 8.6 us). Interleaved blocks two side by side (bench
+// "stage/ComputeEcc/144x144", medians, same loaded machine, A/B): one at a time 1.22 us ->
+// two 0.99 us.
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
