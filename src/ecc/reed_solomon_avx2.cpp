@@ -65,8 +65,8 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
         __m128i tv = _mm256_castsi256_si128(reg[0]);
         if (Contiguous)
             tv = _mm_xor_si128(tv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
-        // The sixteen codewords (register bytes only, when strided) in general registers, to
-        // index the product tables with.
+            // The sixteen codewords (register bytes only, when strided) in general registers, to
+            // index the product tables with.
 #  if defined(__x86_64__)
         const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
                                   static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
@@ -107,8 +107,8 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
 }
 
 template <bool Contiguous>
-ECC200_AVX2 static inline void DivideOnPath(int32_t dataCount, int32_t index,
-                                            const uint8_t* data, int32_t stride, uint8_t* ecc)
+ECC200_AVX2 static inline void DivideOnPath(int32_t dataCount, int32_t index, const uint8_t* data,
+                                            int32_t stride, uint8_t* ecc)
 {
     switch (rsBlockTables.rowBytes[index]) {
     case 32: DivideInChunks<1, Contiguous>(dataCount, index, data, stride, ecc); return;

@@ -10,8 +10,8 @@
 #  define ECC200_GFNI_ZMM 0
 #  include "ecc/rs_gfni_kernel.h"
 
-void ReedSolomonGfniAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride,
-                         uint8_t* ecc)
+void ReedSolomonGfniAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc)
 {
     DivideOnPath<__m256i, __m256i, true>(blocks, dataCount, index, data, stride, ecc);
 }

@@ -15,7 +15,9 @@ void ReedSolomonEncodeInterleavedOnPath(RsPath path, int32_t blocks, int32_t dat
     const int32_t index = rsBlockTables.indexOfEcc[eccCount];
     switch (path) {
 #if defined(ECC200_RS_X86)
-    case RsPath::GfniAvx512: ReedSolomonGfniAvx512(blocks, dataCount, index, data, stride, ecc); return;
+    case RsPath::GfniAvx512:
+        ReedSolomonGfniAvx512(blocks, dataCount, index, data, stride, ecc);
+        return;
     case RsPath::GfniAvx2: ReedSolomonGfniAvx2(blocks, dataCount, index, data, stride, ecc); return;
     case RsPath::Avx2: ReedSolomonAvx2(blocks, dataCount, index, data, stride, ecc); return;
 #endif

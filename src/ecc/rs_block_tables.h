@@ -73,16 +73,16 @@ extern const RsBlockTables rsBlockTables;
 // data[j + k * stride] (k 0..dataCount-1), and its ecc codeword k goes to ecc[j + k * stride];
 // nothing else is read or written. stride >= blocks (stride 1 and ecc = data + dataCount: one
 // whole block). index = indexOfEcc[eccCount].
-void ReedSolomonPortable(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride,
-                         uint8_t* ecc);
+void ReedSolomonPortable(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc);
 #if defined(__x86_64__) || defined(__i386__)
 #  define ECC200_RS_X86 1
-void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride,
-                     uint8_t* ecc);
-void ReedSolomonGfniAvx512(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride,
-                           uint8_t* ecc);
-void ReedSolomonGfniAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride,
-                         uint8_t* ecc);
+void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                     int32_t stride, uint8_t* ecc);
+void ReedSolomonGfniAvx512(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                           int32_t stride, uint8_t* ecc);
+void ReedSolomonGfniAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc);
 #endif
 
 #endif

@@ -107,8 +107,8 @@ ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m5
 // are one vector load and the ecc one masked store; otherwise each data codeword is read where
 // it stands in the interleaved stream, and the ecc dealt out to its places from the register.
 template <typename Vec, int Vectors, int Lanes, bool Contiguous>
-ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index,
-                                              const uint8_t* data, int32_t stride, uint8_t* ecc)
+ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, const uint8_t* data,
+                                              int32_t stride, uint8_t* ecc)
 {
     static_assert(Lanes == 1 || !Contiguous, "side by side lanes are interleaved");
     constexpr int32_t VecBytes = sizeof(Vec);
@@ -139,8 +139,8 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index,
         // Keeps the compiler from hoisting the row loads of rows of several registers out of
         // the loop into kilobytes of spill slots.
         if (Vectors * Lanes > 1) __asm__("" : "+r"(rows));
-        // The sixteen codewords (register bytes only, when strided) of each lane in general
-        // registers, to index the matrices with.
+            // The sixteen codewords (register bytes only, when strided) of each lane in general
+            // registers, to index the matrices with.
 #if defined(__x86_64__)
         uint64_t word[Lanes][2];
 #else
@@ -208,13 +208,14 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index,
 
 // Lanes blocks side by side, with the register width and count for the block size.
 template <typename Small, typename Large, int Lanes, bool Contiguous>
-ECC200_GFNI_TARGET static inline void DivideBlocks(int32_t dataCount, int32_t index,
-                                                   const uint8_t* data, int32_t stride,
-                                                   uint8_t* ecc)
+ECC200_GFNI_TARGET static inline void
+DivideBlocks(int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride, uint8_t* ecc)
 {
     constexpr int32_t LargeVectors = sizeof(Large) == 64 ? 1 : 2;
     switch (rsBlockTables.rowBytes[index]) {
-    case 32: DivideInChunks<Small, 1, Lanes, Contiguous>(dataCount, index, data, stride, ecc); return;
+    case 32:
+        DivideInChunks<Small, 1, Lanes, Contiguous>(dataCount, index, data, stride, ecc);
+        return;
     case 64:
         DivideInChunks<Large, LargeVectors, Lanes, Contiguous>(dataCount, index, data, stride, ecc);
         return;

@@ -131,10 +131,10 @@ TEST(ReedSolomonPaths, InterleavedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
     struct Shape {
         int32_t data, ecc, blocks, stride;
     };
-    const Shape shapes[] = {{8, 5, 1, 1},   {3, 7, 1, 2},    {17, 10, 3, 3},  {31, 12, 2, 4},
+    const Shape shapes[] = {{8, 5, 1, 1},    {3, 7, 1, 2},     {17, 10, 3, 3},   {31, 12, 2, 4},
                             {110, 28, 2, 2}, {156, 62, 8, 10}, {155, 62, 2, 10}, {0, 14, 2, 5},
-                            {16, 18, 5, 6},  {175, 68, 4, 8},  {33, 36, 7, 7},  {92, 56, 4, 4},
-                            {1, 42, 1, 9},   {48, 48, 3, 11},  {234, 20, 2, 2}, {127, 24, 6, 6}};
+                            {16, 18, 5, 6},  {175, 68, 4, 8},  {33, 36, 7, 7},   {92, 56, 4, 4},
+                            {1, 42, 1, 9},   {48, 48, 3, 11},  {234, 20, 2, 2},  {127, 24, 6, 6}};
     TestRandom random{0x5EEDu};
     for (const Shape& s : shapes) {
         // Block j's data codewords from offset 1 + j, the ecc behind all the data.
