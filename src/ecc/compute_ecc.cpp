@@ -13,39 +13,38 @@
 
 #include "symbol/symbol.h"
 
-// The fields are read once: a byte store may alias the state, so reading them in the loops
-// would reload them on every codeword.
-template <typename EncodeBlock>
-static void Interleave(const SymbolState& state, EncodeBlock encode)
+// Every block is coded where it stands: the encoder reads block b's data codewords from the
+// stream with the stride N and writes its ecc to its places with the same stride (one block:
+// stride 1, straight through), the blocks of one length in one call. No block is copied out
+// and back (bench "stage/ComputeEcc/144x144", GFNI+AVX-512, medians, A/B on one loaded
+// machine: 1.63 us with the copies -> 1.29 us coded in place, 0.98 us with two blocks side by
+// side). The fields are read once: a byte store may alias the state.
+template <typename EncodeBlocks>
+static inline void Interleave(const SymbolState& state, EncodeBlocks encode)
 {
     const int32_t blocks = state.blockCount + state.shortBlockCount;
     const int32_t longBlocks = state.blockCount;
+    const int32_t shortBlocks = state.shortBlockCount;
     const int32_t eccCount = state.blockEcc;
-    uint8_t* const stream = state.codewords;
+    const int32_t shortData = state.shortBlockData;
+    const uint8_t* const stream = state.codewords;
     uint8_t* const ecc = state.codewords + state.dataCodewords;
-    uint8_t* const block = state.blockWork;
-    for (int32_t b = 0; b < blocks; b++) {
-        const int32_t length = b < longBlocks ? state.blockData : state.shortBlockData;
-        // Gather block b's data codewords, have its ecc written behind them, scatter the ecc.
-        // (The copies unrolled: 144x144 ComputeEcc 1.85 us -> 1.57 us, bench stage table.)
-#pragma GCC unroll 8
-        for (int32_t k = 0; k < length; k++) block[k] = stream[b + k * blocks];
-        encode(length, eccCount, block);
-#pragma GCC unroll 8
-        for (int32_t k = 0; k < eccCount; k++) ecc[b + k * blocks] = block[length + k];
-    }
+    encode(longBlocks, state.blockData, eccCount, stream, blocks, ecc);
+    if (shortBlocks > 0)
+        encode(shortBlocks, shortData, eccCount, stream + longBlocks, blocks, ecc + longBlocks);
 }
 
 int32_t ComputeEcc(SymbolState& state)
 {
-    Interleave(state, ReedSolomonEncodeBlock);
+    Interleave(state, ReedSolomonEncodeInterleaved);
     return 0;
 }
 
 int32_t ComputeEccOnPath(SymbolState& state, RsPath path)
 {
-    Interleave(state, [path](int32_t dataCount, int32_t eccCount, uint8_t* block) {
-        ReedSolomonEncodeOnPath(path, dataCount, eccCount, block);
+    Interleave(state, [path](int32_t blocks, int32_t dataCount, int32_t eccCount,
+                             const uint8_t* data, int32_t stride, uint8_t* ecc) {
+        ReedSolomonEncodeInterleavedOnPath(path, blocks, dataCount, eccCount, data, stride, ecc);
     });
     return 0;
 }

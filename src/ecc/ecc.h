@@ -43,20 +43,32 @@ bool RsPathAvailable(RsPath path);
 // The best available path: GfniAvx512, else GfniAvx2, else Avx2, else Portable.
 RsPath BestRsPath();
 
-// Encodes on the path given, which must be available. For tests and the bench.
-void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block);
+// Encodes blocks (>= 1) adjacent interleaved blocks of dataCount data codewords each on the
+// path given, which must be available: data codeword k of block j is data[j + k * stride]
+// (stride >= blocks), its error correction codeword k goes to ecc[j + k * stride]; nothing
+// else is read or written (no byte is cleared).
+void ReedSolomonEncodeInterleavedOnPath(RsPath path, int32_t blocks, int32_t dataCount,
+                                        int32_t eccCount, const uint8_t* data, int32_t stride,
+                                        uint8_t* ecc);
 
-// Encodes on BestRsPath(), chosen once at load time where the platform resolves indirect
+// The same on BestRsPath(), chosen once at load time where the platform resolves indirect
 // functions (ELF with glibc), else checked per call. Keeps no state of its own.
+void ReedSolomonEncodeInterleaved(int32_t blocks, int32_t dataCount, int32_t eccCount,
+                                  const uint8_t* data, int32_t stride, uint8_t* ecc);
+
+// The block form, as ReedSolomonEncode writes it (ecc behind the data, the byte after them
+// cleared), on the path given (which must be available), and on BestRsPath(). For tests and
+// the bench.
+void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block);
 void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block);
 
 // Block interleaving of ISO/IEC 16022: reads the padded data codewords
 // codewords[0..dataCodewords), writes the blockEcc * (blockCount + shortBlockCount)
-// interleaved error correction codewords behind them; uses blockWork as scratch for one block
-// (it keeps the last block). Codes every block with ReedSolomonEncodeBlock, so it reads
-// neither state.logTable/expTable (they point at the tables above, from which the encoder's
-// tables were derived) nor state.generator (the generators are compile-time data; nothing
-// clears or reads that buffer). Always returns 0: it cannot fail.
+// interleaved error correction codewords behind them, the blocks coded straight from and to
+// their interleaved places with ReedSolomonEncodeInterleaved. So it reads neither state.blockWork
+// (no block is copied out), nor state.logTable/expTable (they point at the tables above, from
+// which the encoder's tables were derived), nor state.generator (the generators are
+// compile-time data; nothing clears or reads that buffer). Always returns 0: it cannot fail.
 int32_t ComputeEcc(SymbolState& state);
 
 // ComputeEcc with every block coded on the path given, which must be available. Returns 0.

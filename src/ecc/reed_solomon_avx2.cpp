@@ -35,9 +35,13 @@ ECC200_AVX2 static inline __m256i Row(const uint8_t* rows, int32_t k, int v)
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (k * Vectors + v) * 32));
 }
 
-template <int Vectors>
-ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t* block)
+// Contiguous: stride is 1, so sixteen data codewords are one vector load; otherwise each is
+// read where it stands in the interleaved stream.
+template <int Vectors, bool Contiguous>
+ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const uint8_t* data,
+                                       int32_t stride, uint8_t* ecc)
 {
+    if (Contiguous) stride = 1;
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
 
@@ -47,7 +51,8 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
     for (int v = 0; v < Vectors; v++) reg[v] = _mm256_setzero_si256();
     const int32_t first = dataCount % RsChunk;
     for (int32_t i = 0; i < first; i++) {
-        const __m256i low = ProductTable(block[i], 0), high = ProductTable(block[i], 1);
+        const int32_t f = data[i * stride];
+        const __m256i low = ProductTable(f, 0), high = ProductTable(f, 1);
         for (int v = 0; v < Vectors; v++)
             reg[v] = _mm256_xor_si256(reg[v],
                                       Times(low, high, Row<Vectors>(rows, RsChunk - first + i, v)));
@@ -57,10 +62,11 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
         // Keeps the compiler from hoisting the row loads out of the loop into kilobytes of
         // spill slots: sixteen registers cannot hold them.
         __asm__("" : "+r"(rows));
-        const __m128i tv =
-            _mm_xor_si128(_mm256_castsi256_si128(reg[0]),
-                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + pos)));
-        // The sixteen codewords in general registers, to index the product tables with.
+        __m128i tv = _mm256_castsi256_si128(reg[0]);
+        if (Contiguous)
+            tv = _mm_xor_si128(tv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
+            // The sixteen codewords (register bytes only, when strided) in general registers, to
+            // index the product tables with.
 #  if defined(__x86_64__)
         const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
                                   static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
@@ -71,6 +77,7 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
                                   static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
 #  endif
         constexpr int WordBytes = sizeof(word[0]);
+        const uint8_t* const step = data + pos * stride;
         __m256i sum[Vectors][2];
         for (int v = 0; v < Vectors; v++) {
             const __m256i above = v + 1 < Vectors ? reg[v + 1] : _mm256_setzero_si256();
@@ -83,7 +90,8 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
 #  pragma GCC unroll 8
             for (int b = 0; b < WordBytes; b++) {
                 const int32_t k = w * WordBytes + b;
-                const int32_t t = static_cast<int32_t>((bytes >> (8 * b)) & 0xFF);
+                int32_t t = static_cast<int32_t>((bytes >> (8 * b)) & 0xFF);
+                if (!Contiguous) t ^= step[k * stride];
                 const __m256i low = ProductTable(t, 0), high = ProductTable(t, 1);
                 for (int v = 0; v < Vectors; v++)
                     sum[v][b & 1] =
@@ -95,16 +103,26 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, uint8_t
     alignas(32) uint8_t remainder[32 * Vectors];
     for (int v = 0; v < Vectors; v++)
         _mm256_store_si256(reinterpret_cast<__m256i*>(remainder + 32 * v), reg[v]);
-    for (int32_t j = 0; j < eccCount; j++) block[dataCount + j] = remainder[j];
-    block[dataCount + eccCount] = 0;
+    for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = remainder[j];
 }
 
-void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block)
+template <bool Contiguous>
+ECC200_AVX2 static inline void DivideOnPath(int32_t dataCount, int32_t index, const uint8_t* data,
+                                            int32_t stride, uint8_t* ecc)
 {
     switch (rsBlockTables.rowBytes[index]) {
-    case 32: DivideInChunks<1>(dataCount, index, block); return;
-    case 64: DivideInChunks<2>(dataCount, index, block); return;
-    default: DivideInChunks<4>(dataCount, index, block); return;  // 128
+    case 32: DivideInChunks<1, Contiguous>(dataCount, index, data, stride, ecc); return;
+    case 64: DivideInChunks<2, Contiguous>(dataCount, index, data, stride, ecc); return;
+    default: DivideInChunks<4, Contiguous>(dataCount, index, data, stride, ecc); return;  // 128
     }
+}
+
+void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                     int32_t stride, uint8_t* ecc)
+{
+    if (stride == 1) DivideOnPath<true>(dataCount, index, data, 1, ecc);
+    else
+        for (int32_t b = 0; b < blocks; b++)
+            DivideOnPath<false>(dataCount, index, data + b, stride, ecc + b);
 }
 #endif

@@ -10,12 +10,9 @@
 #  define ECC200_GFNI_ZMM 0
 #  include "ecc/rs_gfni_kernel.h"
 
-void ReedSolomonGfniAvx2(int32_t dataCount, int32_t index, uint8_t* block)
+void ReedSolomonGfniAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc)
 {
-    switch (rsBlockTables.rowBytes[index]) {
-    case 32: DivideInChunks<__m256i, 1>(dataCount, index, block); return;
-    case 64: DivideInChunks<__m256i, 2>(dataCount, index, block); return;
-    default: DivideInChunks<__m256i, 4>(dataCount, index, block); return;  // 128
-    }
+    DivideOnPath<__m256i, __m256i, true>(blocks, dataCount, index, data, stride, ecc);
 }
 #endif

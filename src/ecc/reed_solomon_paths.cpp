@@ -8,15 +8,31 @@ bool RsPathAvailable(RsPath path) { return RsCpuRuns(path); }
 
 RsPath BestRsPath() { return RsBestPathOfCpu(); }
 
-void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block)
+void ReedSolomonEncodeInterleavedOnPath(RsPath path, int32_t blocks, int32_t dataCount,
+                                        int32_t eccCount, const uint8_t* data, int32_t stride,
+                                        uint8_t* ecc)
 {
     const int32_t index = rsBlockTables.indexOfEcc[eccCount];
     switch (path) {
 #if defined(ECC200_RS_X86)
-    case RsPath::GfniAvx512: ReedSolomonGfniAvx512(dataCount, index, block); return;
-    case RsPath::GfniAvx2: ReedSolomonGfniAvx2(dataCount, index, block); return;
-    case RsPath::Avx2: ReedSolomonAvx2(dataCount, index, block); return;
+    case RsPath::GfniAvx512:
+        ReedSolomonGfniAvx512(blocks, dataCount, index, data, stride, ecc);
+        return;
+    case RsPath::GfniAvx2: ReedSolomonGfniAvx2(blocks, dataCount, index, data, stride, ecc); return;
+    case RsPath::Avx2: ReedSolomonAvx2(blocks, dataCount, index, data, stride, ecc); return;
 #endif
-    default: ReedSolomonPortable(dataCount, index, block); return;
+    default: ReedSolomonPortable(blocks, dataCount, index, data, stride, ecc); return;
     }
+}
+
+void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block)
+{
+    ReedSolomonEncodeInterleavedOnPath(path, 1, dataCount, eccCount, block, 1, block + dataCount);
+    block[dataCount + eccCount] = 0;
+}
+
+void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
+{
+    ReedSolomonEncodeInterleaved(1, dataCount, eccCount, block, 1, block + dataCount);
+    block[dataCount + eccCount] = 0;
 }

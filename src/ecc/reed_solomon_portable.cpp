@@ -52,42 +52,58 @@ struct Register {
 // coefficients, the register moved up two powers takes t0 * (x^(n+1) mod g) + t1 * (x^n mod g)
 // (the remainder is linear in the data); each product is the row of the low nibble XOR the
 // row of the high nibble. An odd first codeword takes a step of one.
-template <int32_t RowBytes>
-static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, uint8_t* block)
+// Contiguous: stride 1 (a whole block, or a one-block symbol's stream), known to the compiler
+// (W1, 14x14, ComputeEcc per call under callgrind: 449 -> 383 instructions).
+template <int32_t RowBytes, bool Contiguous>
+static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, const uint8_t* data,
+                   int32_t stride, uint8_t* ecc)
 {
+    if (Contiguous) stride = 1;
     const uint8_t* const power0 = rows;                  // x^n mod g, low then high nibble
     const uint8_t* const power1 = rows + 32 * RowBytes;  // x^(n+1) mod g
     Register<RowBytes> reg;
     int32_t i = 0;
     if (dataCount % 2 == 1) {
-        const int32_t f = block[0];
+        const int32_t f = data[0];
         reg.Step(1, power0 + (f & 15) * RowBytes, power0 + (16 + (f >> 4)) * RowBytes, nullptr,
                  nullptr);
         i = 1;
     }
     for (; i < dataCount; i += 2) {
-        const int32_t t0 = block[i] ^ reg.Byte(0);
-        const int32_t t1 = block[i + 1] ^ reg.Byte(1);
+        const int32_t t0 = data[i * stride] ^ reg.Byte(0);
+        const int32_t t1 = data[(i + 1) * stride] ^ reg.Byte(1);
         reg.Step(2, power1 + (t0 & 15) * RowBytes, power1 + (16 + (t0 >> 4)) * RowBytes,
                  power0 + (t1 & 15) * RowBytes, power0 + (16 + (t1 >> 4)) * RowBytes);
     }
-    for (int32_t j = 0; j < eccCount; j++) block[dataCount + j] = static_cast<uint8_t>(reg.Byte(j));
-    block[dataCount + eccCount] = 0;
+    for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = static_cast<uint8_t>(reg.Byte(j));
 }
 
-void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block)
+template <bool Contiguous>
+static inline void DivideBlock(int32_t dataCount, int32_t index, const uint8_t* data,
+                               int32_t stride, uint8_t* ecc)
 {
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.divisionRows + rsBlockTables.divisionOffset[index];
     switch (rsBlockTables.divisionRowBytes[index]) {
-    case 8: Divide<8>(dataCount, eccCount, rows, block); return;
-    case 16: Divide<16>(dataCount, eccCount, rows, block); return;
-    case 24: Divide<24>(dataCount, eccCount, rows, block); return;
-    case 32: Divide<32>(dataCount, eccCount, rows, block); return;
-    case 40: Divide<40>(dataCount, eccCount, rows, block); return;
-    case 48: Divide<48>(dataCount, eccCount, rows, block); return;
-    case 56: Divide<56>(dataCount, eccCount, rows, block); return;
-    case 64: Divide<64>(dataCount, eccCount, rows, block); return;
-    default: Divide<72>(dataCount, eccCount, rows, block); return;
+    case 8: Divide<8, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 16: Divide<16, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 24: Divide<24, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 32: Divide<32, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 40: Divide<40, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 48: Divide<48, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 56: Divide<56, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 64: Divide<64, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    default: Divide<72, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
     }
+}
+
+void ReedSolomonPortable(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc)
+{
+    if (stride == 1) {
+        DivideBlock<true>(dataCount, index, data, 1, ecc);
+        return;
+    }
+    for (int32_t b = 0; b < blocks; b++)
+        DivideBlock<false>(dataCount, index, data + b, stride, ecc + b);
 }

@@ -68,14 +68,21 @@ struct RsBlockTables {
 
 extern const RsBlockTables rsBlockTables;
 
-// The encoders of the paths: block holds dataCount (0..255) data codewords and room for the
-// eccCount ecc codewords and one cleared byte behind them; index = indexOfEcc[eccCount].
-void ReedSolomonPortable(int32_t dataCount, int32_t index, uint8_t* block);
+// The encoders of the paths, straight on an interleaved stream: blocks (>= 1) adjacent blocks
+// of dataCount (0..255) data codewords each; data codeword k of block j is
+// data[j + k * stride] (k 0..dataCount-1), and its ecc codeword k goes to ecc[j + k * stride];
+// nothing else is read or written. stride >= blocks (stride 1 and ecc = data + dataCount: one
+// whole block). index = indexOfEcc[eccCount].
+void ReedSolomonPortable(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc);
 #if defined(__x86_64__) || defined(__i386__)
 #  define ECC200_RS_X86 1
-void ReedSolomonAvx2(int32_t dataCount, int32_t index, uint8_t* block);
-void ReedSolomonGfniAvx512(int32_t dataCount, int32_t index, uint8_t* block);
-void ReedSolomonGfniAvx2(int32_t dataCount, int32_t index, uint8_t* block);
+void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                     int32_t stride, uint8_t* ecc);
+void ReedSolomonGfniAvx512(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                           int32_t stride, uint8_t* ecc);
+void ReedSolomonGfniAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
+                         int32_t stride, uint8_t* ecc);
 #endif
 
 #endif

@@ -85,7 +85,7 @@ struct SymbolState {
     const uint8_t* inputData;
     uint8_t* image;             // rows * cols bytes: placement and image assembly write it
     uint8_t* codewords;         // CodewordBufferBytes: data, then error correction codewords
-    uint8_t* blockWork;         // BlockWorkBytes: one Reed-Solomon block
+    uint8_t* blockWork;         // BlockWorkBytes; no stage reads or writes it (blocks coded in the stream)
     // Always null: there is no mapping matrix. Placement maps each matrix module to its place
     // in the image (past the finder and timing borders) and writes it there.
     uint8_t* matrix;
@@ -106,8 +106,8 @@ struct SymbolState {
 
 // Fills state from a request that ValidateRequest accepted and from the size table row of
 // request.sizeIndex, sets request.errorDetail to 0, points codewords, blockWork and generator
-// into state.work and clears codewords and blockWork as far as a symbol of that size uses them
-// (the generator, which no stage reads, keeps what the frame held; matrix and regionTile
+// into state.work and clears codewords as far as a symbol of that size uses them (blockWork
+// and the generator, which no stage reads, keep what the frame held; matrix and regionTile
 // become null). Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state);
 

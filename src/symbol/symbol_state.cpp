@@ -56,12 +56,12 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     state.imageScratch = nullptr;
     request.errorDetail = 0;
 
-    // 5. and 6. Clear the stream and the block, and point at the buffers and at the field tables. No matrix and no
+    // 5. and 6. Clear the stream (the block buffer is read by no stage: the error correction
+    // stage codes every block in place in the stream), and point at the buffers and at the field tables. No matrix and no
     // tile: placement and image assembly work in the image itself.
     const int32_t streamBytes =
         state.dataCodewords + state.blockEcc * (state.blockCount + state.shortBlockCount);
     memset(state.work.codewords, 0, static_cast<size_t>(streamBytes));
-    memset(state.work.blockWork, 0, static_cast<size_t>(state.blockData + state.blockEcc + 1));
     state.codewords = state.work.codewords;
     state.blockWork = state.work.blockWork;
     state.matrix = nullptr;

@@ -121,6 +121,50 @@ TEST(ReedSolomonPaths, EveryPathMatchesTheRuleOnEveryBlockShape)
     }
 }
 
+TEST(ReedSolomonPaths, InterleavedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
+{
+    // Adjacent blocks dealt out with a stride, as in an interleaved stream: each block's ecc
+    // must equal the rule's for that block gathered, land at exactly its strided places, and
+    // leave every other byte (gaps, other blocks' codewords) as it was. Block counts of the
+    // size table (1, 2, 4, 8 and the 144x144 runs of 8 and 2 of 10) and odd ones, which the
+    // vector paths split into pairs and a single block; lengths around the sixteen-codeword steps.
+    struct Shape {
+        int32_t data, ecc, blocks, stride;
+    };
+    const Shape shapes[] = {{8, 5, 1, 1},    {3, 7, 1, 2},     {17, 10, 3, 3},   {31, 12, 2, 4},
+                            {110, 28, 2, 2}, {156, 62, 8, 10}, {155, 62, 2, 10}, {0, 14, 2, 5},
+                            {16, 18, 5, 6},  {175, 68, 4, 8},  {33, 36, 7, 7},   {92, 56, 4, 4},
+                            {1, 42, 1, 9},   {48, 48, 3, 11},  {234, 20, 2, 2},  {127, 24, 6, 6}};
+    TestRandom random{0x5EEDu};
+    for (const Shape& s : shapes) {
+        // Block j's data codewords from offset 1 + j, the ecc behind all the data.
+        const size_t span = static_cast<size_t>((s.data + s.ecc) * s.stride + 2);
+        Bytes stream(span);
+        for (uint8_t& b : stream) b = random.Next();
+        const int32_t eccStart = 1 + s.data * s.stride;
+        Bytes expected = stream;
+        for (int32_t j = 0; j < s.blocks; ++j) {
+            Bytes data(static_cast<size_t>(s.data));
+            for (int32_t k = 0; k < s.data; ++k)
+                data[k] = stream[static_cast<size_t>(1 + j + k * s.stride)];
+            const Bytes want = ByTheRule(data, s.ecc);
+            for (int32_t k = 0; k < s.ecc; ++k)
+                expected[static_cast<size_t>(eccStart + j + k * s.stride)] = want[s.data + k];
+        }
+        for (RsPath path : AvailablePaths()) {
+            Bytes got = stream;
+            ReedSolomonEncodeInterleavedOnPath(path, s.blocks, s.data, s.ecc, got.data() + 1,
+                                               s.stride, got.data() + eccStart);
+            ASSERT_EQ(got, expected) << PathName(path) << ", " << s.blocks << " x " << s.data
+                                     << " data + " << s.ecc << " ecc, stride " << s.stride;
+        }
+        Bytes dispatched = stream;
+        ReedSolomonEncodeInterleaved(s.blocks, s.data, s.ecc, dispatched.data() + 1, s.stride,
+                                     dispatched.data() + eccStart);
+        EXPECT_EQ(dispatched, expected) << "dispatched, " << s.blocks << " blocks";
+    }
+}
+
 TEST(ReedSolomonPaths, DispatchedEncoderMatchesTheRule)
 {
     TestRandom random{77u};

@@ -81,14 +81,12 @@ void Scribble(const SymbolState& st)
     std::fill(st.generator, st.generator + GeneratorCoefficients, int16_t(0x5A5A));
 }
 
-// The parts of the buffers that a symbol of the state's size reads: its whole stream and one
-// block. (The generator buffer is read by no stage and stays as it was.)
+// The part of the buffers that a symbol of the state's size reads: its whole stream. (The
+// block and generator buffers are read by no stage and stay as they were.)
 void ExpectClearedForTheSize(const SymbolState& st)
 {
     const int32_t stream = st.dataCodewords + st.blockEcc * (st.blockCount + st.shortBlockCount);
-    const int32_t block = st.blockData + st.blockEcc + 1;
     EXPECT_EQ(Bytes(st.codewords, st.codewords + stream), Bytes(stream, 0));
-    EXPECT_EQ(Bytes(st.blockWork, st.blockWork + block), Bytes(block, 0));
 }
 
 TEST(InitSymbolState, ClearsWhatEachSizeUses)
