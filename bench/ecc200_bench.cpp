@@ -38,7 +38,7 @@ namespace {
 constexpr int32_t SquareCount = 24;
 constexpr int32_t Square144 = SizeIndex144x144;
 constexpr int32_t ThreadsMany = 16;
-const int ThreadSteps[] = {2, 4, 8};   // the thread table of W2 and W3, beside 1 and 16
+const int ThreadSteps[] = {2, 4, 8};  // the thread table of W2 and W3, beside 1 and 16
 
 std::string SizeName(int32_t sizeIndex)
 {
@@ -65,7 +65,7 @@ struct WorkloadPlan {
     Cell ecc200Fixed;
     std::vector<std::string> peerNames;
     std::map<std::string, Cell> peers;
-    std::vector<PeerEncoder> encoders;   // kept alive for the benchmarks
+    std::vector<PeerEncoder> encoders;  // kept alive for the benchmarks
 };
 
 std::vector<WorkloadPlan> Plans;
@@ -80,7 +80,10 @@ struct Measured {
 };
 std::map<std::string, Measured> Results;
 
-std::string Key(const std::string& name, int threads) { return name + "#" + std::to_string(threads); }
+std::string Key(const std::string& name, int threads)
+{
+    return name + "#" + std::to_string(threads);
+}
 
 class TableReporter : public benchmark::ConsoleReporter {
 public:
@@ -93,7 +96,8 @@ public:
             Measured& m = Results[Key(run.run_name.function_name, static_cast<int>(run.threads))];
             if (m.median && !isMedian) continue;
             m.median = isMedian;
-            m.ns = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            m.ns =
+                run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
             auto items = run.counters.find("items_per_second");
             m.itemsPerSecond = items == run.counters.end() ? 0.0 : items->second.value;
         }
@@ -113,9 +117,9 @@ const Measured* Find(const std::string& name, int threads = 1)
 std::string CheckEcc200(const Workload& w, int32_t mode, std::string& reader)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
-    int32_t result = EncodeDataMatrix(w.sizeIndex, mode, w.bytes.data(),
-                                      static_cast<int32_t>(w.bytes.size()), image.data(),
-                                      ImageBytesOf(w.sizeIndex), nullptr, 0);
+    int32_t result =
+        EncodeDataMatrix(w.sizeIndex, mode, w.bytes.data(), static_cast<int32_t>(w.bytes.size()),
+                         image.data(), ImageBytesOf(w.sizeIndex), nullptr, 0);
     if (result == DetailDataTooLong) return "does not fit " + SizeName(w.sizeIndex) + " (100)";
     if (result != ResultOk) return "refused with " + std::to_string(result);
     ModuleImage m;
@@ -133,7 +137,8 @@ std::string CheckPeer(const Workload& w, PeerEncoder& peer, bool sizeFixed, std:
 {
     ModuleImage m;
     if (!peer.image(m)) return "cannot encode it at " + SizeName(w.sizeIndex);
-    if (m.rows != SymbolSizeTable[w.sizeIndex].rows || m.cols != SymbolSizeTable[w.sizeIndex].cols) {
+    if (m.rows != SymbolSizeTable[w.sizeIndex].rows ||
+        m.cols != SymbolSizeTable[w.sizeIndex].cols) {
         if (sizeFixed)
             return "made " + std::to_string(m.rows) + "x" + std::to_string(m.cols) + ", not " +
                    SizeName(w.sizeIndex);
@@ -150,8 +155,8 @@ int32_t SmallestSquare(const Workload& w, int32_t mode)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
     for (int32_t s = 0; s < SquareCount; ++s)
-        if (EncodeDataMatrix(s, mode, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), image.data(),
-                             0, nullptr, 0) == ResultOk)
+        if (EncodeDataMatrix(s, mode, w.bytes.data(), static_cast<int32_t>(w.bytes.size()),
+                             image.data(), 0, nullptr, 0) == ResultOk)
             return s;
     return -1;
 }
@@ -164,8 +169,8 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
     const int32_t bytes = ImageBytesOf(w->sizeIndex);
     const int32_t length = static_cast<int32_t>(w->bytes.size());
     for (auto _ : state) {
-        int32_t result = EncodeDataMatrix(w->sizeIndex, mode, w->bytes.data(), length, image.data(), bytes,
-                                          nullptr, 0);
+        int32_t result = EncodeDataMatrix(w->sizeIndex, mode, w->bytes.data(), length, image.data(),
+                                          bytes, nullptr, 0);
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
@@ -176,8 +181,8 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
 
 // EncodeDataMatrix of the build of the library whose blocks all take the portable path
 // (ecc200_rs_portable), loaded beside the dispatched core linked in here.
-using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t, const uint8_t*,
-                                   int32_t);
+using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t,
+                                   const uint8_t*, int32_t);
 EncodeFunction PortableEncode = nullptr;
 
 void LoadPortableBuild()
@@ -198,10 +203,10 @@ std::string CheckPortable(const Workload& w)
 {
     std::vector<uint8_t> own(ImageBufferBytes), portable(ImageBufferBytes);
     const int32_t length = static_cast<int32_t>(w.bytes.size());
-    int32_t a = EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), length, own.data(), ImageBytesOf(w.sizeIndex),
-                                 nullptr, 0);
-    int32_t b = PortableEncode(w.sizeIndex, 0, w.bytes.data(), length, portable.data(), ImageBytesOf(w.sizeIndex),
-                               nullptr, 0);
+    int32_t a = EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), length, own.data(),
+                                 ImageBytesOf(w.sizeIndex), nullptr, 0);
+    int32_t b = PortableEncode(w.sizeIndex, 0, w.bytes.data(), length, portable.data(),
+                               ImageBytesOf(w.sizeIndex), nullptr, 0);
     if (a != ResultOk || a != b || own != portable) return "differs from the dispatched path";
     return "";
 }
@@ -212,7 +217,8 @@ void BenchEcc200Portable(benchmark::State& state, const Workload* w)
     const int32_t bytes = ImageBytesOf(w->sizeIndex);
     const int32_t length = static_cast<int32_t>(w->bytes.size());
     for (auto _ : state) {
-        int32_t result = PortableEncode(w->sizeIndex, 0, w->bytes.data(), length, image.data(), bytes, nullptr, 0);
+        int32_t result = PortableEncode(w->sizeIndex, 0, w->bytes.data(), length, image.data(),
+                                        bytes, nullptr, 0);
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
@@ -225,7 +231,8 @@ void BenchMinimal(benchmark::State& state, const Workload* w)
     std::vector<uint8_t> image(ImageBufferBytes);
     const int32_t length = static_cast<int32_t>(w->bytes.size());
     for (auto _ : state) {
-        EncodeRequest request = StandAloneRequest(w->sizeIndex, 7, w->bytes.data(), length, image.data());
+        EncodeRequest request =
+            StandAloneRequest(w->sizeIndex, 7, w->bytes.data(), length, image.data());
         int32_t result = EncodeSymbol(request);
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
@@ -258,7 +265,8 @@ void MakeBlocks144(Blocks144& b)
     for (int32_t i = 0; i < 10; ++i) {
         b.dataCount[i] = i < 8 ? 156 : 155;
         std::memset(b.block[i], 0, sizeof(b.block[i]));
-        for (int32_t k = 0; k < b.dataCount[i]; ++k) b.block[i][k] = static_cast<uint8_t>(NextRandom(seed));
+        for (int32_t k = 0; k < b.dataCount[i]; ++k)
+            b.block[i][k] = static_cast<uint8_t>(NextRandom(seed));
     }
 }
 
@@ -288,7 +296,8 @@ void BenchReedSolomonPath144(benchmark::State& state, RsPath path)
     Blocks144 b;
     MakeBlocks144(b);
     for (auto _ : state) {
-        for (int32_t i = 0; i < 10; ++i) ReedSolomonEncodeOnPath(path, b.dataCount[i], 62, b.block[i]);
+        for (int32_t i = 0; i < 10; ++i)
+            ReedSolomonEncodeOnPath(path, b.dataCount[i], 62, b.block[i]);
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
@@ -329,7 +338,8 @@ void MakeState144(EncodeRequest& request, SymbolState& state, uint8_t* image)
     request = StandAloneRequest(Square144, Ecc200ModeAuto, &None, 0, image);
     InitSymbolState(request, state);
     uint32_t seed = 0x7F4A7C15u;
-    for (int32_t i = 0; i < CodewordBufferBytes; ++i) state.codewords[i] = static_cast<uint8_t>(NextRandom(seed));
+    for (int32_t i = 0; i < CodewordBufferBytes; ++i)
+        state.codewords[i] = static_cast<uint8_t>(NextRandom(seed));
     state.codewordCount = state.dataCodewords;
 }
 
@@ -340,10 +350,8 @@ void BenchComputeEcc144(benchmark::State& bench, bool portable)
     SymbolState state;
     MakeState144(request, state, image.data());
     for (auto _ : bench) {
-        if (portable)
-            ComputeEccOnPath(state, RsPath::Portable);
-        else
-            ComputeEcc(state);
+        if (portable) ComputeEccOnPath(state, RsPath::Portable);
+        else ComputeEcc(state);
         benchmark::ClobberMemory();
     }
     bench.SetItemsProcessed(bench.iterations());
@@ -393,8 +401,8 @@ void BenchBuildImage144(benchmark::State& bench)
 
 struct SweepRow {
     int32_t sizeIndex;
-    std::vector<uint8_t> text;   // dataCodewords bytes of English text: fills ASCII exactly
-    std::string note[2];         // per mode (0 auto, 1 ASCII): why not timed
+    std::vector<uint8_t> text;  // dataCodewords bytes of English text: fills ASCII exactly
+    std::string note[2];        // per mode (0 auto, 1 ASCII): why not timed
 };
 std::vector<SweepRow> Sweep;
 
@@ -409,8 +417,8 @@ void BenchSweep(benchmark::State& state, const SweepRow* row, int32_t mode)
     const int32_t bytes = ImageBytesOf(row->sizeIndex);
     const int32_t length = static_cast<int32_t>(row->text.size());
     for (auto _ : state) {
-        int32_t result = EncodeDataMatrix(row->sizeIndex, mode, row->text.data(), length, image.data(), bytes,
-                                          nullptr, 0);
+        int32_t result = EncodeDataMatrix(row->sizeIndex, mode, row->text.data(), length,
+                                          image.data(), bytes, nullptr, 0);
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
@@ -431,13 +439,14 @@ struct AdversarialRow {
     int32_t capitalsResult = -1;
 };
 std::vector<AdversarialRow> Adversarial;
-Workload FittingFamily;   // 779 + 1558 bytes: fills 144x144 exactly
+Workload FittingFamily;  // 779 + 1558 bytes: fills 144x144 exactly
 
 std::vector<uint8_t> TiedThenDigits(size_t stretch, size_t length)
 {
     std::vector<uint8_t> out;
     for (size_t i = 0; i < stretch && out.size() < length; ++i) out.push_back(i % 2 ? ' ' : 'A');
-    for (size_t i = 0; out.size() < length; ++i) out.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
+    for (size_t i = 0; out.size() < length; ++i)
+        out.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
     return out;
 }
 
@@ -449,8 +458,8 @@ std::string AdversarialName(const char* kind, size_t length)
 int32_t ResultOf(const Workload& w)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
-    return EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), image.data(),
-                            ImageBytesOf(w.sizeIndex), nullptr, 0);
+    return EncodeDataMatrix(w.sizeIndex, 0, w.bytes.data(), static_cast<int32_t>(w.bytes.size()),
+                            image.data(), ImageBytesOf(w.sizeIndex), nullptr, 0);
 }
 
 void PlanAdversarial()
@@ -518,11 +527,12 @@ void PlanWorkloads()
     for (WorkloadPlan& p : Plans) {
         const Workload& w = p.w;
         std::string autoReader, fixedReader;
-        std::string autoNote = p.ecc200Auto.note.empty() ? CheckEcc200(w, 0, autoReader) : p.ecc200Auto.note;
+        std::string autoNote =
+            p.ecc200Auto.note.empty() ? CheckEcc200(w, 0, autoReader) : p.ecc200Auto.note;
         std::string fixedNote = CheckEcc200(w, w.fixedMode, fixedReader);
         p.ecc200Auto = {autoNote.empty() ? w.id + "/ecc200/auto" : "", autoNote, autoReader};
-        p.ecc200Fixed = {fixedNote.empty() ? w.id + "/ecc200/" + ModeName(w.fixedMode) : "", fixedNote,
-                         fixedReader};
+        p.ecc200Fixed = {fixedNote.empty() ? w.id + "/ecc200/" + ModeName(w.fixedMode) : "",
+                         fixedNote, fixedReader};
 
         p.encoders.push_back(MakeZint(w.bytes, w.sizeIndex, false));
         p.encoders.push_back(MakeZint(w.bytes, w.sizeIndex, true));
@@ -534,7 +544,8 @@ void PlanWorkloads()
             std::string sizeNote, reader;
             std::string bad = CheckPeer(w, e, sizeFixed, sizeNote, reader);
             const std::string column = e.name.rfind("libdmtx ", 0) == 0 && e.name != "libdmtx best"
-                                           ? "libdmtx fixed" : e.name;
+                                           ? "libdmtx fixed"
+                                           : e.name;
             p.peerNames.push_back(column);
             Cell& c = p.peers[column];
             c.note = bad.empty() ? sizeNote : bad;
@@ -549,11 +560,13 @@ void PlanSweep()
     for (int32_t s = 0; s < SquareCount; ++s) {
         SweepRow row;
         row.sizeIndex = s;
-        row.text = MakeEnglishText(static_cast<size_t>(SymbolSizeTable[s].dataCodewords), 0x5EED0000u + s);
+        row.text =
+            MakeEnglishText(static_cast<size_t>(SymbolSizeTable[s].dataCodewords), 0x5EED0000u + s);
         std::vector<uint8_t> image(ImageBufferBytes);
         for (int32_t mode = 0; mode < 2; ++mode) {
-            int32_t result = EncodeDataMatrix(s, mode, row.text.data(), static_cast<int32_t>(row.text.size()),
-                                              image.data(), 0, nullptr, 0);
+            int32_t result =
+                EncodeDataMatrix(s, mode, row.text.data(), static_cast<int32_t>(row.text.size()),
+                                 image.data(), 0, nullptr, 0);
             if (result != ResultOk) row.note[mode] = "result " + std::to_string(result);
         }
         Sweep.push_back(row);
@@ -566,10 +579,12 @@ void RegisterAll()
         if (!p.ecc200Auto.bench.empty())
             benchmark::RegisterBenchmark(p.ecc200Auto.bench.c_str(), BenchEcc200, &p.w, 0);
         if (!p.ecc200Fixed.bench.empty())
-            benchmark::RegisterBenchmark(p.ecc200Fixed.bench.c_str(), BenchEcc200, &p.w, p.w.fixedMode);
+            benchmark::RegisterBenchmark(p.ecc200Fixed.bench.c_str(), BenchEcc200, &p.w,
+                                         p.w.fixedMode);
         for (size_t i = 0; i < p.encoders.size(); ++i) {
             const Cell& c = p.peers[p.peerNames[i]];
-            if (!c.bench.empty()) benchmark::RegisterBenchmark(c.bench.c_str(), BenchPeer, &p.encoders[i]);
+            if (!c.bench.empty())
+                benchmark::RegisterBenchmark(c.bench.c_str(), BenchPeer, &p.encoders[i]);
         }
     }
     for (WorkloadPlan& p : Plans)
@@ -578,8 +593,8 @@ void RegisterAll()
     benchmark::RegisterBenchmark("stage/RS rule/144x144", BenchReedSolomonRule144);
     for (int32_t p = 0; p < RsPathCount; ++p)
         if (RsPathAvailable(static_cast<RsPath>(p)))
-            benchmark::RegisterBenchmark(RsStageName(static_cast<RsPath>(p)).c_str(), BenchReedSolomonPath144,
-                                         static_cast<RsPath>(p));
+            benchmark::RegisterBenchmark(RsStageName(static_cast<RsPath>(p)).c_str(),
+                                         BenchReedSolomonPath144, static_cast<RsPath>(p));
     benchmark::RegisterBenchmark("stage/RS dispatched/144x144", BenchReedSolomonDispatched144);
     // Minimal encodation against the look-ahead of automatic mode on the same size.
     for (WorkloadPlan& p : Plans)
@@ -594,9 +609,11 @@ void RegisterAll()
     for (SweepRow& row : Sweep)
         for (int32_t mode = 0; mode < 2; ++mode)
             if (row.note[mode].empty())
-                benchmark::RegisterBenchmark(SweepName(row.sizeIndex, mode).c_str(), BenchSweep, &row, mode);
+                benchmark::RegisterBenchmark(SweepName(row.sizeIndex, mode).c_str(), BenchSweep,
+                                             &row, mode);
     for (AdversarialRow& row : Adversarial) {
-        benchmark::RegisterBenchmark(AdversarialName("tied", row.length).c_str(), BenchEcc200, &row.family, 0);
+        benchmark::RegisterBenchmark(AdversarialName("tied", row.length).c_str(), BenchEcc200,
+                                     &row.family, 0);
         benchmark::RegisterBenchmark(AdversarialName("capitals", row.length).c_str(), BenchEcc200,
                                      &row.capitals, 0);
     }
@@ -641,7 +658,8 @@ void PrintTables()
 {
     const char* const Columns[] = {"zint", "zint FAST", "libdmtx best", "libdmtx fixed", "zxing"};
     std::printf("\n== ecc200 against today's encoders: median time per symbol (us), one run, "
-                "nproc = %u ==\n", std::thread::hardware_concurrency());
+                "nproc = %u ==\n",
+                std::thread::hardware_concurrency());
     std::printf("%-3s %-8s %11s %17s", "id", "size", "ecc200 auto", "ecc200 fixed");
     for (const char* c : Columns) std::printf(" %13s", c);
     std::printf("\n");
@@ -652,16 +670,18 @@ void PrintTables()
         if (!c.note.empty()) {
             ++noteNumber;
             cellNotes.push_back("[" + std::to_string(noteNumber) + "] " + prefix + ": " + c.note);
-            t = (c.bench.empty() ? std::string("n/a") : t) + " [" + std::to_string(noteNumber) + "]";
+            t = (c.bench.empty() ? std::string("n/a") : t) + " [" + std::to_string(noteNumber) +
+                "]";
         }
         return t;
     };
     for (WorkloadPlan& p : Plans) {
-        std::string fixed = cellText(p.ecc200Fixed, p.w.id + " ecc200 " + ModeName(p.w.fixedMode)) + " " +
-                            ModeName(p.w.fixedMode);
+        std::string fixed = cellText(p.ecc200Fixed, p.w.id + " ecc200 " + ModeName(p.w.fixedMode)) +
+                            " " + ModeName(p.w.fixedMode);
         std::printf("%-3s %-8s %11s %17s", p.w.id.c_str(), SizeName(p.w.sizeIndex).c_str(),
                     cellText(p.ecc200Auto, p.w.id + " ecc200 auto").c_str(), fixed.c_str());
-        for (const char* c : Columns) std::printf(" %13s", cellText(p.peers[c], p.w.id + " " + c).c_str());
+        for (const char* c : Columns)
+            std::printf(" %13s", cellText(p.peers[c], p.w.id + " " + c).c_str());
         std::printf("\n");
     }
     std::printf("\nspeed-up of ecc200 over each peer (peer time / ecc200 time), mode 0 (automatic) "
@@ -682,7 +702,8 @@ void PrintTables()
             }
             std::printf(" %17s", (Ratio(t, own) + " (" + Ratio(t, ownFixed) + ")").c_str());
         }
-        std::printf(" %17s  %s\n", (Ratio(fastest, own) + " (" + Ratio(fastest, ownFixed) + ")").c_str(),
+        std::printf(" %17s  %s\n",
+                    (Ratio(fastest, own) + " (" + Ratio(fastest, ownFixed) + ")").c_str(),
                     fastestName.c_str());
     }
     for (const std::string& n : cellNotes) std::printf("%s\n", n.c_str());
@@ -695,29 +716,34 @@ void PrintTables()
         std::printf("\n");
     }
     if (!Plans.empty())
-        for (PeerEncoder& e : Plans.front().encoders) std::printf("%s: %s\n", e.name.c_str(), e.setup.c_str());
+        for (PeerEncoder& e : Plans.front().encoders)
+            std::printf("%s: %s\n", e.name.c_str(), e.setup.c_str());
     std::printf("libdmtx fixed: the libdmtx scheme of ecc200's fixed mode for that workload\n");
 
     std::printf("\n== 144x144 stages alone (us per symbol) ==\n");
-    std::printf("Reed-Solomon of all 10 blocks (8 x 156 + 2 x 155 data, 62 ecc each), per path (best "
-                "here: %s):\n", RsPathNames[static_cast<int32_t>(BestRsPath())]);
+    std::printf(
+        "Reed-Solomon of all 10 blocks (8 x 156 + 2 x 155 data, 62 ecc each), per path (best "
+        "here: %s):\n",
+        RsPathNames[static_cast<int32_t>(BestRsPath())]);
     std::vector<std::string> stages = {"stage/RS rule/144x144"};
     for (int32_t p = 0; p < RsPathCount; ++p) {
         if (RsPathAvailable(static_cast<RsPath>(p)))
             stages.push_back(RsStageName(static_cast<RsPath>(p)));
         else
-            std::printf("%-34s %10s\n", RsStageName(static_cast<RsPath>(p)).c_str(), "not on this CPU");
+            std::printf("%-34s %10s\n", RsStageName(static_cast<RsPath>(p)).c_str(),
+                        "not on this CPU");
     }
-    for (const char* s : {"stage/RS dispatched/144x144", "stage/TextbookRS/144x144", "stage/ComputeEcc/144x144",
-                          "stage/ComputeEcc portable/144x144", "stage/PlaceModules/144x144",
-                          "stage/PlaceModulesByRule/144x144",
-                          "stage/BuildImage/144x144"})
+    for (const char* s :
+         {"stage/RS dispatched/144x144", "stage/TextbookRS/144x144", "stage/ComputeEcc/144x144",
+          "stage/ComputeEcc portable/144x144", "stage/PlaceModules/144x144",
+          "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"})
         stages.push_back(s);
     for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
-    std::printf("\nwhole symbols, mode 0, with every Reed-Solomon block on the portable path (us; ratio = "
-                "fastest peer time / ecc200 time):\n");
-    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable RS", "fastest peer", "ratio",
-                "portable");
+    std::printf(
+        "\nwhole symbols, mode 0, with every Reed-Solomon block on the portable path (us; ratio = "
+        "fastest peer time / ecc200 time):\n");
+    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable RS",
+                "fastest peer", "ratio", "portable");
     for (WorkloadPlan& p : Plans) {
         double fastest = NAN;
         for (const auto& peer : p.peers) {
@@ -726,24 +752,28 @@ void PrintTables()
         }
         const std::string portable = PortableName(p.w);
         std::string note = PortableEncode == nullptr ? "not loaded" : CheckPortable(p.w);
-        std::printf("%-3s %12s %12s %12.2f %10s %10s %s\n", p.w.id.c_str(), Micro(p.ecc200Auto.bench).c_str(),
-                    Micro(portable).c_str(), fastest / 1000.0, Ratio(fastest, Nanos(p.ecc200Auto.bench)).c_str(),
+        std::printf("%-3s %12s %12s %12.2f %10s %10s %s\n", p.w.id.c_str(),
+                    Micro(p.ecc200Auto.bench).c_str(), Micro(portable).c_str(), fastest / 1000.0,
+                    Ratio(fastest, Nanos(p.ecc200Auto.bench)).c_str(),
                     Ratio(fastest, Nanos(portable)).c_str(), note.c_str());
     }
     double textbook = Nanos("stage/TextbookRS/144x144");
-    std::printf("whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
-                Micro("stage/TextbookRS/144x144").c_str());
+    std::printf(
+        "whole 144x144 symbols against the textbook Reed-Solomon arithmetic alone (%s us):\n",
+        Micro("stage/TextbookRS/144x144").c_str());
     for (WorkloadPlan& p : Plans) {
         if (p.w.sizeIndex != Square144) continue;
         double a = Nanos(p.ecc200Auto.bench), f = Nanos(p.ecc200Fixed.bench);
-        std::printf("  %s  auto %10s us = %6s textbook RS   %-7s %10s us = %6s textbook RS\n", p.w.id.c_str(),
-                    Micro(p.ecc200Auto.bench).c_str(), Ratio(a, textbook).c_str(), ModeName(p.w.fixedMode).c_str(),
-                    Micro(p.ecc200Fixed.bench).c_str(), Ratio(f, textbook).c_str());
+        std::printf("  %s  auto %10s us = %6s textbook RS   %-7s %10s us = %6s textbook RS\n",
+                    p.w.id.c_str(), Micro(p.ecc200Auto.bench).c_str(), Ratio(a, textbook).c_str(),
+                    ModeName(p.w.fixedMode).c_str(), Micro(p.ecc200Fixed.bench).c_str(),
+                    Ratio(f, textbook).c_str());
     }
 
     std::printf("\n== cost per data codeword over the square sizes: dataCodewords bytes of English "
                 "text (fills ASCII exactly) ==\n");
-    std::printf("%-8s %6s %12s %10s %12s %10s\n", "size", "data", "ASCII us", "ns/cw", "auto us", "ns/cw");
+    std::printf("%-8s %6s %12s %10s %12s %10s\n", "size", "data", "ASCII us", "ns/cw", "auto us",
+                "ns/cw");
     for (SweepRow& row : Sweep) {
         const int32_t dc = SymbolSizeTable[row.sizeIndex].dataCodewords;
         std::string cells[4];
@@ -756,14 +786,15 @@ void PrintTables()
             cells[at] = row.note[mode].empty() ? Micro(name) : row.note[mode];
             cells[at + 1] = perCw;
         }
-        std::printf("%-8s %6d %12s %10s %12s %10s\n", SizeName(row.sizeIndex).c_str(), dc, cells[0].c_str(),
-                    cells[1].c_str(), cells[2].c_str(), cells[3].c_str());
+        std::printf("%-8s %6d %12s %10s %12s %10s\n", SizeName(row.sizeIndex).c_str(), dc,
+                    cells[0].c_str(), cells[1].c_str(), cells[2].c_str(), cells[3].c_str());
     }
 
-    std::printf("\n== inputs that send the look-ahead far: automatic mode, smallest fitting square or "
-                "144x144 (us per call, result) ==\n");
-    std::printf("%-9s %-8s %12s %8s   %-8s %12s %8s %10s\n", "bytes", "size", "tied+digits", "result", "size",
-                "capitals", "result", "ratio");
+    std::printf(
+        "\n== inputs that send the look-ahead far: automatic mode, smallest fitting square or "
+        "144x144 (us per call, result) ==\n");
+    std::printf("%-9s %-8s %12s %8s   %-8s %12s %8s %10s\n", "bytes", "size", "tied+digits",
+                "result", "size", "capitals", "result", "ratio");
     for (AdversarialRow& row : Adversarial) {
         const double tied = Nanos(AdversarialName("tied", row.length));
         const double capitals = Nanos(AdversarialName("capitals", row.length));
@@ -776,13 +807,15 @@ void PrintTables()
     double digits = NAN;
     for (WorkloadPlan& p : Plans)
         if (p.w.id == "W3") digits = Nanos(p.ecc200Auto.bench);
-    std::printf("tied+digits: capitals and spaces in turn for a third, then digits; ratio: tied+digits / "
-                "capitals\n779 + 1558 bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, "
-                "auto)\n",
-                ResultOf(FittingFamily), fitting / 1000.0, Ratio(fitting, digits).c_str());
+    std::printf(
+        "tied+digits: capitals and spaces in turn for a third, then digits; ratio: tied+digits / "
+        "capitals\n779 + 1558 bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, "
+        "auto)\n",
+        ResultOf(FittingFamily), fitting / 1000.0, Ratio(fitting, digits).c_str());
 
-    std::printf("\n== thread table, mode 0: throughput (symbols/s) and its ratio to 1 thread; nproc = %u ==\n",
-                std::thread::hardware_concurrency());
+    std::printf(
+        "\n== thread table, mode 0: throughput (symbols/s) and its ratio to 1 thread; nproc = %u ==\n",
+        std::thread::hardware_concurrency());
     std::printf("%-3s %14s", "id", "1 thread");
     for (int threads : ThreadSteps) std::printf(" %14d %6s", threads, "ratio");
     std::printf("\n");
@@ -796,13 +829,14 @@ void PrintTables()
                 std::printf(" %14s %6s", "-", "-");
                 continue;
             }
-            std::printf(" %14.0f %5.2fx", m->itemsPerSecond, m->itemsPerSecond / one->itemsPerSecond);
+            std::printf(" %14.0f %5.2fx", m->itemsPerSecond,
+                        m->itemsPerSecond / one->itemsPerSecond);
         }
         std::printf("\n");
     }
 
-    std::printf("\n== throughput, mode 0: %d threads against 1 (symbols/s; nproc = %u) ==\n", ThreadsMany,
-                std::thread::hardware_concurrency());
+    std::printf("\n== throughput, mode 0: %d threads against 1 (symbols/s; nproc = %u) ==\n",
+                ThreadsMany, std::thread::hardware_concurrency());
     std::printf("%-3s %14s %14s %8s\n", "id", "1 thread", "16 threads", "gain");
     for (WorkloadPlan& p : Plans) {
         const Measured* one = Find("threads/" + p.w.id, 1);
@@ -810,7 +844,8 @@ void PrintTables()
         if (one == nullptr || many == nullptr) continue;
         char gain[32];
         std::snprintf(gain, sizeof(gain), "%.1fx", many->itemsPerSecond / one->itemsPerSecond);
-        std::printf("%-3s %14.0f %14.0f %8s\n", p.w.id.c_str(), one->itemsPerSecond, many->itemsPerSecond, gain);
+        std::printf("%-3s %14.0f %14.0f %8s\n", p.w.id.c_str(), one->itemsPerSecond,
+                    many->itemsPerSecond, gain);
     }
 }
 
@@ -821,8 +856,9 @@ __attribute__((noinline)) int32_t ProfileLoop(const Workload& w, int32_t mode, i
     std::vector<uint8_t> image(ImageBufferBytes);
     int32_t failures = 0;
     for (int32_t i = 0; i < count; ++i)
-        failures += EncodeDataMatrix(w.sizeIndex, mode, w.bytes.data(), static_cast<int32_t>(w.bytes.size()),
-                                     image.data(), ImageBytesOf(w.sizeIndex), nullptr, 0) != ResultOk;
+        failures += EncodeDataMatrix(w.sizeIndex, mode, w.bytes.data(),
+                                     static_cast<int32_t>(w.bytes.size()), image.data(),
+                                     ImageBytesOf(w.sizeIndex), nullptr, 0) != ResultOk;
     return failures;
 }
 
@@ -830,8 +866,8 @@ int RunProfile(const char* request)
 {
     char id[8] = {0};
     int mode = 0, count = 0;
-    if (std::sscanf(request, "%7[^:]:%d:%d", id, &mode, &count) != 3 || mode < Ecc200ModeAuto || mode > Ecc200ModeBase256 ||
-        count < 1) {
+    if (std::sscanf(request, "%7[^:]:%d:%d", id, &mode, &count) != 3 || mode < Ecc200ModeAuto ||
+        mode > Ecc200ModeBase256 || count < 1) {
         std::fprintf(stderr, "--profile=ID:MODE:COUNT, e.g. --profile=W3:0:20\n");
         return 2;
     }
@@ -841,11 +877,11 @@ int RunProfile(const char* request)
         if (w.sizeIndex < 0) return 1;
         // One call first, outside the loop, so that one-time set-up stays out of the counts.
         std::vector<uint8_t> image(ImageBufferBytes);
-        EncodeDataMatrix(w.sizeIndex, mode, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), image.data(),
-                         ImageBytesOf(w.sizeIndex), nullptr, 0);
+        EncodeDataMatrix(w.sizeIndex, mode, w.bytes.data(), static_cast<int32_t>(w.bytes.size()),
+                         image.data(), ImageBytesOf(w.sizeIndex), nullptr, 0);
         int32_t failures = ProfileLoop(w, mode, count);
-        std::printf("%s mode %d at %s: %d encodes, %d failed\n", id, mode, SizeName(w.sizeIndex).c_str(), count,
-                    failures);
+        std::printf("%s mode %d at %s: %d encodes, %d failed\n", id, mode,
+                    SizeName(w.sizeIndex).c_str(), count, failures);
         return failures == 0 ? 0 : 1;
     }
     std::fprintf(stderr, "no workload %s\n", id);
@@ -868,7 +904,8 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--first-call", 12) == 0) return RunFirstCall(argc, argv);
     if (!SelfCheckTextbook()) {
-        std::fprintf(stderr, "textbook Reed-Solomon disagrees with the known answer or the library\n");
+        std::fprintf(stderr,
+                     "textbook Reed-Solomon disagrees with the known answer or the library\n");
         return 1;
     }
     // Defaults for one comparable run: medians of five repetitions; flags given win.

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int Samples = 7;      // fresh processes per workload and variant
+constexpr int Samples = 7;  // fresh processes per workload and variant
 constexpr int LaterCalls = 101;
 constexpr int ColdCalls = 7;
 
@@ -49,7 +49,8 @@ __attribute__((noinline)) void TouchPages()
             for (int i = 0; i < info->dlpi_phnum; ++i) {
                 const ElfW(Phdr)& p = info->dlpi_phdr[i];
                 if (p.p_type != PT_LOAD || (p.p_flags & PF_R) == 0) continue;
-                const volatile uint8_t* at = reinterpret_cast<const uint8_t*>(info->dlpi_addr + p.p_vaddr);
+                const volatile uint8_t* at =
+                    reinterpret_cast<const uint8_t*>(info->dlpi_addr + p.p_vaddr);
                 for (size_t o = 0; o < p.p_memsz; o += 4096) (void)at[o];
             }
             return 0;
@@ -85,8 +86,8 @@ int RunChild(const char* request)
     if (touch) TouchPages();
     auto call = [&]() {
         const auto start = std::chrono::steady_clock::now();
-        const int32_t result = EncodeDataMatrix(sizeIndex, 0, w.bytes.data(), length, image.data(),
-                                                bytes, nullptr, 0);
+        const int32_t result =
+            EncodeDataMatrix(sizeIndex, 0, w.bytes.data(), length, image.data(), bytes, nullptr, 0);
         const auto end = std::chrono::steady_clock::now();
         if (result != ResultOk) std::exit(3);
         return std::chrono::duration<double, std::nano>(end - start).count();
@@ -152,25 +153,30 @@ int RunFirstCall(int argc, char** argv)
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return 1;
     self[n] = 0;
-    std::printf("== first call in a fresh process against later calls, mode 0: medians of %d processes "
-                "(us) ==\n", Samples);
+    std::printf(
+        "== first call in a fresh process against later calls, mode 0: medians of %d processes "
+        "(us) ==\n",
+        Samples);
     std::printf("%-3s %-8s | %-38s | %-38s\n", "", "", "as loaded", "pages touched before");
-    std::printf("%-3s %-8s | %8s %6s %8s %5s %3s | %8s %6s %8s %5s %3s\n", "id", "size", "first", "warm",
-                "flushed", "ratio", "pf", "first", "warm", "flushed", "ratio", "pf");
+    std::printf("%-3s %-8s | %8s %6s %8s %5s %3s | %8s %6s %8s %5s %3s\n", "id", "size", "first",
+                "warm", "flushed", "ratio", "pf", "first", "warm", "flushed", "ratio", "pf");
     for (Workload& w : MakeWorkloads()) {
         int32_t sizeIndex = w.sizeIndex;
         std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
         for (int32_t s = 0; sizeIndex < 0 && s < 24; ++s)
-            if (EncodeDataMatrix(s, 0, w.bytes.data(), static_cast<int32_t>(w.bytes.size()), image.data(), 0,
-                                 nullptr, 0) == ResultOk)
+            if (EncodeDataMatrix(s, 0, w.bytes.data(), static_cast<int32_t>(w.bytes.size()),
+                                 image.data(), 0, nullptr, 0) == ResultOk)
                 sizeIndex = s;
         if (sizeIndex < 0) continue;
-        std::printf("%-3s %3dx%-4d", w.id.c_str(), Ecc200SymbolRows(sizeIndex), Ecc200SymbolCols(sizeIndex));
+        std::printf("%-3s %3dx%-4d", w.id.c_str(), Ecc200SymbolRows(sizeIndex),
+                    Ecc200SymbolCols(sizeIndex));
         for (int touch = 0; touch < 2; ++touch) {
             std::vector<double> first, later, cold, faults;
             for (int k = 0; k < Samples; ++k) {
                 Sample s;
-                if (!RunSample(self, w.id + ":" + std::to_string(sizeIndex) + ":" + std::to_string(touch), s))
+                if (!RunSample(self,
+                               w.id + ":" + std::to_string(sizeIndex) + ":" + std::to_string(touch),
+                               s))
                     return 1;
                 first.push_back(s.first / 1000);
                 later.push_back(s.later / 1000);
@@ -178,11 +184,13 @@ int RunFirstCall(int argc, char** argv)
                 faults.push_back(static_cast<double>(s.faults));
             }
             const double f = Median(first), c = Median(cold);
-            std::printf(" | %8.2f %6.2f %8.2f %4.1fx %3.0f", f, Median(later), c, f / c, Median(faults));
+            std::printf(" | %8.2f %6.2f %8.2f %4.1fx %3.0f", f, Median(later), c, f / c,
+                        Median(faults));
         }
         std::printf("\n");
     }
-    std::printf("warm: later calls, median; flushed: later calls right after a cache flush, median;\n"
-                "ratio: first / flushed; pf: minor page faults during the first call.\n");
+    std::printf(
+        "warm: later calls, median; flushed: later calls right after a cache flush, median;\n"
+        "ratio: first / flushed; pf: minor page faults during the first call.\n");
     return 0;
 }

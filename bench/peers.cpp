@@ -22,13 +22,13 @@ struct ZintJob {
 };
 
 struct DmtxJob {
-    std::vector<uint8_t> data;   // libdmtx takes a non-const pointer
+    std::vector<uint8_t> data;  // libdmtx takes a non-const pointer
     int32_t scheme = 0;
     int32_t sizeRequest = 0;
 };
 
 struct ZxingJob {
-    std::wstring text;           // one wide character per input byte, read as ISO 8859-1
+    std::wstring text;  // one wide character per input byte, read as ISO 8859-1
     ZXing::MultiFormatWriter writer{ZXing::BarcodeFormat::DataMatrix};
 };
 
@@ -65,11 +65,13 @@ PeerEncoder MakeZint(const std::vector<uint8_t>& data, int32_t squareIndex, bool
     ZintJob* j = job.get();
     p.encode = [j] {
         ZBarcode_Clear(j->symbol);
-        return ZBarcode_Encode(j->symbol, j->data.data(), static_cast<int>(j->data.size())) < ZINT_ERROR;
+        return ZBarcode_Encode(j->symbol, j->data.data(), static_cast<int>(j->data.size())) <
+               ZINT_ERROR;
     };
     p.image = [j](ModuleImage& out) {
         ZBarcode_Clear(j->symbol);
-        if (ZBarcode_Encode(j->symbol, j->data.data(), static_cast<int>(j->data.size())) >= ZINT_ERROR)
+        if (ZBarcode_Encode(j->symbol, j->data.data(), static_cast<int>(j->data.size())) >=
+            ZINT_ERROR)
             return false;
         out.rows = j->symbol->rows;
         out.cols = j->symbol->width;
@@ -91,12 +93,14 @@ PeerEncoder MakeLibdmtx(const std::vector<uint8_t>& data, int32_t squareIndex, i
     job->sizeRequest = DmtxSymbol10x10 + squareIndex;
     // Its fixed schemes run in the order of ours, from ASCII 0; 0 asks for its best automatic one.
     job->scheme = ecc200Mode == 0 ? DmtxSchemeAutoBest : ecc200Mode - 1;
-    static const char* const SchemeNames[] = {"AutoBest", "Ascii", "C40", "Text", "X12", "Edifact",
-                                              "Base256"};
+    static const char* const SchemeNames[] = {"AutoBest", "Ascii",   "C40",    "Text",
+                                              "X12",      "Edifact", "Base256"};
     PeerEncoder p;
     p.name = ecc200Mode == 0 ? "libdmtx best" : std::string("libdmtx ") + SchemeNames[ecc200Mode];
-    p.setup = std::string("dmtxEncodeCreate + 5 props + dmtxEncodeDataMatrix + dmtxEncodeDestroy, scheme ") +
-              SchemeNames[ecc200Mode] + ", 1 px/module, margin 0, 8bpp grey";
+    p.setup =
+        std::string(
+            "dmtxEncodeCreate + 5 props + dmtxEncodeDataMatrix + dmtxEncodeDestroy, scheme ") +
+        SchemeNames[ecc200Mode] + ", 1 px/module, margin 0, 8bpp grey";
     DmtxJob* j = job.get();
     p.encode = [j] {
         DmtxEncode* enc = DmtxEncodeOnce(*j);
@@ -129,7 +133,8 @@ PeerEncoder MakeZxing(const std::vector<uint8_t>& data)
     job->writer.setMargin(0).setEncoding(ZXing::CharacterSet::ISO8859_1);
     PeerEncoder p;
     p.name = "zxing";
-    p.setup = "MultiFormatWriter(DataMatrix).encode(wstring, 0, 0), margin 0, ISO 8859-1; it picks the size";
+    p.setup =
+        "MultiFormatWriter(DataMatrix).encode(wstring, 0, 0), margin 0, ISO 8859-1; it picks the size";
     ZxingJob* j = job.get();
     p.encode = [j] {
         ZXing::BitMatrix m = j->writer.encode(j->text, 0, 0);
@@ -153,7 +158,8 @@ bool DecodeSymbol(const ModuleImage& image, std::vector<uint8_t>& bytes, std::st
 {
     std::string read;
     DecodeInfo info;
-    if (!DecodeWithEitherReader(image.modules.data(), image.rows, image.cols, &read, &info)) return false;
+    if (!DecodeWithEitherReader(image.modules.data(), image.rows, image.cols, &read, &info))
+        return false;
     bytes.assign(read.begin(), read.end());
     reader = info.reader;
     return true;

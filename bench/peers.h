@@ -21,11 +21,11 @@ struct ModuleImage {
 // would and returns false on failure; image returns the modules of the symbol that a fresh
 // encode makes (for the check, never timed). Inputs are converted once, before any timing.
 struct PeerEncoder {
-    std::string name;                    // column of the table: "zint", "zint FAST", ...
-    std::string setup;                   // how it is called, for the notes
+    std::string name;   // column of the table: "zint", "zint FAST", ...
+    std::string setup;  // how it is called, for the notes
     std::function<bool()> encode;
     std::function<bool(ModuleImage&)> image;
-    std::shared_ptr<void> keep;          // owns the prepared input and library objects
+    std::shared_ptr<void> keep;  // owns the prepared input and library objects
 };
 
 // squareIndex 0..23 (10x10 .. 144x144); ecc200Mode 1..6 picks libdmtx's fixed scheme.

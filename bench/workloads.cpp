@@ -8,13 +8,15 @@ namespace {
 
 // Words for the text workload; sentences start with a capital and end with punctuation.
 const char* const EnglishWords[] = {
-    "the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "a", "label", "carries",
-    "data", "matrix", "symbol", "printed", "on", "every", "parcel", "while", "scanner", "reads",
-    "it", "in", "warehouse", "and", "shop", "London", "Paris", "Monday", "small", "square",
-    "code", "with", "error", "correction", "so", "that", "damaged", "labels", "still", "work",
-    "of", "to", "is", "for", "from", "by", "their", "this", "which", "can", "be",
+    "the",   "quick",   "brown",  "fox",    "jumps",  "over",      "lazy",  "dog",        "a",
+    "label", "carries", "data",   "matrix", "symbol", "printed",   "on",    "every",      "parcel",
+    "while", "scanner", "reads",  "it",     "in",     "warehouse", "and",   "shop",       "London",
+    "Paris", "Monday",  "small",  "square", "code",   "with",      "error", "correction", "so",
+    "that",  "damaged", "labels", "still",  "work",   "of",        "to",    "is",         "for",
+    "from",  "by",      "their",  "this",   "which",  "can",       "be",
 };
-const char* const Punctuation[] = {". ", ", ", "; ", "! ", "? ", ": ", " - ", " (see note) ", "'s "};
+const char* const Punctuation[] = {". ", ", ",  "; ",           "! ", "? ",
+                                   ": ", " - ", " (see note) ", "'s "};
 
 }  // namespace
 
@@ -69,16 +71,17 @@ std::vector<Workload> MakeWorkloads()
     w.push_back({"W1", "GS1-style 16 digits, 14x14", bytesOf("0104012345678901"), 2, 1});
     w.push_back({"W2", "URL of 44 bytes, smallest square",
                  bytesOf("https://example.com/product/12345?lot=A1B2C3"), -1, 1});
-    w.push_back({"W3", "3116 digits, 144x144", MakeFromAlphabet(3116, "0123456789", 0x1234567u),
-                 23, 1});
+    w.push_back(
+        {"W3", "3116 digits, 144x144", MakeFromAlphabet(3116, "0123456789", 0x1234567u), 23, 1});
     w.push_back({"W4", "2100 of A-Z 0-9, 144x144",
-                 MakeFromAlphabet(2100, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0x2345678u), 23, 2});
+                 MakeFromAlphabet(2100, "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789", 0x2345678u), 23,
+                 2});
     std::string allBytes(256, '\0');
     for (int i = 0; i < 256; ++i) allBytes[i] = static_cast<char>(i);
-    w.push_back({"W5", "1500 bytes 0-255, 144x144", MakeFromAlphabet(1500, allBytes, 0x3456789u), 23,
-                 6});
-    w.push_back({"W6", "1000 bytes English text, smallest square", MakeEnglishText(1000, 0x456789Au),
-                 -1, 3});
+    w.push_back(
+        {"W5", "1500 bytes 0-255, 144x144", MakeFromAlphabet(1500, allBytes, 0x3456789u), 23, 6});
+    w.push_back({"W6", "1000 bytes English text, smallest square",
+                 MakeEnglishText(1000, 0x456789Au), -1, 3});
     std::vector<uint8_t> capitals(2000);
     for (size_t i = 0; i < capitals.size(); ++i) capitals[i] = static_cast<uint8_t>('A' + i % 26);
     w.push_back({"W7", "2000 capitals A..Z repeating, 144x144", capitals, 23, 2});

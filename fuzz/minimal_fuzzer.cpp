@@ -136,8 +136,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // zxing-cpp reports no GS1 flag for a DMRE symbol whose only content is the flag itself
     // (FNC1 first, then pads), though it does for the same stream in the ISO sizes.
     const bool flagUnseen = sizeIndex >= FirstDmreSizeIndex && flagged && input.size() == 1;
-    if (zxing && !flagUnseen)
-        FUZZ_CHECK(gs1 == flagged, "GS1 flag %d, expected %d", gs1, flagged);
+    if (zxing && !flagUnseen) FUZZ_CHECK(gs1 == flagged, "GS1 flag %d, expected %d", gs1, flagged);
     const std::string expected = flagged && zxing ? input.substr(1) : input;
     FUZZ_CHECK(joined == expected || (flagged && !zxing && joined == input.substr(1)),
                "read back %s, expected %s (%dx%d, %d symbols)", ShowBytes(joined).c_str(),

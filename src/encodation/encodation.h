@@ -30,7 +30,7 @@ enum class EncodationMode : int32_t {
 // The control codewords of ECC 200 (ISO/IEC 16022, 5.2), named once for the encoders, the
 // tool and the tests.
 enum ControlCodeword : int32_t {
-    PadCodeword = 129,                 // first pad; the rest are randomised from it
+    PadCodeword = 129,  // first pad; the rest are randomised from it
     LatchC40 = 230,
     LatchBase256 = 231,
     Fnc1Codeword = 232,
@@ -43,8 +43,8 @@ enum ControlCodeword : int32_t {
     LatchText = 239,
     LatchEdifact = 240,
     EciCodeword = 241,
-    UnlatchCodeword = 254,             // C40, Text and X12 back to ASCII
-    EdifactUnlatchCodeword = 124,      // the EDIFACT unlatch value 31 alone in a codeword
+    UnlatchCodeword = 254,         // C40, Text and X12 back to ASCII
+    EdifactUnlatchCodeword = 124,  // the EDIFACT unlatch value 31 alone in a codeword
 };
 
 // Codeword stream and driver.
@@ -134,24 +134,24 @@ inline void LookAhead(const SymbolState& state, EncodationMode& currentMode)
 // it when the caller passes one; segments beyond MaxReportSegments are counted, not kept.
 constexpr int32_t MaxReportSegments = 32;
 struct EncodationSegment {
-    int32_t mode;         // EncodationMode Ascii..Base256
-    int32_t codewords;    // codewords of the segment: its latch, data and closing unlatch
+    int32_t mode;       // EncodationMode Ascii..Base256
+    int32_t codewords;  // codewords of the segment: its latch, data and closing unlatch
 };
 struct EncodationReport {
-    int32_t leadingCodewords;   // prefix or structured append header in front of the data
-    int32_t segmentCount;       // segments written, possibly above MaxReportSegments
+    int32_t leadingCodewords;  // prefix or structured append header in front of the data
+    int32_t segmentCount;      // segments written, possibly above MaxReportSegments
     EncodationSegment segment[MaxReportSegments];
-    int32_t dataCodewordsUsed;  // codewords before padding, leading ones included
-    int32_t dataCodewords;      // the symbol's capacity
-    int32_t eccCodewords;       // error correction codewords behind them, once built
-    uint8_t codewords[CodewordBufferBytes];   // data, then error correction codewords
+    int32_t dataCodewordsUsed;               // codewords before padding, leading ones included
+    int32_t dataCodewords;                   // the symbol's capacity
+    int32_t eccCodewords;                    // error correction codewords behind them, once built
+    uint8_t codewords[CodewordBufferBytes];  // data, then error correction codewords
 };
 void ReportSegment(EncodationReport* report, EncodationMode mode, int32_t codewords);
 
 // Minimal encodation: the fewest data codewords that ISO/IEC 16022 allows for the input from
 // state.inputPos on and the free room of the stream, found as a shortest path over the six
 // schemes with their end-of-symbol rules. Inputs above MaxMinimalInput bytes never fit.
-constexpr int32_t MaxMinimalInput = 3116;   // 1558 codewords of digit pairs
+constexpr int32_t MaxMinimalInput = 3116;  // 1558 codewords of digit pairs
 // Encodes the input from inputPos to end (at most inputLength) and pads; 0, or 30 with 100.
 // fnc1Flag: an FNC1 (GS as FNC1) may be the first data codeword, read as the GS1 flag.
 int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,

@@ -74,7 +74,7 @@
 
 #include <stdint.h>
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#  include <emmintrin.h>
 #endif
 
 #include "symbol/symbol.h"
@@ -88,15 +88,18 @@ enum CountIndex { CountAscii, CountC40, CountText, CountX12, CountEdifact, Count
 static constexpr Cost StartFromAscii[CountAll] = {0, 300, 300, 300, 300, 345};
 static constexpr Cost StartFromOther[CountAll] = {300, 600, 600, 600, 600, 675};
 
-static constexpr Cost RoundUp(Cost x)
-{
-    return (x + 290) / 300 * 300;
-}
+static constexpr Cost RoundUp(Cost x) { return (x + 290) / 300 * 300; }
 
 static constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 static constexpr bool IsExtended(uint8_t c) { return c >= 128; }
-static constexpr bool IsC40Native(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z'); }
-static constexpr bool IsTextNative(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z'); }
+static constexpr bool IsC40Native(uint8_t c)
+{
+    return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z');
+}
+static constexpr bool IsTextNative(uint8_t c)
+{
+    return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z');
+}
 static constexpr bool IsX12Terminator(uint8_t c) { return c == 13 || c == '*' || c == '>'; }
 static constexpr bool IsX12Native(uint8_t c) { return IsX12Terminator(c) || IsC40Native(c); }
 static constexpr bool IsEdifactNative(uint8_t c) { return c >= 32 && c <= 94; }
@@ -150,9 +153,12 @@ static int ScanX12Tie(const uint8_t* data, int32_t from, int32_t length)
 static int SixTestsByRule(const Counts& n, const uint8_t* data, int32_t next, int32_t length)
 {
     const Cost a = n.ascii, c = n.c40, t = n.text, x = n.x12, e = n.edifact, b = n.base256;
-    if (c >= a + 300 && t >= a + 300 && x >= a + 300 && e >= a + 300 && b >= a + 300) return CountAscii;
-    if (a >= b + 300 && c >= b + 300 && t >= b + 300 && x >= b + 300 && e >= b + 300) return CountBase256;
-    if (a > e + 300 && c > e + 300 && t > e + 300 && x > e + 300 && b > e + 300) return CountEdifact;
+    if (c >= a + 300 && t >= a + 300 && x >= a + 300 && e >= a + 300 && b >= a + 300)
+        return CountAscii;
+    if (a >= b + 300 && c >= b + 300 && t >= b + 300 && x >= b + 300 && e >= b + 300)
+        return CountBase256;
+    if (a > e + 300 && c > e + 300 && t > e + 300 && x > e + 300 && b > e + 300)
+        return CountEdifact;
     if (a > t + 300 && c > t + 300 && x > t + 300 && e > t + 300 && b > t + 300) return CountText;
     if (a > x + 300 && c > x + 300 && t > x + 300 && e > x + 300 && b > x + 300) return CountX12;
     const Cost k = c + 300;
@@ -210,7 +216,7 @@ void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode)
 // What one byte adds to the C40, Text, X12, EDIFACT and Base 256 counts, and its ASCII kind
 // (0: + 150; 1: rounded up, + 300; 2: rounded up, + 600), taken from the rule at compile time.
 struct ByteCost {
-    int16_t add[CountAll];   // [CountAscii] holds the ASCII kind
+    int16_t add[CountAll];  // [CountAscii] holds the ASCII kind
 };
 struct ByteCosts {
     ByteCost byte[256];
@@ -313,7 +319,8 @@ static constexpr CostClasses MakeCostClasses()
 static constexpr CostClasses Classes = MakeCostClasses();
 static_assert(Classes.sample[CostClassCount - 1] == 234, "ten cost classes, the last is byte 234");
 
-constexpr int32_t FourClassCombinations = CostClassCount * CostClassCount * CostClassCount * CostClassCount;
+constexpr int32_t FourClassCombinations =
+    CostClassCount * CostClassCount * CostClassCount * CostClassCount;
 struct FourByteAnswers {
     int8_t answer[6][FourClassCombinations];  // start mode Ascii..Base256, then the classes
 };
@@ -394,16 +401,21 @@ static constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
 static_assert(CostClassCount == 10, "the short tail index counts in tens");
 // The inline answer of LookAhead in encodation.h: four digits from ASCII answer ASCII.
 constexpr int32_t DigitClass = Classes.classOf[static_cast<uint8_t>('0')];
-static_assert(FourBytes.answer[0][((DigitClass * CostClassCount + DigitClass) * CostClassCount + DigitClass) *
-                                      CostClassCount + DigitClass] == CountAscii,
-              "four digits from ASCII answer ASCII");
+static_assert(
+    FourBytes.answer[0][((DigitClass * CostClassCount + DigitClass) * CostClassCount + DigitClass) *
+                            CostClassCount +
+                        DigitClass] == CountAscii,
+    "four digits from ASCII answer ASCII");
 
 // D. The C40 test's read-ahead at K = X12, through the memo: a scan from any position in
 // [tieFrom, tieEnd] meets the same deciding byte, and one that reaches tieFrom joins it.
-static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t length, LookAheadMemo& memo)
+static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t length,
+                                LookAheadMemo& memo)
 {
     auto remembered = [&memo]() {
-        return memo.tieAnswer == EncodationMode::X12 ? CountX12 : memo.tieAnswer == EncodationMode::C40 ? CountC40 : -1;
+        return memo.tieAnswer == EncodationMode::X12   ? CountX12
+               : memo.tieAnswer == EncodationMode::C40 ? CountC40
+                                                       : -1;
     };
     if (memo.tieFrom >= 0 && memo.tieFrom <= from && from <= memo.tieEnd) return remembered();
     int32_t i = from;
@@ -431,9 +443,9 @@ static int ScanX12TieRemembered(const uint8_t* data, int32_t from, int32_t lengt
 }
 
 // The six tests after one counted byte, the lead tests reduced to one question.
-static inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const uint8_t* data,
-                                                                int32_t next, int32_t length,
-                                                                LookAheadMemo& memo)
+static inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n,
+                                                                const uint8_t* data, int32_t next,
+                                                                int32_t length, LookAheadMemo& memo)
 {
     int answer = LeadingCount(n);
     if (answer < 0) {
@@ -453,16 +465,16 @@ static inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n,
 // These find the first j in [1, last] at which a test could hold, so that the bytes before it
 // need no testing; the tests themselves are still made on the counts at that byte.
 struct JRange {
-    Cost lo, hi;   // empty when lo > hi
+    Cost lo, hi;  // empty when lo > hi
 };
 
-static Cost FloorDiv(Cost a, Cost b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }   // b > 0
+static Cost FloorDiv(Cost a, Cost b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }  // b > 0
 static Cost CeilDiv(Cost a, Cost b) { return -FloorDiv(-a, b); }                       // b > 0
 
 // Narrows range to the j where alpha + beta * j >= 0 (strict: > 0).
 static void Require(JRange& range, Cost alpha, Cost beta, bool strict)
 {
-    if (strict) alpha -= 1;   // integers: alpha + beta * j > 0 means alpha - 1 + beta * j >= 0
+    if (strict) alpha -= 1;  // integers: alpha + beta * j > 0 means alpha - 1 + beta * j >= 0
     if (beta == 0) {
         if (alpha < 0) range.hi = range.lo - 1;
     } else if (beta > 0) {
@@ -486,7 +498,8 @@ static bool HoldsFirst(Cost alpha, Cost beta, bool strict)
 static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict, Cost last)
 {
     for (int i = 0; i < CountAll; i++)
-        if (i != self && !HoldsFirst(base[i] - base[self] - 300, step[i] - step[self], strict)) return last + 1;
+        if (i != self && !HoldsFirst(base[i] - base[self] - 300, step[i] - step[self], strict))
+            return last + 1;
     JRange range{1, last};
     for (int i = 0; i < CountAll && range.lo <= range.hi; i++) {
         if (i == self) continue;
@@ -501,8 +514,10 @@ static Cost FirstC40(const Cost* base, const Cost* step, Cost last, bool tieAnsw
 {
     const int below[3] = {CountAscii, CountBase256, CountText};
     for (int i : below)
-        if (!HoldsFirst(base[i] - base[CountC40] - 300, step[i] - step[CountC40], true)) return last + 1;
-    if (!HoldsFirst(base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40], !tieAnswers))
+        if (!HoldsFirst(base[i] - base[CountC40] - 300, step[i] - step[CountC40], true))
+            return last + 1;
+    if (!HoldsFirst(base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40],
+                    !tieAnswers))
         return last + 1;
     JRange range{1, last};
     for (int i : below)
@@ -528,8 +543,8 @@ constexpr Cost ShortRun = 12;
 // The end of the run of cost class runClass that holds pos and began at runStart, through the
 // memo.
 constexpr int32_t RememberedRun = 64;
-static int32_t RunEnd(const uint8_t* data, int32_t runStart, int32_t pos, int32_t length, uint8_t runClass,
-                      LookAheadMemo& memo)
+static int32_t RunEnd(const uint8_t* data, int32_t runStart, int32_t pos, int32_t length,
+                      uint8_t runClass, LookAheadMemo& memo)
 {
     if (memo.runFrom >= 0 && memo.runFrom <= pos && pos < memo.runEnd) return memo.runEnd;
     int32_t end = pos;
@@ -555,7 +570,7 @@ static int32_t RunEnd(const uint8_t* data, int32_t runStart, int32_t pos, int32_
 // less than 300 above X12, then C40 blocks each lead test and X12 blocks the C40 test at every
 // byte of the stretch, and no test answers there.
 static constexpr bool IsStretchByte(uint8_t c) { return c == ' ' || (c >= 'A' && c <= 'Z'); }
-constexpr int32_t ShortStretch = 16;   // shorter stretches are counted byte by byte
+constexpr int32_t ShortStretch = 16;  // shorter stretches are counted byte by byte
 
 // The first byte in [from, limit) that is no capital or space; adds the spaces before it.
 static int32_t ScanStretch(const uint8_t* data, int32_t from, int32_t limit, int32_t& spaces)
@@ -563,13 +578,15 @@ static int32_t ScanStretch(const uint8_t* data, int32_t from, int32_t limit, int
     int32_t i = from;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: long stretches are what this is for.
-    const __m128i capitalA = _mm_set1_epi8('A'), lastCapital = _mm_set1_epi8(25), space = _mm_set1_epi8(' ');
+    const __m128i capitalA = _mm_set1_epi8('A'), lastCapital = _mm_set1_epi8(25),
+                  space = _mm_set1_epi8(' ');
     for (; i + 16 <= limit; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const __m128i fromA = _mm_sub_epi8(v, capitalA);
         const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, lastCapital), fromA);
         const __m128i isSpace = _mm_cmpeq_epi8(v, space);
-        const uint32_t ok = static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(capital, isSpace)));
+        const uint32_t ok =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(capital, isSpace)));
         const uint32_t spaceBits = static_cast<uint32_t>(_mm_movemask_epi8(isSpace));
         if (ok != 0xFFFF) {
             const int32_t stop = __builtin_ctz(~ok);
@@ -631,7 +648,8 @@ static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int3
 
 // Tries to count the stretch from pos on (at least ShortStretch bytes) in one step; true when
 // done (n and pos moved).
-static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, LookAheadMemo& memo)
+static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                        LookAheadMemo& memo)
 {
     int32_t spaces = 0;
     const int32_t end = StretchEnd(data, pos, length, spaces, memo);
@@ -671,7 +689,10 @@ static constexpr NativeKinds MakeNativeKinds()
     NativeKinds kinds{};
     for (int32_t b = 0; b < 256; b++) {
         const uint8_t c = static_cast<uint8_t>(b);
-        kinds.kind[b] = IsDigit(c) ? NativeDigit : c == ' ' ? NativeSpace : IsC40Native(c) ? NativeCapital : NotNative;
+        kinds.kind[b] = IsDigit(c)       ? NativeDigit
+                        : c == ' '       ? NativeSpace
+                        : IsC40Native(c) ? NativeCapital
+                                         : NotNative;
     }
     return kinds;
 }
@@ -683,7 +704,8 @@ static constexpr NativeKinds Natives = MakeNativeKinds();
 // run of digits, which B takes.
 static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t length, bool& digitRun)
 {
-    static_assert(ShortStretch == 16 && ShortRun < 16, "one vector holds the shortest stretch of natives tried");
+    static_assert(ShortStretch == 16 && ShortRun < 16,
+                  "one vector holds the shortest stretch of natives tried");
     digitRun = false;
     if (length - pos < 16) return length - pos;
     uint32_t natives = 0, digits = 0;
@@ -693,7 +715,8 @@ static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t leng
     const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
     const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
     const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
-    const __m128i ok = _mm_or_si128(_mm_or_si128(capital, digit), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    const __m128i ok =
+        _mm_or_si128(_mm_or_si128(capital, digit), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
     natives = static_cast<uint32_t>(_mm_movemask_epi8(ok));
     digits = static_cast<uint32_t>(_mm_movemask_epi8(digit));
 #else
@@ -739,7 +762,8 @@ static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t
             runLead = lead;
             runHalf = half;
             runCapitals = capitals;
-        } else if (digit ? i - runFrom == ShortRun : i - runFrom == ShortStretch && runFrom >= stretchTried) {
+        } else if (digit ? i - runFrom == ShortRun
+                         : i - runFrom == ShortStretch && runFrom >= stretchTried) {
             i = runFrom;
             lead = runLead;
             half = runHalf;
@@ -772,8 +796,9 @@ struct StretchesTried {
 
 // C, then E, at pos (a C40 native); true when one of them moved n and pos. Out of the byte
 // loop, which then keeps its counts in registers.
-__attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
-                                                   StretchesTried& tried, LookAheadMemo& memo)
+__attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* data, int32_t& pos,
+                                                   int32_t length, StretchesTried& tried,
+                                                   LookAheadMemo& memo)
 {
     if (pos >= tried.stretch && IsStretchByte(data[pos])) {
         const int32_t lead = StretchLead(data, pos, length);
@@ -786,7 +811,7 @@ __attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* dat
             tried.stretch = pos + ShortStretch;
         }
     } else if (pos >= tried.stretch) {
-        tried.stretch = pos + 1;   // no stretch begins here
+        tried.stretch = pos + 1;  // no stretch begins here
     }
     if (pos < tried.natives) return false;
     bool digitRun = false;
@@ -800,7 +825,7 @@ __attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* dat
     // The byte where a test may hold is counted by the caller; the pass is tried again behind
     // it, a short stretch later when the counts did not allow it, and not before B takes a
     // long run of digits.
-    tried.natives = passed < 0 ? pos + ShortStretch
+    tried.natives = passed < 0   ? pos + ShortStretch
                     : atDigitRun ? pos + static_cast<int32_t>(ShortRun) + 1
                                  : pos + 1;
     return passed > 0;
@@ -816,7 +841,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
     StretchesTried tried{pos, pos};
-    int32_t nextTry = pos;   // neither is tried before this
+    int32_t nextTry = pos;  // neither is tried before this
     uint8_t runClass = 0xFF;
     while (pos < length) {
         // Both need a stretch of ShortStretch bytes.
@@ -863,12 +888,15 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             if (candidate < first) first = candidate;
         }
         // Behind a tie scan that met the end, no tie in this run can answer.
-        const bool tiesMeetTheEnd = memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
+        const bool tiesMeetTheEnd =
+            memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
         candidate = FirstC40(base, step, last, !tiesMeetTheEnd);
         if (candidate < first) first = candidate;
         const Cost taken = first > last ? last : first;
-        n = Counts{base[CountAscii] + step[CountAscii] * taken, base[CountC40] + step[CountC40] * taken,
-                   base[CountText] + step[CountText] * taken, base[CountX12] + step[CountX12] * taken,
+        n = Counts{base[CountAscii] + step[CountAscii] * taken,
+                   base[CountC40] + step[CountC40] * taken,
+                   base[CountText] + step[CountText] * taken,
+                   base[CountX12] + step[CountX12] * taken,
                    base[CountEdifact] + step[CountEdifact] * taken,
                    base[CountBase256] + step[CountBase256] * taken};
         if (first > last) {
@@ -905,7 +933,9 @@ void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, Loo
     }
     const int32_t combination =
         ((Classes.classOf[data[pos]] * CostClassCount + Classes.classOf[data[pos + 1]]) *
-             CostClassCount + Classes.classOf[data[pos + 2]]) * CostClassCount +
+             CostClassCount +
+         Classes.classOf[data[pos + 2]]) *
+            CostClassCount +
         Classes.classOf[data[pos + 3]];
     int answer = FourBytes.answer[modeRow][combination];
     if (answer < 0) answer = CountFrom(data, pos, state.inputLength, currentMode, memo);

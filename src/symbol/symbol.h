@@ -43,9 +43,10 @@ inline bool CoreIsSizeIndex(int32_t sizeIndex)
 }
 
 // Sizes of the work buffers, each enough for the largest symbol (144x144).
-constexpr int32_t CodewordBufferBytes = 2180;    // 1558 data + 620 error correction codewords
-constexpr int32_t BlockWorkBytes = 256;          // largest block 175 + 68, plus one cleared byte
-constexpr int32_t GeneratorCoefficients = 70;    // largest block has 68 ecc codewords: 69 coefficients
+constexpr int32_t CodewordBufferBytes = 2180;  // 1558 data + 620 error correction codewords
+constexpr int32_t BlockWorkBytes = 256;        // largest block 175 + 68, plus one cleared byte
+// The largest block has 68 ecc codewords: 69 coefficients.
+constexpr int32_t GeneratorCoefficients = 70;
 constexpr int32_t ImageBufferBytes = ECC200_MAX_IMAGE_BYTES;
 
 // The work buffers of one call. They are a member of the SymbolState, so they live in the
@@ -77,15 +78,15 @@ struct SymbolState {
     int32_t blockData;
     int32_t blockEcc;
     int32_t blockCount;
-    int32_t shortBlockData;     // 155 for 144x144, else 0
-    int32_t shortBlockCount;    // 2 for 144x144, else 0
-    int32_t inputPos;           // next input byte to encode
-    int32_t codewordCount;      // codewords in the stream; never above dataCodewords
+    int32_t shortBlockData;   // 155 for 144x144, else 0
+    int32_t shortBlockCount;  // 2 for 144x144, else 0
+    int32_t inputPos;         // next input byte to encode
+    int32_t codewordCount;    // codewords in the stream; never above dataCodewords
     int32_t inputLength;
     const uint8_t* inputData;
-    uint8_t* image;             // rows * cols bytes: placement and image assembly write it
-    uint8_t* codewords;         // CodewordBufferBytes: data, then error correction codewords
-    uint8_t* blockWork;         // BlockWorkBytes; no stage reads or writes it (blocks coded in the stream)
+    uint8_t* image;      // rows * cols bytes: placement and image assembly write it
+    uint8_t* codewords;  // CodewordBufferBytes: data, then error correction codewords
+    uint8_t* blockWork;  // BlockWorkBytes; no stage reads or writes it (blocks coded in the stream)
     // Always null: there is no mapping matrix. Placement maps each matrix module to its place
     // in the image (past the finder and timing borders) and writes it there.
     uint8_t* matrix;
@@ -93,15 +94,15 @@ struct SymbolState {
     uint8_t* regionTile;
     const int16_t* logTable;
     const int16_t* expTable;
-    int16_t* generator;         // GeneratorCoefficients
+    int16_t* generator;  // GeneratorCoefficients
     int32_t gsAsFnc1;
-    int32_t lastSymbol;         // 1 while building the last symbol of an FNC1 sequence
-    int32_t sizeIndex;          // the SymbolSizeTable row the attributes come from
+    int32_t lastSymbol;  // 1 while building the last symbol of an FNC1 sequence
+    int32_t sizeIndex;   // the SymbolSizeTable row the attributes come from
     // Null, or ImageBufferBytes that the encodation may use as scratch: the library's own
     // image buffer, which nothing reads before the image is drawn into it. Never the caller's
     // destination, which stays untouched on failure.
     uint8_t* imageScratch;
-    SymbolWork work;            // the buffers codewords, blockWork and generator point into
+    SymbolWork work;  // the buffers codewords, blockWork and generator point into
 };
 
 // Fills state from a request that ValidateRequest accepted and from the size table row of

@@ -21,10 +21,7 @@ struct LookAheadCase {
     M answer;
 };
 
-Bytes Repeat(uint8_t value, size_t count)
-{
-    return Bytes(count, value);
-}
+Bytes Repeat(uint8_t value, size_t count) { return Bytes(count, value); }
 
 const std::vector<LookAheadCase>& LookAheadCases()
 {
@@ -40,7 +37,8 @@ const std::vector<LookAheadCase>& LookAheadCases()
         // A, B, C, D: counts 1200, 1100, 1900, 1100, 1200, 1545 after the fourth byte, no test
         // answers; rounded 1200, 1200, 2100, 1200, 1200, 1800 and ASCII ties for lowest.
         {"A to D: ASCII wins a tie of the rounded counts", M::Ascii, BytesOf("ABCD"), 0, M::Ascii},
-        {"capitals A to J: C40 and X12 tie at 2400, C40", M::Auto, BytesOf("ABCDEFGHIJ"), 0, M::C40},
+        {"capitals A to J: C40 and X12 tie at 2400, C40", M::Auto, BytesOf("ABCDEFGHIJ"), 0,
+         M::C40},
         {"twelve capitals: C40", M::Auto, BytesOf("HAGGJAHEDJBF"), 0, M::C40},
         {"six capitals then CR: the X12 test", M::Ascii, Concat(Repeat(65, 6), {13}), 0, M::X12},
         {"C40 tie with X12, a terminator after the byte: X12", M::Ascii,
@@ -57,19 +55,26 @@ const std::vector<LookAheadCase>& LookAheadCases()
         {"byte 233 is an ordinary extended byte", M::Ascii, Repeat(233, 5), 0, M::Base256},
         {"GS counts like any other byte", M::Ascii, {29, 200, 200, 200}, 0, M::Base256},
         {"in EDIFACT the EDIFACT count starts at 0", M::Edifact, Repeat(46, 5), 0, M::Edifact},
-        {"in X12 the answer promises nothing about the next byte", M::X12, Concat({97}, Repeat(13, 7)), 0, M::X12},
+        {"in X12 the answer promises nothing about the next byte", M::X12,
+         Concat({97}, Repeat(13, 7)), 0, M::X12},
         // A, A, 1, 1 from EDIFACT: ASCII 1200, EDIFACT 900, a tie that must not answer; then
         // a makes ASCII lead.
-        {"EDIFACT must lead every count by more than a codeword", M::Edifact, BytesOf("AA11a"), 0, M::Ascii},
+        {"EDIFACT must lead every count by more than a codeword", M::Edifact, BytesOf("AA11a"), 0,
+         M::Ascii},
         // At the seventh byte C40 2000, K 2300 beats ASCII 2400 while EDIFACT stands at 2175.
         {"the C40 test leaves the EDIFACT count out", M::C40, BytesOf("AA...AA.."), 0, M::C40},
         // Fourth byte: C40 2000, K 2300 above ASCII 2100, though below all others.
         {"the C40 test needs K below the ASCII count", M::C40, {65, 65, 200, 234}, 0, M::Ascii},
         // Fifth byte: K 1700 beats ASCII 1800 and Base 256 2175 but not Text 1600.
-        {"the C40 test needs K below the Text count", M::C40, {49, 97, 49, 97, 32, 200}, 0, M::Ascii},
+        {"the C40 test needs K below the Text count",
+         M::C40,
+         {49, 97, 49, 97, 32, 200},
+         0,
+         M::Ascii},
         {"fewer than four bytes: rounded counts only", M::Edifact, BytesOf("111"), 0, M::Ascii},
         {"EDIFACT wins the rounded counts", M::Edifact, BytesOf("..111"), 0, M::Edifact},
-        {"only the bytes from the cursor on count", M::Ascii, BytesOf("abcdefgh12345678"), 8, M::Ascii},
+        {"only the bytes from the cursor on count", M::Ascii, BytesOf("abcdefgh12345678"), 8,
+         M::Ascii},
         {"the same bytes from the start", M::Ascii, BytesOf("abcdefgh12345678"), 0, M::Text},
     };
     return cases;
@@ -130,7 +135,9 @@ M PlainLookAhead(const Bytes& data, size_t from, M current)
     auto digit = [](uint8_t c) { return c >= '0' && c <= '9'; };
     auto upper = [](uint8_t c) { return c >= 'A' && c <= 'Z'; };
     auto lower = [](uint8_t c) { return c >= 'a' && c <= 'z'; };
-    auto x12 = [&](uint8_t c) { return c == 13 || c == '*' || c == '>' || c == ' ' || digit(c) || upper(c); };
+    auto x12 = [&](uint8_t c) {
+        return c == 13 || c == '*' || c == '>' || c == ' ' || digit(c) || upper(c);
+    };
     auto lead = [&](int self, bool orEqual) {
         for (int i = 0; i < 6; i++)
             if (i != self && (orEqual ? n[i] < n[self] + 300 : n[i] <= n[self] + 300)) return false;
@@ -182,8 +189,9 @@ M PlainLookAhead(const Bytes& data, size_t from, M current)
 Bytes RunInput(uint32_t& seed, size_t length)
 {
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
-    static const char* const groups[] = {"0123456789", " ", "ABCXYZ", "abcxyz", "\r", "*>",
-                                         "!#,-./:;@[^", "\x01\x1d\x7f_`{", "\x80\xc0\xff", "\xea"};
+    static const char* const groups[] = {"0123456789",   " ",   "ABCXYZ",      "abcxyz",
+                                         "\r",           "*>",  "!#,-./:;@[^", "\x01\x1d\x7f_`{",
+                                         "\x80\xc0\xff", "\xea"};
     const int palette[3] = {int(next() % 10), int(next() % 10), int(next() % 10)};
     Bytes out;
     while (out.size() < length) {
@@ -216,8 +224,8 @@ TEST(LookAhead, AgreesWithTheRulesCountedByteByByte)
                     << "round " << round << ", from " << from << ", start " << int(start);
                 answer = start;
                 LookAheadByRule(f.state, answer);
-                ASSERT_EQ(answer, expected)
-                    << "by the rule, round " << round << ", from " << from << ", start " << int(start);
+                ASSERT_EQ(answer, expected) << "by the rule, round " << round << ", from " << from
+                                            << ", start " << int(start);
             }
         }
     }
@@ -237,13 +245,15 @@ Bytes NativeMixInput(uint32_t& seed, size_t length)
     while (out.size() < length) {
         const uint32_t r = next() % 1000;
         if (r < 2) {
-            out.insert(out.end(), next() % 200 + 1, r == 0 ? uint8_t('0' + next() % 10) : uint8_t('Q'));
+            out.insert(out.end(), next() % 200 + 1,
+                       r == 0 ? uint8_t('0' + next() % 10) : uint8_t('Q'));
         } else if (r % 100 < breakShare) {
             out.push_back(breaks[next() % sizeof breaks]);
         } else {
             const uint32_t kind = next() % 100;
-            out.push_back(kind < digitShare ? uint8_t('0' + next() % 10)
-                          : kind % 20 < spaceShare ? uint8_t(' ') : uint8_t('A' + next() % 26));
+            out.push_back(kind < digitShare        ? uint8_t('0' + next() % 10)
+                          : kind % 20 < spaceShare ? uint8_t(' ')
+                                                   : uint8_t('A' + next() % 26));
         }
     }
     out.resize(length);
@@ -266,7 +276,8 @@ TEST(LookAhead, NativeMixesAnswerAsTheRule)
                 M byRule = start, fast = start;
                 LookAheadByRule(f.state, byRule);
                 LookAhead(f.state, fast);
-                ASSERT_EQ(fast, byRule) << "round " << round << ", from " << from << ", start " << int(start);
+                ASSERT_EQ(fast, byRule)
+                    << "round " << round << ", from " << from << ", start " << int(start);
             }
         }
     }
@@ -283,17 +294,19 @@ Bytes FarInput(uint32_t& seed)
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
     Bytes out;
     if (next() % 3 == 0) out.push_back(uint8_t(next() % 256));
-    if (next() % 4 == 0) out = Concat(out, {192, 42});   // X12 then stands 300 above C40
-    if (next() % 4 == 0) out = Concat(out, {'a', 42});   // X12 400 above C40, C40 500 above ASCII
+    if (next() % 4 == 0) out = Concat(out, {192, 42});  // X12 then stands 300 above C40
+    if (next() % 4 == 0) out = Concat(out, {'a', 42});  // X12 400 above C40, C40 500 above ASCII
     const int pieces = int(next() % 4) + 1;
     for (int piece = 0; piece < pieces; piece++) {
         const size_t stretch = next() % 400 + 1;
-        const int kind = int(next() % 3);   // all A, A and space in turn, capitals and spaces
+        const int kind = int(next() % 3);  // all A, A and space in turn, capitals and spaces
         for (size_t i = 0; i < stretch; i++)
-            out.push_back(kind == 0 ? 'A' : kind == 1 ? (i % 2 ? ' ' : 'A')
-                                          : (next() % 5 == 0 ? ' ' : uint8_t('A' + next() % 26)));
+            out.push_back(kind == 0   ? 'A'
+                          : kind == 1 ? (i % 2 ? ' ' : 'A')
+                                      : (next() % 5 == 0 ? ' ' : uint8_t('A' + next() % 26)));
         // Now and then a byte that ends a tie scan, or lower case that lets ASCII gain on C40.
-        if (next() % 3 == 0) out.insert(out.end() - long(next() % (stretch + 1)), uint8_t("*\ra!"[next() % 4]));
+        if (next() % 3 == 0)
+            out.insert(out.end() - long(next() % (stretch + 1)), uint8_t("*\ra!"[next() % 4]));
         // An extended byte and an asterisk put X12 300 above C40 for every question asked
         // before them: the C40 test then ties and reads ahead.
         if (next() % 2 == 0) {
@@ -302,7 +315,8 @@ Bytes FarInput(uint32_t& seed)
             out.insert(out.end() - at - 1, uint8_t(192));
         }
         // Twice the stretch in digits lets ASCII lead at the end; a little less does not.
-        const size_t digits = next() % 2 == 0 ? 2 * stretch + next() % 3 : next() % (2 * stretch + 1);
+        const size_t digits =
+            next() % 2 == 0 ? 2 * stretch + next() % 3 : next() % (2 * stretch + 1);
         for (size_t i = 0; i < digits; i++) out.push_back(uint8_t('0' + next() % 10));
     }
     static const uint8_t tails[] = {13, '*', '>', 'a', '!', 200, ' ', 'Z'};
@@ -378,7 +392,8 @@ TEST(LookAhead, RememberedTieScanCountsOnlyFromItsStart)
     // 192, *, ten A, *, five A, a: from ASCII the C40 test ties with X12 at the twelfth byte
     // and the * behind it answers X12. From the second * on, the read-ahead passes the A and
     // meets the a: C40.
-    const Bytes input = Concat(Concat(Concat({192, 42}, Repeat('A', 10)), Concat({42}, Repeat('A', 5))), {97});
+    const Bytes input =
+        Concat(Concat(Concat({192, 42}, Repeat('A', 10)), Concat({42}, Repeat('A', 5))), {97});
     StageFixture f(23, 0, input);
     ASSERT_EQ(PlainLookAhead(input, 0, M::Ascii), M::X12);
     for (int32_t from : {13, 14, 17}) {
@@ -411,8 +426,9 @@ TEST(LookAhead, FourBytesNearDigitsAnswerAsTheRule)
                             M byRule = start, fast = start;
                             LookAheadByRule(f.state, byRule);
                             LookAhead(f.state, fast);
-                            ASSERT_EQ(fast, byRule) << int(b0) << " " << int(b1) << " " << int(b2) << " "
-                                                    << int(b3) << ", tail of " << tail.size();
+                            ASSERT_EQ(fast, byRule)
+                                << int(b0) << " " << int(b1) << " " << int(b2) << " " << int(b3)
+                                << ", tail of " << tail.size();
                         }
                     }
     }

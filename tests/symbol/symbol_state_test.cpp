@@ -138,7 +138,8 @@ TEST(InitSymbolState, TheBuffersAreTheStatesOwn)
     other.join();
     StageFixture next(23, 0, BytesOf("1"));
     ASSERT_EQ(EncodeSymbol(next.request), ResultOk);
-    EXPECT_EQ(Bytes(st.codewords, st.codewords + CodewordBufferBytes), Bytes(CodewordBufferBytes, 0xA5))
+    EXPECT_EQ(Bytes(st.codewords, st.codewords + CodewordBufferBytes),
+              Bytes(CodewordBufferBytes, 0xA5))
         << "another call cleared or wrote this state's buffer";
 }
 
