@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32_t count = sizeIndex == 23 ? 1 : 1 + ((flags >> 1) & 15);
     const std::string input(reinterpret_cast<const char*>(data) + in.pos, size - in.pos);
     if (input.size() > 4000) return 0;
-    const SymbolSpec& spec = SymbolSizeTable[sizeIndex];
+    const SymbolSpec& symbol = SymbolSizeTable[sizeIndex];
     std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
 
     std::string joined;
@@ -93,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(result == ResultEncodeFailed, "result %d", result);
             FUZZ_CHECK(request.errorDetail == DetailDataTooLong ||
                            (request.errorDetail == DetailSequenceSymbolTooSmall &&
-                            spec.dataCodewords <= 4),
+                            symbol.dataCodewords <= 4),
                        "detail %d", request.errorDetail);
             if (count == 1 && gsAsFnc1 == 0) {
-                const int32_t cap = spec.dataCodewords;
+                const int32_t cap = symbol.dataCodewords;
                 FUZZ_CHECK(AsciiCodewords(input) > cap,
                            "refused data that fits in ASCII (%d of %d)", AsciiCodewords(input),
                            cap);
@@ -109,15 +109,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                        request.errorDetail);
             return 0;
         }
-        FUZZ_CHECK(report.dataCodewordsUsed <= spec.dataCodewords, "%d codewords used of %d",
-                   report.dataCodewordsUsed, spec.dataCodewords);
+        FUZZ_CHECK(report.dataCodewordsUsed <= symbol.dataCodewords, "%d codewords used of %d",
+                   report.dataCodewordsUsed, symbol.dataCodewords);
         if (count == 1 && gsAsFnc1 == 0)
             FUZZ_CHECK(report.dataCodewordsUsed <= AsciiCodewords(input),
                        "more codewords than ASCII alone");
         std::string content;
         DecodeInfo info;
         FUZZ_CHECK(Read(sizeIndex, gsAsFnc1, image, &content, &info), "%dx%d does not read: %s %s",
-                   spec.rows, spec.cols, info.reader.c_str(), info.error.c_str());
+                   symbol.rows, symbol.cols, info.reader.c_str(), info.error.c_str());
         // libdmtx, which reads 144x144, reports neither the sequence nor the GS1 flag.
         zxing = info.reader == "zxing";
         if (count > 1 && zxing) {
@@ -140,6 +140,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string expected = flagged && zxing ? input.substr(1) : input;
     FUZZ_CHECK(joined == expected || (flagged && !zxing && joined == input.substr(1)),
                "read back %s, expected %s (%dx%d, %d symbols)", ShowBytes(joined).c_str(),
-               ShowBytes(expected).c_str(), spec.rows, spec.cols, count);
+               ShowBytes(expected).c_str(), symbol.rows, symbol.cols, count);
     return 0;
 }

@@ -67,58 +67,34 @@ void PlaceShape(const PlacementGrid& grid, int32_t row, int32_t col, int32_t k)
     SetModule(grid, row, col, k, 0);
 }
 
-// The four corner shapes, bits 7 down to 0.
-void PlaceCorner1(const PlacementGrid& grid, int32_t k)
+// The four corner shapes of ISO/IEC 16022: (row, col) of bits 7 down to 0 in a mapping matrix
+// of R rows and C columns. The rule below and the compile-time plans both read them here.
+struct CornerModules {
+    int32_t module[8][2];
+};
+// clang-format off
+static constexpr CornerModules CornerShape(int32_t corner, int32_t R, int32_t C)
 {
-    const int32_t R = grid.rows, C = grid.cols;
-    SetModule(grid, R - 1, 0, k, 7);
-    SetModule(grid, R - 1, 1, k, 6);
-    SetModule(grid, R - 1, 2, k, 5);
-    SetModule(grid, 0, C - 2, k, 4);
-    SetModule(grid, 0, C - 1, k, 3);
-    SetModule(grid, 1, C - 1, k, 2);
-    SetModule(grid, 2, C - 1, k, 1);
-    SetModule(grid, 3, C - 1, k, 0);
+    switch (corner) {
+    case 1: return {{{R - 1, 0}, {R - 1, 1},     {R - 1, 2}, {0, C - 2}, {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}}};
+    case 2: return {{{R - 3, 0}, {R - 2, 0},     {R - 1, 0}, {0, C - 4}, {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 1}}};
+    case 3: return {{{R - 3, 0}, {R - 2, 0},     {R - 1, 0}, {0, C - 2}, {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}}};
+    default: return {{{R - 1, 0}, {R - 1, C - 1}, {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 3}, {1, C - 2}, {1, C - 1}}};
+    }
+}
+// clang-format on
+
+static void PlaceCorner(const PlacementGrid& grid, int32_t corner, int32_t k)
+{
+    const CornerModules shape = CornerShape(corner, grid.rows, grid.cols);
+    for (int32_t i = 0; i < 8; i++)
+        SetModule(grid, shape.module[i][0], shape.module[i][1], k, 7 - i);
 }
 
-void PlaceCorner2(const PlacementGrid& grid, int32_t k)
-{
-    const int32_t R = grid.rows, C = grid.cols;
-    SetModule(grid, R - 3, 0, k, 7);
-    SetModule(grid, R - 2, 0, k, 6);
-    SetModule(grid, R - 1, 0, k, 5);
-    SetModule(grid, 0, C - 4, k, 4);
-    SetModule(grid, 0, C - 3, k, 3);
-    SetModule(grid, 0, C - 2, k, 2);
-    SetModule(grid, 0, C - 1, k, 1);
-    SetModule(grid, 1, C - 1, k, 0);
-}
-
-void PlaceCorner3(const PlacementGrid& grid, int32_t k)
-{
-    const int32_t R = grid.rows, C = grid.cols;
-    SetModule(grid, R - 3, 0, k, 7);
-    SetModule(grid, R - 2, 0, k, 6);
-    SetModule(grid, R - 1, 0, k, 5);
-    SetModule(grid, 0, C - 2, k, 4);
-    SetModule(grid, 0, C - 1, k, 3);
-    SetModule(grid, 1, C - 1, k, 2);
-    SetModule(grid, 2, C - 1, k, 1);
-    SetModule(grid, 3, C - 1, k, 0);
-}
-
-void PlaceCorner4(const PlacementGrid& grid, int32_t k)
-{
-    const int32_t R = grid.rows, C = grid.cols;
-    SetModule(grid, R - 1, 0, k, 7);
-    SetModule(grid, R - 1, C - 1, k, 6);
-    SetModule(grid, 0, C - 3, k, 5);
-    SetModule(grid, 0, C - 2, k, 4);
-    SetModule(grid, 0, C - 1, k, 3);
-    SetModule(grid, 1, C - 3, k, 2);
-    SetModule(grid, 1, C - 2, k, 1);
-    SetModule(grid, 1, C - 1, k, 0);
-}
+void PlaceCorner1(const PlacementGrid& grid, int32_t k) { PlaceCorner(grid, 1, k); }
+void PlaceCorner2(const PlacementGrid& grid, int32_t k) { PlaceCorner(grid, 2, k); }
+void PlaceCorner3(const PlacementGrid& grid, int32_t k) { PlaceCorner(grid, 3, k); }
+void PlaceCorner4(const PlacementGrid& grid, int32_t k) { PlaceCorner(grid, 4, k); }
 
 // The lower right 2x2 modules that the codewords leave over: dark on the diagonal.
 static void PlaceFixedPattern(const PlacementGrid& grid)
@@ -228,7 +204,7 @@ struct PlanWalk {
         Set(row, col - 1);
         Set(row, col);
     }
-    // (row, col) of bits 7 to 0 of a corner shape, as {row, col} pairs with R and C filled in.
+    // (row, col) of bits 7 to 0 of a corner shape (CornerShape).
     constexpr void Corner(const int32_t (&modules)[8][2])
     {
         for (int32_t i = 0; i < 8; i++) Set(modules[i][0], modules[i][1]);
@@ -271,42 +247,10 @@ constexpr PlacementPlans MakePlacementPlans()
         PlanWalk walk{size, plans.position + next, filled, 0};
         int32_t row = 4, col = 0;
         do {
-            if (row == R && col == 0)
-                walk.Corner({{R - 1, 0},
-                             {R - 1, 1},
-                             {R - 1, 2},
-                             {0, C - 2},
-                             {0, C - 1},
-                             {1, C - 1},
-                             {2, C - 1},
-                             {3, C - 1}});
-            if (row == R - 2 && col == 0 && C % 4 != 0)
-                walk.Corner({{R - 3, 0},
-                             {R - 2, 0},
-                             {R - 1, 0},
-                             {0, C - 4},
-                             {0, C - 3},
-                             {0, C - 2},
-                             {0, C - 1},
-                             {1, C - 1}});
-            if (row == R - 2 && col == 0 && C % 8 == 4)
-                walk.Corner({{R - 3, 0},
-                             {R - 2, 0},
-                             {R - 1, 0},
-                             {0, C - 2},
-                             {0, C - 1},
-                             {1, C - 1},
-                             {2, C - 1},
-                             {3, C - 1}});
-            if (row == R + 4 && col == 2 && C % 8 == 0)
-                walk.Corner({{R - 1, 0},
-                             {R - 1, C - 1},
-                             {0, C - 3},
-                             {0, C - 2},
-                             {0, C - 1},
-                             {1, C - 3},
-                             {1, C - 2},
-                             {1, C - 1}});
+            if (row == R && col == 0) walk.Corner(CornerShape(1, R, C).module);
+            if (row == R - 2 && col == 0 && C % 4 != 0) walk.Corner(CornerShape(2, R, C).module);
+            if (row == R - 2 && col == 0 && C % 8 == 4) walk.Corner(CornerShape(3, R, C).module);
+            if (row == R + 4 && col == 2 && C % 8 == 0) walk.Corner(CornerShape(4, R, C).module);
             do {
                 if (row < R && col >= 0 && !filled[row * C + col]) walk.Shape(row, col);
                 row -= 2;

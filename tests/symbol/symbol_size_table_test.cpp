@@ -9,6 +9,24 @@
 
 namespace {
 
+// The relations that bind a row's regions to its size, for every row of the table.
+void ExpectRegionRelations(const SymbolSpec& s)
+{
+    ASSERT_GT(s.regionRows, 0);
+    ASSERT_GT(s.regionCols, 0);
+    const int32_t vRegions = s.matrixRows / s.regionRows;
+    const int32_t hRegions = s.matrixCols / s.regionCols;
+    // Each region adds its 2-module finder and timing border.
+    EXPECT_EQ(s.matrixRows % s.regionRows, 0);
+    EXPECT_EQ(s.matrixCols % s.regionCols, 0);
+    EXPECT_EQ(s.rows, s.matrixRows + 2 * vRegions);
+    EXPECT_EQ(s.cols, s.matrixCols + 2 * hRegions);
+    EXPECT_EQ(s.regionCount, vRegions * hRegions);
+    // Even regions keep the alternating patterns in step from tile to tile.
+    EXPECT_EQ(s.regionRows % 2, 0);
+    EXPECT_EQ(s.regionCols % 2, 0);
+}
+
 // The columns the relations cannot derive come from the ISO table of the oracle kit: size,
 // region size, data capacity, error correction and the number of Reed-Solomon blocks. Row 24,
 // the short block group of 144x144, is no size of its own and has no ISO row.
@@ -33,19 +51,7 @@ TEST(SymbolSizeTable, EveryRowKeepsTheRelations)
     for (int32_t i = 0; i < SymbolSizeCount; ++i) {
         SCOPED_TRACE(i);
         const SymbolSpec& s = SymbolSizeTable[i];
-        ASSERT_GT(s.regionRows, 0);
-        ASSERT_GT(s.regionCols, 0);
-        const int32_t vRegions = s.matrixRows / s.regionRows;
-        const int32_t hRegions = s.matrixCols / s.regionCols;
-        // Each region adds its 2-module finder and timing border.
-        EXPECT_EQ(s.matrixRows % s.regionRows, 0);
-        EXPECT_EQ(s.matrixCols % s.regionCols, 0);
-        EXPECT_EQ(s.rows, s.matrixRows + 2 * vRegions);
-        EXPECT_EQ(s.cols, s.matrixCols + 2 * hRegions);
-        EXPECT_EQ(s.regionCount, vRegions * hRegions);
-        // Even regions keep the alternating patterns in step from tile to tile.
-        EXPECT_EQ(s.regionRows % 2, 0);
-        EXPECT_EQ(s.regionCols % 2, 0);
+        ExpectRegionRelations(s);
         // The codewords fill the mapping matrix; four sizes leave the 2x2 corner pattern.
         const bool fourLeft = i == 1 || i == 3 || i == 5 || i == 7;
         EXPECT_EQ(8 * (s.dataCodewords + s.eccCodewords) + (fourLeft ? 4 : 0),
@@ -131,17 +137,7 @@ TEST(SymbolSizeTable, DmreRowsKeepTheRelations)
         EXPECT_EQ(s.dataCodewords, e.dataCodewords);
         EXPECT_TRUE(CoreIsSizeIndex(i));
         EXPECT_FALSE(Ecc200IsSizeIndex(i)) << "the export keeps its 0..30";
-        ASSERT_GT(s.regionRows, 0);
-        ASSERT_GT(s.regionCols, 0);
-        const int32_t vRegions = s.matrixRows / s.regionRows;
-        const int32_t hRegions = s.matrixCols / s.regionCols;
-        EXPECT_EQ(s.matrixRows % s.regionRows, 0);
-        EXPECT_EQ(s.matrixCols % s.regionCols, 0);
-        EXPECT_EQ(s.rows, s.matrixRows + 2 * vRegions);
-        EXPECT_EQ(s.cols, s.matrixCols + 2 * hRegions);
-        EXPECT_EQ(s.regionCount, vRegions * hRegions);
-        EXPECT_EQ(s.regionRows % 2, 0);
-        EXPECT_EQ(s.regionCols % 2, 0);
+        ExpectRegionRelations(s);
         EXPECT_EQ(8 * (s.dataCodewords + s.eccCodewords), s.matrixRows * s.matrixCols);
         EXPECT_EQ(s.blockData * s.blockCount, s.dataCodewords);
         EXPECT_EQ(s.blockEcc * s.blockCount, s.eccCodewords);
