@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #ifndef ECC200_TOOL_PATH
 #  error "ECC200_TOOL_PATH must name the built tool"
@@ -57,12 +58,32 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input,
 ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
 {
     ToolRun run;
+    std::vector<std::string> storage;
+    std::vector<char*> argv = MakeArgv(args, storage);
+    // Another user may not reach the built tool: the checkout can sit in a folder only its
+    // owner enters. That run executes a copy in a folder open to all, removed afterwards.
+    std::string copyFolder;
+    if (setup.user >= 0) {
+        char folder[] = "/tmp/ecc200-tool-bin-XXXXXX";
+        std::error_code error;
+        if (mkdtemp(folder) == nullptr || chmod(folder, 0755) != 0) return run;
+        copyFolder = folder;
+        storage[0] = copyFolder + "/ecc200";
+        std::filesystem::copy_file(ECC200_TOOL_PATH, storage[0], error);
+        if (error || chmod(storage[0].c_str(), 0755) != 0) {
+            std::filesystem::remove_all(copyFolder, error);
+            return run;
+        }
+        argv[0] = &storage[0][0];
+    }
     int inPipe[2];
     int outPipe[2];
     int errPipe[2];
-    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) return run;
-    std::vector<std::string> storage;
-    std::vector<char*> argv = MakeArgv(args, storage);
+    if (pipe(inPipe) != 0 || pipe(outPipe) != 0 || pipe(errPipe) != 0) {
+        std::error_code error;
+        if (!copyFolder.empty()) std::filesystem::remove_all(copyFolder, error);
+        return run;
+    }
     const auto start = std::chrono::steady_clock::now();
     pid_t child = fork();
     if (child == 0) {
@@ -170,6 +191,10 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
     waitpid(child, &status, 0);
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.exitCode = ExitCodeOf(status);
+    if (!copyFolder.empty()) {
+        std::error_code error;
+        std::filesystem::remove_all(copyFolder, error);
+    }
     return run;
 }
 
