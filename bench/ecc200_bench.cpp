@@ -3,7 +3,8 @@
 // stages; prints a table of medians at the end.
 //
 //   ecc200_bench [benchmark flags]     e.g. --benchmark_filter=W3 --benchmark_repetitions=9
-//   ecc200_bench --profile=W3:0:20     only encode W3 in mode 0 twenty times (for callgrind)
+//   ecc200_bench --profile=W3:0:20     only encode W3 in mode 0 twenty times (for callgrind);
+//                                      "fitting" names the 779 + 1558 bytes of tied-then-digits
 //   ecc200_bench --first-call          first calls in fresh processes against later calls
 //
 // Every peer's symbol is read back once with a real decoder and compared with the input before
@@ -871,7 +872,9 @@ int RunProfile(const char* request)
         std::fprintf(stderr, "--profile=ID:MODE:COUNT, e.g. --profile=W3:0:20\n");
         return 2;
     }
-    for (Workload& w : MakeWorkloads()) {
+    std::vector<Workload> workloads = MakeWorkloads();
+    workloads.push_back({"fitting", "", TiedThenDigits(779, 779 + 1558), Square144, 1});
+    for (Workload& w : workloads) {
         if (w.id != id) continue;
         if (w.sizeIndex < 0) w.sizeIndex = SmallestSquare(w, 0);
         if (w.sizeIndex < 0) return 1;
