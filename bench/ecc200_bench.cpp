@@ -4,7 +4,8 @@
 //
 //   ecc200_bench [benchmark flags]     e.g. --benchmark_filter=W3 --benchmark_repetitions=9
 //   ecc200_bench --profile=W3:0:20     only encode W3 in mode 0 twenty times (for callgrind);
-//                                      "fitting" names the 779 + 1558 bytes of tied-then-digits
+//                                      "fitting" names the 779 + 1558 bytes of tied-then-digits,
+//                                      "periodic" 1 MB of the periodic family
 //   ecc200_bench --first-call          first calls in fresh processes against later calls
 //
 // Every peer's symbol is read back once with a real decoder and compared with the input before
@@ -432,11 +433,16 @@ void BenchSweep(benchmark::State& state, const SweepRow* row, int32_t mode)
 // the C40 and X12 counts tied so that no test answers there, then twice as many digits, at
 // whose end ASCII leads; every question in the stretch reads on to that point. Beside it as
 // much plain capitals (C40 within a few bytes, once the first question has read them all).
+// The periodic family repeats 100 bytes of "A A A..." and 190 digits for half the input, then
+// digits to the end: each period leaves ASCII 500 further behind C40, so every question in the
+// first half reads on past every period ahead to the digits where ASCII leads.
 struct AdversarialRow {
     size_t length;
     Workload family;
+    Workload periodic;
     Workload capitals;
     int32_t familyResult = -1;
+    int32_t periodicResult = -1;
     int32_t capitalsResult = -1;
 };
 std::vector<AdversarialRow> Adversarial;
@@ -446,6 +452,18 @@ std::vector<uint8_t> TiedThenDigits(size_t stretch, size_t length)
 {
     std::vector<uint8_t> out;
     for (size_t i = 0; i < stretch && out.size() < length; ++i) out.push_back(i % 2 ? ' ' : 'A');
+    for (size_t i = 0; out.size() < length; ++i)
+        out.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
+    return out;
+}
+
+std::vector<uint8_t> Periodic(size_t length, size_t stretch = 100, size_t digits = 190)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; out.size() < length / 2; ++i) {
+        const size_t at = i % (stretch + digits);
+        out.push_back(at < stretch ? (at % 2 ? ' ' : 'A') : static_cast<uint8_t>('0' + at * 7 % 10));
+    }
     for (size_t i = 0; out.size() < length; ++i)
         out.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
     return out;
@@ -469,14 +487,16 @@ void PlanAdversarial()
         AdversarialRow row;
         row.length = length;
         row.family = {"tied", "", TiedThenDigits(length / 3, length), -1, 1};
+        row.periodic = {"periodic", "", Periodic(length), -1, 1};
         std::vector<uint8_t> capitals(length);
         for (size_t i = 0; i < length; ++i) capitals[i] = static_cast<uint8_t>('A' + i * 7 % 26);
         row.capitals = {"capitals", "", capitals, -1, 2};
-        for (Workload* w : {&row.family, &row.capitals}) {
+        for (Workload* w : {&row.family, &row.periodic, &row.capitals}) {
             w->sizeIndex = SmallestSquare(*w, 0);
             if (w->sizeIndex < 0) w->sizeIndex = Square144;
         }
         row.familyResult = ResultOf(row.family);
+        row.periodicResult = ResultOf(row.periodic);
         row.capitalsResult = ResultOf(row.capitals);
         Adversarial.push_back(row);
     }
@@ -615,6 +635,8 @@ void RegisterAll()
     for (AdversarialRow& row : Adversarial) {
         benchmark::RegisterBenchmark(AdversarialName("tied", row.length).c_str(), BenchEcc200,
                                      &row.family, 0);
+        benchmark::RegisterBenchmark(AdversarialName("periodic", row.length).c_str(), BenchEcc200,
+                                     &row.periodic, 0);
         benchmark::RegisterBenchmark(AdversarialName("capitals", row.length).c_str(), BenchEcc200,
                                      &row.capitals, 0);
     }
@@ -794,23 +816,28 @@ void PrintTables()
     std::printf(
         "\n== inputs that send the look-ahead far: automatic mode, smallest fitting square or "
         "144x144 (us per call, result) ==\n");
-    std::printf("%-9s %-8s %12s %8s   %-8s %12s %8s %10s\n", "bytes", "size", "tied+digits",
-                "result", "size", "capitals", "result", "ratio");
+    std::printf("%-9s %-8s %12s %6s %8s   %-8s %12s %6s %8s   %-8s %12s %6s\n", "bytes", "size",
+                "tied+digits", "result", "ratio", "size", "periodic", "result", "ratio", "size",
+                "capitals", "result");
     for (AdversarialRow& row : Adversarial) {
         const double tied = Nanos(AdversarialName("tied", row.length));
+        const double periodic = Nanos(AdversarialName("periodic", row.length));
         const double capitals = Nanos(AdversarialName("capitals", row.length));
-        std::printf("%-9zu %-8s %12.2f %8d   %-8s %12.2f %8d %10s\n", row.length,
-                    SizeName(row.family.sizeIndex).c_str(), tied / 1000.0, row.familyResult,
-                    SizeName(row.capitals.sizeIndex).c_str(), capitals / 1000.0, row.capitalsResult,
-                    Ratio(tied, capitals).c_str());
+        std::printf("%-9zu %-8s %12.2f %6d %8s   %-8s %12.2f %6d %8s   %-8s %12.2f %6d\n",
+                    row.length, SizeName(row.family.sizeIndex).c_str(), tied / 1000.0,
+                    row.familyResult, Ratio(tied, capitals).c_str(),
+                    SizeName(row.periodic.sizeIndex).c_str(), periodic / 1000.0,
+                    row.periodicResult, Ratio(periodic, capitals).c_str(),
+                    SizeName(row.capitals.sizeIndex).c_str(), capitals / 1000.0,
+                    row.capitalsResult);
     }
     const double fitting = Nanos("adversarial/fitting/2337");
     double digits = NAN;
     for (WorkloadPlan& p : Plans)
         if (p.w.id == "W3") digits = Nanos(p.ecc200Auto.bench);
     std::printf(
-        "tied+digits: capitals and spaces in turn for a third, then digits; ratio: tied+digits / "
-        "capitals\n779 + 1558 bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, "
+        "tied+digits: capitals and spaces in turn for a third, then digits; periodic: 100 of "
+        "them and 190 digits in turn for half, then digits; ratio: to capitals\n779 + 1558 bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, "
         "auto)\n",
         ResultOf(FittingFamily), fitting / 1000.0, Ratio(fitting, digits).c_str());
 
@@ -865,15 +892,16 @@ __attribute__((noinline)) int32_t ProfileLoop(const Workload& w, int32_t mode, i
 
 int RunProfile(const char* request)
 {
-    char id[8] = {0};
+    char id[16] = {0};
     int mode = 0, count = 0;
-    if (std::sscanf(request, "%7[^:]:%d:%d", id, &mode, &count) != 3 || mode < Ecc200ModeAuto ||
+    if (std::sscanf(request, "%15[^:]:%d:%d", id, &mode, &count) != 3 || mode < Ecc200ModeAuto ||
         mode > Ecc200ModeBase256 || count < 1) {
         std::fprintf(stderr, "--profile=ID:MODE:COUNT, e.g. --profile=W3:0:20\n");
         return 2;
     }
     std::vector<Workload> workloads = MakeWorkloads();
     workloads.push_back({"fitting", "", TiedThenDigits(779, 779 + 1558), Square144, 1});
+    workloads.push_back({"periodic", "", Periodic(1024 * 1024), Square144, 1});
     for (Workload& w : workloads) {
         if (w.id != id) continue;
         if (w.sizeIndex < 0) w.sizeIndex = SmallestSquare(w, 0);
