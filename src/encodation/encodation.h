@@ -100,6 +100,21 @@ struct LookAheadMemo {
     int32_t tieFrom = -1;
     int32_t tieEnd = -1;
     EncodationMode tieAnswer = EncodationMode::End;
+    // A reference count over the states [refFrom, refEnd] (the counts before byte refFrom up to
+    // after byte refEnd - 1), started at 0 before byte refFrom: refCount where it stands before
+    // byte refAt, refEndCount after byte refEnd - 1, and for each count minus C40 (ASCII, Text,
+    // X12, EDIFACT, Base 256) the most it falls (refDrop) and rises (refRise) from one state to
+    // a later one. A count that stands at the reference plus a fixed shift moves by the same
+    // amounts. [refEnd, refRunEnd): bytes of one cost class, or refRunEnd is -1. Nothing here
+    // is read while refFrom is -1.
+    int32_t refFrom = -1;
+    int32_t refEnd = -1;
+    int32_t refAt = -1;
+    int32_t refRunEnd = -1;
+    int64_t refCount[6];
+    int64_t refEndCount[6];
+    int64_t refDrop[5];
+    int64_t refRise[5];
 };
 void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode);
 // Every question that LookAhead does not answer inline.

@@ -831,11 +831,211 @@ __attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* dat
     return passed > 0;
 }
 
+// G. The reference count, through the memo. Two counts of the same bytes from different
+// starts differ by a fixed shift once their ASCII counts are equal modulo 300 (the rounding
+// then treats both alike), so a count that meets the reference at one state moves as the
+// reference does from there on. What matters to the tests is each count minus C40, and the
+// memo keeps, over the reference's states, how far each of those falls and rises from one
+// state to a later one. When those bounds keep C40 less than 300 above every other count and
+// X12 (or ASCII, Base 256 or Text) no more than 300 above C40, no test holds at any state up to
+// the reference's end, and the count jumps there. A question that walked far (many runs and
+// stretches) leaves its walk as the reference for the questions behind it.
+
+// Each count minus C40, in the order of the memo's refDrop and refRise.
+enum RelativeIndex { RelativeAscii, RelativeText, RelativeX12, RelativeEdifact, RelativeBase256 };
+constexpr int RelativeAll = 5;
+
+static void Relative(const Counts& n, Cost* v)
+{
+    v[RelativeAscii] = n.ascii - n.c40;
+    v[RelativeText] = n.text - n.c40;
+    v[RelativeX12] = n.x12 - n.c40;
+    v[RelativeEdifact] = n.edifact - n.c40;
+    v[RelativeBase256] = n.base256 - n.c40;
+}
+
+static Counts FromArray(const Cost* in)
+{
+    return Counts{in[CountAscii], in[CountC40],     in[CountText],
+                  in[CountX12],   in[CountEdifact], in[CountBase256]};
+}
+
+// Counts the bytes [from, to) onto n in pieces over each of which every count minus C40 moves
+// one way only, and calls seen(n) behind each piece: then the most any of them falls or rises
+// between two states is found at the ends of pieces. The pieces: a stretch of capitals and
+// spaces (see C: every count gains at least as much as C40, X12 as much), the first byte of a
+// run of one cost class (which may round the ASCII count) and the rest of that run (linear).
+template <typename Seen>
+static void CountPieces(Counts& n, const uint8_t* data, int32_t from, int32_t to, Seen seen)
+{
+    int32_t pos = from;
+    while (pos < to) {
+        const uint8_t c = data[pos];
+        if (IsStretchByte(c) && to - pos > 1 && IsStretchByte(data[pos + 1])) {
+            int32_t spaces = 0;
+            const int32_t end = ScanStretch(data, pos, to, spaces);
+            const Cost bytes = end - pos;
+            n.ascii = RoundUp(n.ascii) + 300 * bytes;
+            n.c40 += 200 * bytes;
+            n.text += 200 * spaces + 400 * (bytes - spaces);
+            n.x12 += 200 * bytes;
+            n.edifact += 225 * bytes;
+            n.base256 += 300 * bytes;
+            pos = end;
+            seen(n);
+            continue;
+        }
+        const uint8_t costClass = Classes.classOf[c];
+        CountByte(n, c);
+        seen(n);
+        int32_t end = ++pos;
+        while (end < to && Classes.classOf[data[end]] == costClass) end++;
+        if (end == pos) continue;
+        const Cost bytes = end - pos;
+        const ByteCost& cost = Costs.byte[c];
+        n.ascii += bytes * (cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600);
+        n.c40 += bytes * cost.add[CountC40];
+        n.text += bytes * cost.add[CountText];
+        n.x12 += bytes * cost.add[CountX12];
+        n.edifact += bytes * cost.add[CountEdifact];
+        n.base256 += bytes * cost.add[CountBase256];
+        pos = end;
+        seen(n);
+    }
+}
+
+// What a question's walk did with the reference: where it stopped after a run or stretch
+// passed in one step (its landings), and the shift to the reference once they met.
+struct ReferenceWalk {
+    int32_t firstLanding = -1, lastLanding = -1, landings = 0;
+    bool synced = false, jumped = false;
+    Counts shift{0, 0, 0, 0, 0, 0};
+};
+
+// A walk with at least this many landings leaves itself as the reference; the reference is
+// moved on to a question at most this far.
+constexpr int32_t LongWalk = 16;
+constexpr int32_t ReferenceReach = 4096;
+
+// Whether no test holds at any state from n's to the reference's end, n moving as the
+// reference does (tiesAnswer false: a tie of K with X12 cannot answer).
+static bool NoTestAhead(const Counts& n, const LookAheadMemo& memo, bool tiesAnswer)
+{
+    Cost v[RelativeAll];
+    Relative(n, v);
+    const Cost* drop = memo.refDrop;
+    const Cost* rise = memo.refRise;
+    // The lead tests: ASCII and Base 256 need their count at least 300 below C40, EDIFACT,
+    // Text and X12 more than 300 below.
+    if (!(v[RelativeAscii] - drop[RelativeAscii] > -300 &&
+          v[RelativeBase256] - drop[RelativeBase256] > -300 &&
+          v[RelativeEdifact] - drop[RelativeEdifact] >= -300 &&
+          v[RelativeText] - drop[RelativeText] >= -300 && v[RelativeX12] - drop[RelativeX12] >= -300))
+        return false;
+    // The C40 test: K = C40 + 300 below ASCII, Base 256 and Text, and at or below X12.
+    const Cost x12High = v[RelativeX12] + rise[RelativeX12];
+    return (tiesAnswer ? x12High < 300 : x12High <= 300) ||
+           v[RelativeAscii] + rise[RelativeAscii] <= 300 ||
+           v[RelativeBase256] + rise[RelativeBase256] <= 300 ||
+           v[RelativeText] + rise[RelativeText] <= 300;
+}
+
+// At a landing (n and pos behind a run or stretch passed with no test holding): meets the
+// reference there, or goes on with the shift found where they met, and jumps to the
+// reference's end where no test can hold before it. True when n and pos moved.
+__attribute__((noinline)) static bool MeetReference(Counts& n, const uint8_t* data, int32_t& pos,
+                                                    int32_t length, LookAheadMemo& memo,
+                                                    ReferenceWalk& walk)
+{
+    if (!walk.synced) {
+        if (pos - memo.refAt > ReferenceReach) return false;
+        // The reference moves on to pos; later questions come at later positions.
+        Counts r = FromArray(memo.refCount);
+        CountPieces(r, data, memo.refAt, pos, [](const Counts&) {});
+        ToArray(r, memo.refCount);
+        memo.refAt = pos;
+        if ((n.ascii - r.ascii) % 300 != 0) return false;
+        walk.shift = Counts{n.ascii - r.ascii,     n.c40 - r.c40,         n.text - r.text,
+                            n.x12 - r.x12,         n.edifact - r.edifact, n.base256 - r.base256};
+        walk.synced = true;
+    }
+    // Behind a tie scan that met the end, no tie answers.
+    const bool tiesAnswer = !(memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length);
+    if (!NoTestAhead(n, memo, tiesAnswer)) return false;
+    const Counts& d = walk.shift;
+    const Cost* e = memo.refEndCount;
+    n = Counts{e[CountAscii] + d.ascii,     e[CountC40] + d.c40,
+               e[CountText] + d.text,       e[CountX12] + d.x12,
+               e[CountEdifact] + d.edifact, e[CountBase256] + d.base256};
+    pos = memo.refEnd;
+    // The run behind the reference's end, which the walk that left it met last.
+    if (memo.refRunEnd > memo.refEnd) {
+        memo.runFrom = memo.refEnd;
+        memo.runEnd = memo.refRunEnd;
+    }
+    walk.jumped = true;
+    return true;
+}
+
+// At a landing: notes it, and follows the reference where the memo holds one ahead.
+static inline bool FollowReference(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                                   LookAheadMemo& memo, ReferenceWalk& walk)
+{
+    walk.landings++;
+    if (walk.firstLanding < 0) walk.firstLanding = pos;
+    walk.lastLanding = pos;
+    if (memo.refFrom < 0 || pos < memo.refAt || pos >= memo.refEnd) return false;
+    return MeetReference(n, data, pos, length, memo, walk);
+}
+
+// After a long walk that met no reference: its states from the first landing to the last
+// become the reference.
+static void RememberWalk(const uint8_t* data, LookAheadMemo& memo, const ReferenceWalk& walk)
+{
+    if (walk.jumped || walk.landings < LongWalk || walk.lastLanding <= walk.firstLanding) return;
+    Counts r{0, 0, 0, 0, 0, 0};
+    Cost peak[RelativeAll], trough[RelativeAll], drop[RelativeAll] = {}, rise[RelativeAll] = {};
+    Relative(r, peak);
+    Relative(r, trough);
+    CountPieces(r, data, walk.firstLanding, walk.lastLanding, [&](const Counts& c) {
+        Cost v[RelativeAll];
+        Relative(c, v);
+        for (int i = 0; i < RelativeAll; i++) {
+            if (peak[i] - v[i] > drop[i]) drop[i] = peak[i] - v[i];
+            if (v[i] - trough[i] > rise[i]) rise[i] = v[i] - trough[i];
+            if (v[i] > peak[i]) peak[i] = v[i];
+            if (v[i] < trough[i]) trough[i] = v[i];
+        }
+    });
+    memo.refFrom = walk.firstLanding;
+    memo.refEnd = walk.lastLanding;
+    memo.refAt = walk.firstLanding;
+    for (int i = 0; i < CountAll; i++) memo.refCount[i] = 0;
+    ToArray(r, memo.refEndCount);
+    for (int i = 0; i < RelativeAll; i++) {
+        memo.refDrop[i] = drop[i];
+        memo.refRise[i] = rise[i];
+    }
+    memo.refRunEnd = memo.runFrom == walk.lastLanding ? memo.runEnd : -1;
+}
+
+static int CountOn(const uint8_t* data, int32_t pos, int32_t length, EncodationMode currentMode,
+                   LookAheadMemo& memo, ReferenceWalk& walk);
+
 // The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
 // Returns a count index.
 __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos, int32_t length,
                                                EncodationMode currentMode, LookAheadMemo& memo)
+{
+    ReferenceWalk walk;
+    const int answer = CountOn(data, pos, length, currentMode, memo, walk);
+    RememberWalk(data, memo, walk);
+    return answer;
+}
+
+static int CountOn(const uint8_t* data, int32_t pos, int32_t length, EncodationMode currentMode,
+                   LookAheadMemo& memo, ReferenceWalk& walk)
 {
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
@@ -849,6 +1049,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             const bool moved = TryStretches(n, data, pos, length, tried, memo);
             nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
             if (moved) {
+                FollowReference(n, data, pos, length, memo, walk);
                 runClass = 0xFF;
                 continue;
             }
@@ -902,6 +1103,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
         if (first > last) {
             // No test holds anywhere in the rest of the run.
             pos = end;
+            if (FollowReference(n, data, pos, length, memo, walk)) runClass = 0xFF;
             continue;
         }
         // The tests at the byte where one may hold; without an answer (a tie scan that met

@@ -433,3 +433,76 @@ TEST(LookAhead, FourBytesNearDigitsAnswerAsTheRule)
                     }
     }
 }
+
+namespace {
+
+// The periodic family and its neighbours: a stretch of C40 natives (capitals and spaces in
+// turn, capitals alone, capitals and digits, now and then an X12 terminator or a byte that
+// ends a tie scan) and a run of digits, repeated, with a share of digits near twice the
+// stretch (so that ASCII falls behind, keeps level or gains a little per period), then digits
+// to the end or some other tail. Every question in the repeated part reads far.
+Bytes PeriodicInput(uint32_t& seed)
+{
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    const size_t stretch = next() % 40 + 2;
+    const size_t digits = 2 * stretch + next() % 9 - 5 + (next() % 4 == 0 ? next() % 60 : 0);
+    const int kind = int(next() % 5);
+    const size_t periods = next() % 30 + 10;
+    Bytes out;
+    if (next() % 4 == 0) out = Concat(out, {192, 42});  // X12 then stands 300 above C40
+    for (size_t p = 0; p < periods; p++) {
+        for (size_t i = 0; i < stretch; i++) {
+            uint8_t c = kind == 0   ? (i % 2 ? ' ' : 'A')
+                        : kind == 1 ? uint8_t('A' + next() % 26)
+                        : kind == 2 ? (i % 2 ? uint8_t('0' + next() % 10) : 'B')
+                        : kind == 3 ? (next() % 4 == 0 ? ' ' : 'Q')
+                                    : (i % 2 ? ' ' : 'A');
+            if (kind == 4 && next() % 50 == 0) c = uint8_t("*\r>a."[next() % 5]);
+            out.push_back(c);
+        }
+        for (size_t i = 0; i < digits; i++) out.push_back(uint8_t('0' + next() % 10));
+    }
+    const size_t tail = next() % (periods * stretch * 2 + 10);
+    for (size_t i = 0; i < tail; i++) out.push_back(uint8_t('0' + next() % 10));
+    static const uint8_t ends[] = {13, '*', 'a', '!', 200, ' ', 'Z'};
+    if (next() % 3 == 0) out.push_back(ends[next() % sizeof ends]);
+    return out;
+}
+
+}  // namespace
+
+// The periodic inputs asked as the encoders ask, one memo throughout: at every position in
+// ASCII, and then at rising positions in changing modes; every answer is the rule's.
+TEST(LookAhead, PeriodicInputsAnswerAsTheRule)
+{
+    uint32_t seed = 20261225u;
+    const M modes[] = {M::Auto, M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    for (int round = 0; round < 120; round++) {
+        const Bytes input = PeriodicInput(seed);
+        StageFixture f(23, 0, input);
+        LookAheadMemo memo;
+        for (size_t pos = 0; pos <= input.size(); pos++) {
+            f.state.inputPos = static_cast<int32_t>(pos);
+            M byRule = M::Ascii, fast = M::Ascii;
+            LookAheadByRule(f.state, byRule);
+            LookAhead(f.state, fast, memo);
+            ASSERT_EQ(fast, byRule) << "round " << round << ", in ASCII at " << pos << " of "
+                                    << input.size();
+        }
+        LookAheadMemo mixed;
+        M mode = M::Ascii;
+        for (int32_t pos = 0; pos <= static_cast<int32_t>(input.size());) {
+            seed = seed * 1664525u + 1013904223u;
+            const uint32_t r = seed >> 8;
+            if (r % 8 == 0) mode = modes[(r >> 3) % 7];
+            f.state.inputPos = pos;
+            M byRule = mode, fast = mode;
+            LookAheadByRule(f.state, byRule);
+            LookAhead(f.state, fast, mixed);
+            ASSERT_EQ(fast, byRule) << "round " << round << ", at " << pos << ", mode " << int(mode);
+            if (r % 5 != 0) mode = fast;
+            pos += (r >> 6) % 16 == 0 && pos >= 3 ? -int32_t(1 + (r >> 10) % 3)
+                                                  : int32_t(1 + (r >> 10) % 3);
+        }
+    }
+}
