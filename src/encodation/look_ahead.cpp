@@ -543,18 +543,36 @@ constexpr Cost ShortRun = 12;
 // The end of the run of cost class runClass that holds pos and began at runStart, through the
 // memo.
 constexpr int32_t RememberedRun = 64;
+
+// The first byte in [from, limit) not of cost class runClass, or limit. Runs of digits, the
+// long runs that send questions far, sixteen bytes at a time.
+static int32_t ClassRunEnd(const uint8_t* data, int32_t from, int32_t limit, uint8_t runClass)
+{
+    int32_t i = from;
+#if defined(__SSE2__)
+    if (runClass == DigitClass) {
+        const __m128i zero = _mm_set1_epi8('0'), nine = _mm_set1_epi8(9);
+        for (; i + 16 <= limit; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+            const __m128i from0 = _mm_sub_epi8(v, zero);
+            const uint32_t digits = static_cast<uint32_t>(
+                _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(from0, nine), from0)));
+            if (digits != 0xFFFF) return i + __builtin_ctz(~digits);
+        }
+    }
+#endif
+    while (i < limit && Classes.classOf[data[i]] == runClass) i++;
+    return i;
+}
+
 static int32_t RunEnd(const uint8_t* data, int32_t runStart, int32_t pos, int32_t length,
                       uint8_t runClass, LookAheadMemo& memo)
 {
     if (memo.runFrom >= 0 && memo.runFrom <= pos && pos < memo.runEnd) return memo.runEnd;
-    int32_t end = pos;
-    while (end < length && Classes.classOf[data[end]] == runClass) {
-        if (end == memo.runFrom) {
-            end = memo.runEnd;
-            break;
-        }
-        end++;
-    }
+    // A run that reaches the memo's start joins it.
+    const bool ahead = memo.runFrom > pos;
+    int32_t end = ClassRunEnd(data, pos, ahead ? memo.runFrom : length, runClass);
+    if (ahead && end == memo.runFrom && Classes.classOf[data[end]] == runClass) end = memo.runEnd;
     // Short runs are not remembered: they would push out a long one.
     if (end - runStart >= RememberedRun) {
         memo.runFrom = runStart;
@@ -572,14 +590,30 @@ static int32_t RunEnd(const uint8_t* data, int32_t runStart, int32_t pos, int32_
 static constexpr bool IsStretchByte(uint8_t c) { return c == ' ' || (c >= 'A' && c <= 'Z'); }
 constexpr int32_t ShortStretch = 16;  // shorter stretches are counted byte by byte
 
+// The bits set in x below bit 16, without the library call that __builtin_popcount is on a
+// machine not known to have the instruction.
+static inline int32_t CountBits(uint32_t x)
+{
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return static_cast<int32_t>((x + (x >> 8)) & 0x1Fu);
+}
+
 // The first byte in [from, limit) that is no capital or space; adds the spaces before it.
 static int32_t ScanStretch(const uint8_t* data, int32_t from, int32_t limit, int32_t& spaces)
 {
     int32_t i = from;
 #if defined(__SSE2__)
     // Sixteen bytes at a time: long stretches are what this is for.
+    // The spaces of whole vectors are summed as bytes (each space's compare mask is -1).
     const __m128i capitalA = _mm_set1_epi8('A'), lastCapital = _mm_set1_epi8(25),
-                  space = _mm_set1_epi8(' ');
+                  space = _mm_set1_epi8(' '), zero = _mm_setzero_si128();
+    __m128i spaceSum = zero;
+    auto summed = [&spaceSum]() {
+        return _mm_cvtsi128_si32(spaceSum) +
+               _mm_cvtsi128_si32(_mm_unpackhi_epi64(spaceSum, spaceSum));
+    };
     for (; i + 16 <= limit; i += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
         const __m128i fromA = _mm_sub_epi8(v, capitalA);
@@ -587,14 +621,15 @@ static int32_t ScanStretch(const uint8_t* data, int32_t from, int32_t limit, int
         const __m128i isSpace = _mm_cmpeq_epi8(v, space);
         const uint32_t ok =
             static_cast<uint32_t>(_mm_movemask_epi8(_mm_or_si128(capital, isSpace)));
-        const uint32_t spaceBits = static_cast<uint32_t>(_mm_movemask_epi8(isSpace));
         if (ok != 0xFFFF) {
             const int32_t stop = __builtin_ctz(~ok);
-            spaces += __builtin_popcount(spaceBits & ((1u << stop) - 1));
+            const uint32_t spaceBits = static_cast<uint32_t>(_mm_movemask_epi8(isSpace));
+            spaces += summed() + CountBits(spaceBits & ((1u << stop) - 1));
             return i + stop;
         }
-        spaces += __builtin_popcount(spaceBits);
+        spaceSum = _mm_add_epi64(spaceSum, _mm_sad_epu8(_mm_sub_epi8(zero, isSpace), zero));
     }
+    spaces += summed();
 #endif
     for (; i < limit && IsStretchByte(data[i]); i++) spaces += data[i] == ' ';
     return i;
@@ -838,8 +873,10 @@ __attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* dat
 // memo keeps, over the reference's states, how far each of those falls and rises from one
 // state to a later one. When those bounds keep C40 less than 300 above every other count and
 // X12 (or ASCII, Base 256 or Text) no more than 300 above C40, no test holds at any state up to
-// the reference's end, and the count jumps there. A question that walked far (many runs and
-// stretches) leaves its walk as the reference for the questions behind it.
+// the reference's end, and the count jumps there. A question that has walked far (many runs
+// and stretches passed in one step) without a reference to follow counts on ahead without the
+// tests, piece by piece, as long as the bounds show that no test can hold, jumps to where it
+// stopped, and leaves what it counted as the reference for the questions behind it.
 
 // Each count minus C40, in the order of the memo's refDrop and refRise.
 enum RelativeIndex { RelativeAscii, RelativeText, RelativeX12, RelativeEdifact, RelativeBase256 };
@@ -860,77 +897,130 @@ static Counts FromArray(const Cost* in)
                   in[CountX12],   in[CountEdifact], in[CountBase256]};
 }
 
-// Counts the bytes [from, to) onto n in pieces over each of which every count minus C40 moves
-// one way only, and calls seen(n) behind each piece: then the most any of them falls or rises
-// between two states is found at the ends of pieces. The pieces: a stretch of capitals and
-// spaces (see C: every count gains at least as much as C40, X12 as much), the first byte of a
-// run of one cost class (which may round the ASCII count) and the rest of that run (linear).
-template <typename Seen>
-static void CountPieces(Counts& n, const uint8_t* data, int32_t from, int32_t to, Seen seen)
+// Counts one piece from pos on (before to) onto n and returns its end. Over a piece every
+// count minus C40 moves one way only, or for ASCII minus C40 the piece reports the lowest and
+// highest it stands at and the most it falls and rises inside (ascii, when given). The
+// pieces: a stretch of capitals and spaces (see C: every count gains at least as much as C40,
+// X12 as much), a stretch of C40 natives up to a long run of digits (see E: only ASCII moves
+// against C40 both ways), a byte that begins a run of one cost class (it may round the ASCII
+// count) and the rest of that run (each count linear). from: where the count began, so that a
+// byte at from begins a run.
+struct AsciiInside {
+    Cost low, high, drop, rise;  // of ASCII minus C40 at the piece's states
+};
+static int32_t CountPiece(Counts& n, const uint8_t* data, int32_t pos, int32_t from, int32_t to,
+                          AsciiInside* ascii)
 {
-    int32_t pos = from;
-    while (pos < to) {
-        const uint8_t c = data[pos];
-        if (IsStretchByte(c) && to - pos > 1 && IsStretchByte(data[pos + 1])) {
-            int32_t spaces = 0;
-            const int32_t end = ScanStretch(data, pos, to, spaces);
-            const Cost bytes = end - pos;
-            n.ascii = RoundUp(n.ascii) + 300 * bytes;
+    const uint8_t c = data[pos];
+    const Cost lead0 = n.ascii - n.c40;
+    if (ascii != nullptr) *ascii = AsciiInside{lead0, lead0, 0, 0};
+    if (IsStretchByte(c) && to - pos > 1 && IsStretchByte(data[pos + 1])) {
+        int32_t spaces = 0;
+        const int32_t end = ScanStretch(data, pos, to, spaces);
+        const Cost bytes = end - pos;
+        n.ascii = RoundUp(n.ascii) + 300 * bytes;
+        n.c40 += 200 * bytes;
+        n.text += 200 * spaces + 400 * (bytes - spaces);
+        n.x12 += 200 * bytes;
+        n.edifact += 225 * bytes;
+        n.base256 += 300 * bytes;
+        if (ascii != nullptr) ascii->low = ascii->high = n.ascii - n.c40;
+        return end;
+    }
+    if (ascii != nullptr && Natives.kind[c] != NotNative && to - pos > 1 &&
+        Natives.kind[data[pos + 1]] != NotNative &&
+        (Natives.kind[c] & Natives.kind[data[pos + 1]] & NativeDigit) == 0) {
+        // ASCII minus C40 byte by byte: a digit - 50, another native + 100, and + 150 more
+        // where it rounds a half codeword up. Ends before a run of ShortStretch digits.
+        Cost lead = lead0, low = lead0, high = lead0, drop = 0, rise = 0;
+        int32_t half = static_cast<int32_t>(n.ascii / 150) & 1, capitals = 0, i = pos;
+        int32_t digitsFrom = -1;  // where the current run of digits began
+        Cost digitsLead = 0, digitsLow = 0, digitsHigh = 0, digitsDrop = 0, digitsRise = 0;
+        int32_t digitsHalf = 0, digitsCapitals = 0;
+        for (; i < to; i++) {
+            const int32_t kind = Natives.kind[data[i]];
+            if (kind == NotNative) break;
+            if (kind == NativeDigit) {
+                if (digitsFrom < 0) {
+                    digitsFrom = i;
+                    digitsLead = lead, digitsLow = low, digitsHigh = high;
+                    digitsDrop = drop, digitsRise = rise, digitsHalf = half;
+                    digitsCapitals = capitals;
+                } else if (i - digitsFrom == ShortStretch) {
+                    // A long run of digits is a piece of its own.
+                    i = digitsFrom, lead = digitsLead, low = digitsLow, high = digitsHigh;
+                    drop = digitsDrop, rise = digitsRise, half = digitsHalf;
+                    capitals = digitsCapitals;
+                    break;
+                }
+                lead -= 50;
+                half ^= 1;
+            } else {
+                digitsFrom = -1;
+                lead += 100 + 150 * half;
+                half = 0;
+                capitals += kind >> 2;
+            }
+            if (high - lead > drop) drop = high - lead;
+            if (lead - low > rise) rise = lead - low;
+            if (lead > high) high = lead;
+            if (lead < low) low = lead;
+        }
+        if (i > pos) {
+            const Cost bytes = i - pos;
             n.c40 += 200 * bytes;
-            n.text += 200 * spaces + 400 * (bytes - spaces);
+            n.ascii = n.c40 + lead;
+            n.text += 200 * bytes + 200 * capitals;
             n.x12 += 200 * bytes;
             n.edifact += 225 * bytes;
             n.base256 += 300 * bytes;
-            pos = end;
-            seen(n);
-            continue;
+            *ascii = AsciiInside{low, high, drop, rise};
+            return i;
         }
-        const uint8_t costClass = Classes.classOf[c];
-        CountByte(n, c);
-        seen(n);
-        int32_t end = ++pos;
-        while (end < to && Classes.classOf[data[end]] == costClass) end++;
-        if (end == pos) continue;
-        const Cost bytes = end - pos;
-        const ByteCost& cost = Costs.byte[c];
-        n.ascii += bytes * (cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600);
-        n.c40 += bytes * cost.add[CountC40];
-        n.text += bytes * cost.add[CountText];
-        n.x12 += bytes * cost.add[CountX12];
-        n.edifact += bytes * cost.add[CountEdifact];
-        n.base256 += bytes * cost.add[CountBase256];
-        pos = end;
-        seen(n);
     }
+    const uint8_t costClass = Classes.classOf[c];
+    if (pos == from || Classes.classOf[data[pos - 1]] != costClass) {
+        CountByte(n, c);
+        if (ascii != nullptr) ascii->low = ascii->high = n.ascii - n.c40;
+        return pos + 1;
+    }
+    // Behind the run's first byte the ASCII count is rounded (or the run is of digits).
+    const int32_t end = ClassRunEnd(data, pos, to, costClass);
+    const Cost bytes = end - pos;
+    const ByteCost& cost = Costs.byte[c];
+    n.ascii += bytes * (cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600);
+    n.c40 += bytes * cost.add[CountC40];
+    n.text += bytes * cost.add[CountText];
+    n.x12 += bytes * cost.add[CountX12];
+    n.edifact += bytes * cost.add[CountEdifact];
+    n.base256 += bytes * cost.add[CountBase256];
+    if (ascii != nullptr) ascii->low = ascii->high = n.ascii - n.c40;
+    return end;
 }
 
-// What a question's walk did with the reference: where it stopped after a run or stretch
+// What a question's walk did with the reference: how often it stopped after a run or stretch
 // passed in one step (its landings), and the shift to the reference once they met.
 struct ReferenceWalk {
-    int32_t firstLanding = -1, lastLanding = -1, landings = 0;
-    bool synced = false, jumped = false;
+    int32_t landings = 0;
+    bool synced = false;
     Counts shift{0, 0, 0, 0, 0, 0};
 };
 
-// A walk with at least this many landings leaves itself as the reference; the reference is
-// moved on to a question at most this far.
+// A walk that has landed this often without a reference to follow counts on ahead; the
+// reference is moved on to a question at most ReferenceReach bytes on.
 constexpr int32_t LongWalk = 16;
 constexpr int32_t ReferenceReach = 4096;
 
-// Whether no test holds at any state from n's to the reference's end, n moving as the
-// reference does (tiesAnswer false: a tie of K with X12 cannot answer).
-static bool NoTestAhead(const Counts& n, const LookAheadMemo& memo, bool tiesAnswer)
+// Whether no test holds at a state whose counts minus C40 lie within v - fall and v + rise
+// (tiesAnswer false: a tie of K with X12 cannot answer, a scan from here met the end).
+static bool NoTestWithin(const Cost* v, const Cost* fall, const Cost* rise, bool tiesAnswer)
 {
-    Cost v[RelativeAll];
-    Relative(n, v);
-    const Cost* drop = memo.refDrop;
-    const Cost* rise = memo.refRise;
     // The lead tests: ASCII and Base 256 need their count at least 300 below C40, EDIFACT,
     // Text and X12 more than 300 below.
-    if (!(v[RelativeAscii] - drop[RelativeAscii] > -300 &&
-          v[RelativeBase256] - drop[RelativeBase256] > -300 &&
-          v[RelativeEdifact] - drop[RelativeEdifact] >= -300 &&
-          v[RelativeText] - drop[RelativeText] >= -300 && v[RelativeX12] - drop[RelativeX12] >= -300))
+    if (!(v[RelativeAscii] - fall[RelativeAscii] > -300 &&
+          v[RelativeBase256] - fall[RelativeBase256] > -300 &&
+          v[RelativeEdifact] - fall[RelativeEdifact] >= -300 &&
+          v[RelativeText] - fall[RelativeText] >= -300 && v[RelativeX12] - fall[RelativeX12] >= -300))
         return false;
     // The C40 test: K = C40 + 300 below ASCII, Base 256 and Text, and at or below X12.
     const Cost x12High = v[RelativeX12] + rise[RelativeX12];
@@ -940,18 +1030,35 @@ static bool NoTestAhead(const Counts& n, const LookAheadMemo& memo, bool tiesAns
            v[RelativeText] + rise[RelativeText] <= 300;
 }
 
-// At a landing (n and pos behind a run or stretch passed with no test holding): meets the
-// reference there, or goes on with the shift found where they met, and jumps to the
-// reference's end where no test can hold before it. True when n and pos moved.
+// The jump to the reference's end with the walk's shift.
+static void JumpToReferenceEnd(Counts& n, int32_t& pos, LookAheadMemo& memo,
+                               const ReferenceWalk& walk)
+{
+    const Counts& d = walk.shift;
+    const Cost* e = memo.refEndCount;
+    n = Counts{e[CountAscii] + d.ascii,     e[CountC40] + d.c40,
+               e[CountText] + d.text,       e[CountX12] + d.x12,
+               e[CountEdifact] + d.edifact, e[CountBase256] + d.base256};
+    pos = memo.refEnd;
+    // The run behind the reference's end, found when the reference was counted.
+    if (memo.refRunEnd > memo.refEnd) {
+        memo.runFrom = memo.refEnd;
+        memo.runEnd = memo.refRunEnd;
+    }
+}
+
+// Meets the reference at pos, or goes on with the shift found where they met; true when n and
+// pos jumped to the reference's end.
 __attribute__((noinline)) static bool MeetReference(Counts& n, const uint8_t* data, int32_t& pos,
-                                                    int32_t length, LookAheadMemo& memo,
+                                                    bool tiesAnswer, LookAheadMemo& memo,
                                                     ReferenceWalk& walk)
 {
     if (!walk.synced) {
         if (pos - memo.refAt > ReferenceReach) return false;
         // The reference moves on to pos; later questions come at later positions.
         Counts r = FromArray(memo.refCount);
-        CountPieces(r, data, memo.refAt, pos, [](const Counts&) {});
+        for (int32_t at = memo.refAt; at < pos;)
+            at = CountPiece(r, data, at, memo.refFrom, pos, nullptr);
         ToArray(r, memo.refCount);
         memo.refAt = pos;
         if ((n.ascii - r.ascii) % 300 != 0) return false;
@@ -959,68 +1066,100 @@ __attribute__((noinline)) static bool MeetReference(Counts& n, const uint8_t* da
                             n.x12 - r.x12,         n.edifact - r.edifact, n.base256 - r.base256};
         walk.synced = true;
     }
-    // Behind a tie scan that met the end, no tie answers.
-    const bool tiesAnswer = !(memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length);
-    if (!NoTestAhead(n, memo, tiesAnswer)) return false;
-    const Counts& d = walk.shift;
-    const Cost* e = memo.refEndCount;
-    n = Counts{e[CountAscii] + d.ascii,     e[CountC40] + d.c40,
-               e[CountText] + d.text,       e[CountX12] + d.x12,
-               e[CountEdifact] + d.edifact, e[CountBase256] + d.base256};
-    pos = memo.refEnd;
-    // The run behind the reference's end, which the walk that left it met last.
-    if (memo.refRunEnd > memo.refEnd) {
-        memo.runFrom = memo.refEnd;
-        memo.runEnd = memo.refRunEnd;
-    }
-    walk.jumped = true;
+    Cost v[RelativeAll];
+    Relative(n, v);
+    if (!NoTestWithin(v, memo.refDrop, memo.refRise, tiesAnswer)) return false;
+    JumpToReferenceEnd(n, pos, memo, walk);
     return true;
 }
 
-// At a landing: notes it, and follows the reference where the memo holds one ahead.
-static inline bool FollowReference(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
-                                   LookAheadMemo& memo, ReferenceWalk& walk)
+// Counts on from pos without the tests, piece by piece, while the bounds show that no test
+// holds; leaves what it counted as the memo's reference and jumps to its end. True when n and
+// pos moved.
+__attribute__((noinline)) static bool CountAhead(Counts& n, const uint8_t* data, int32_t& pos,
+                                                 int32_t length, bool tiesAnswer,
+                                                 LookAheadMemo& memo, ReferenceWalk& walk)
 {
-    walk.landings++;
-    if (walk.firstLanding < 0) walk.firstLanding = pos;
-    walk.lastLanding = pos;
-    if (memo.refFrom < 0 || pos < memo.refAt || pos >= memo.refEnd) return false;
-    return MeetReference(n, data, pos, length, memo, walk);
-}
-
-// After a long walk that met no reference: its states from the first landing to the last
-// become the reference.
-static void RememberWalk(const uint8_t* data, LookAheadMemo& memo, const ReferenceWalk& walk)
-{
-    if (walk.jumped || walk.landings < LongWalk || walk.lastLanding <= walk.firstLanding) return;
-    Counts r{0, 0, 0, 0, 0, 0};
-    Cost peak[RelativeAll], trough[RelativeAll], drop[RelativeAll] = {}, rise[RelativeAll] = {};
-    Relative(r, peak);
-    Relative(r, trough);
-    CountPieces(r, data, walk.firstLanding, walk.lastLanding, [&](const Counts& c) {
-        Cost v[RelativeAll];
-        Relative(c, v);
+    // The reference starts at 0 but for the ASCII count's half codeword, which n's shares.
+    const Counts start{n.ascii % 300, 0, 0, 0, 0, 0};
+    Counts r = start;
+    Cost v[RelativeAll], first[RelativeAll], peak[RelativeAll], trough[RelativeAll];
+    Relative(n, v);
+    Relative(r, first);
+    // fall, climb: from the start on, for this question; drop, rise: between any two states,
+    // for the questions that meet the reference later.
+    Cost fall[RelativeAll] = {}, climb[RelativeAll] = {}, drop[RelativeAll] = {},
+         rise[RelativeAll] = {};
+    for (int i = 0; i < RelativeAll; i++) peak[i] = trough[i] = first[i];
+    int32_t end = pos;
+    while (end < length) {
+        Counts next = r;
+        AsciiInside inside;
+        const int32_t nextEnd = CountPiece(next, data, end, pos, length, &inside);
+        // The lowest and highest of each count minus C40 over the piece, and the most each
+        // falls and rises inside it.
+        Cost low[RelativeAll], high[RelativeAll], nextFall[RelativeAll], nextClimb[RelativeAll];
+        Relative(next, low);
+        Relative(next, high);
+        low[RelativeAscii] = inside.low;
+        high[RelativeAscii] = inside.high;
         for (int i = 0; i < RelativeAll; i++) {
-            if (peak[i] - v[i] > drop[i]) drop[i] = peak[i] - v[i];
-            if (v[i] - trough[i] > rise[i]) rise[i] = v[i] - trough[i];
-            if (v[i] > peak[i]) peak[i] = v[i];
-            if (v[i] < trough[i]) trough[i] = v[i];
+            nextFall[i] = first[i] - low[i] > fall[i] ? first[i] - low[i] : fall[i];
+            nextClimb[i] = high[i] - first[i] > climb[i] ? high[i] - first[i] : climb[i];
         }
-    });
-    memo.refFrom = walk.firstLanding;
-    memo.refEnd = walk.lastLanding;
-    memo.refAt = walk.firstLanding;
-    for (int i = 0; i < CountAll; i++) memo.refCount[i] = 0;
+        if (!NoTestWithin(v, nextFall, nextClimb, tiesAnswer)) break;
+        for (int i = 0; i < RelativeAll; i++) {
+            fall[i] = nextFall[i];
+            climb[i] = nextClimb[i];
+            if (peak[i] - low[i] > drop[i]) drop[i] = peak[i] - low[i];
+            if (high[i] - trough[i] > rise[i]) rise[i] = high[i] - trough[i];
+        }
+        if (inside.drop > drop[RelativeAscii]) drop[RelativeAscii] = inside.drop;
+        if (inside.rise > rise[RelativeAscii]) rise[RelativeAscii] = inside.rise;
+        for (int i = 0; i < RelativeAll; i++) {
+            if (high[i] > peak[i]) peak[i] = high[i];
+            if (low[i] < trough[i]) trough[i] = low[i];
+        }
+        r = next;
+        end = nextEnd;
+    }
+    if (end == pos) return false;
+    memo.refFrom = pos;
+    memo.refAt = pos;
+    memo.refEnd = end;
+    ToArray(start, memo.refCount);
     ToArray(r, memo.refEndCount);
     for (int i = 0; i < RelativeAll; i++) {
         memo.refDrop[i] = drop[i];
         memo.refRise[i] = rise[i];
     }
-    memo.refRunEnd = memo.runFrom == walk.lastLanding ? memo.runEnd : -1;
+    // A long run where the count stopped is remembered with the reference: questions that
+    // jump here pass it next.
+    memo.refRunEnd = -1;
+    if (end < length) {
+        const int32_t runEnd = ClassRunEnd(data, end, length, Classes.classOf[data[end]]);
+        if (runEnd - end >= RememberedRun) memo.refRunEnd = runEnd;
+    }
+    walk.synced = true;
+    walk.shift = Counts{n.ascii - start.ascii, n.c40, n.text, n.x12, n.edifact, n.base256};
+    JumpToReferenceEnd(n, pos, memo, walk);
+    return true;
 }
 
-static int CountOn(const uint8_t* data, int32_t pos, int32_t length, EncodationMode currentMode,
-                   LookAheadMemo& memo, ReferenceWalk& walk);
+// At a landing (n and pos behind a run or stretch passed with no test holding): follows the
+// memo's reference where it holds pos, or after a long walk counts on ahead. True when n and
+// pos moved.
+static inline bool FollowReference(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                                   LookAheadMemo& memo, ReferenceWalk& walk)
+{
+    walk.landings++;
+    const bool held = memo.refFrom >= 0 && memo.refAt <= pos && pos < memo.refEnd;
+    if (!held && walk.landings < LongWalk) return false;
+    // Behind a tie scan that met the end, no tie answers.
+    const bool tiesAnswer = !(memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length);
+    if (held) return MeetReference(n, data, pos, tiesAnswer, memo, walk);
+    return CountAhead(n, data, pos, length, tiesAnswer, memo, walk);
+}
 
 // The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
@@ -1029,14 +1168,6 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
                                                EncodationMode currentMode, LookAheadMemo& memo)
 {
     ReferenceWalk walk;
-    const int answer = CountOn(data, pos, length, currentMode, memo, walk);
-    RememberWalk(data, memo, walk);
-    return answer;
-}
-
-static int CountOn(const uint8_t* data, int32_t pos, int32_t length, EncodationMode currentMode,
-                   LookAheadMemo& memo, ReferenceWalk& walk)
-{
     Counts n = StartCounts(currentMode);
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
