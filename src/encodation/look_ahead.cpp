@@ -979,15 +979,17 @@ static int32_t CountPiece(Counts& n, const uint8_t* data, int32_t pos, int32_t f
         }
     }
     const uint8_t costClass = Classes.classOf[c];
-    if (pos == from || Classes.classOf[data[pos - 1]] != costClass) {
+    const ByteCost& cost = Costs.byte[c];
+    // The first byte of a run may round the ASCII count up: a piece of its own, unless the
+    // run is of digits (they add 150 and round nothing) or the count is in whole codewords.
+    if (cost.add[CountAscii] != 0 && n.ascii % 300 != 0 &&
+        (pos == from || Classes.classOf[data[pos - 1]] != costClass)) {
         CountByte(n, c);
         if (ascii != nullptr) ascii->low = ascii->high = n.ascii - n.c40;
         return pos + 1;
     }
-    // Behind the run's first byte the ASCII count is rounded (or the run is of digits).
     const int32_t end = ClassRunEnd(data, pos, to, costClass);
     const Cost bytes = end - pos;
-    const ByteCost& cost = Costs.byte[c];
     n.ascii += bytes * (cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600);
     n.c40 += bytes * cost.add[CountC40];
     n.text += bytes * cost.add[CountText];
@@ -1083,43 +1085,52 @@ __attribute__((noinline)) static bool CountAhead(Counts& n, const uint8_t* data,
     // The reference starts at 0 but for the ASCII count's half codeword, which n's shares.
     const Counts start{n.ascii % 300, 0, 0, 0, 0, 0};
     Counts r = start;
-    Cost v[RelativeAll], first[RelativeAll], peak[RelativeAll], trough[RelativeAll];
-    Relative(n, v);
-    Relative(r, first);
-    // fall, climb: from the start on, for this question; drop, rise: between any two states,
-    // for the questions that meet the reference later.
-    Cost fall[RelativeAll] = {}, climb[RelativeAll] = {}, drop[RelativeAll] = {},
-         rise[RelativeAll] = {};
-    for (int i = 0; i < RelativeAll; i++) peak[i] = trough[i] = first[i];
+    // n's counts minus C40 stand at the reference's plus above. No lead test holds while each
+    // of the reference's stays above lowest (at or above for EDIFACT, Text and X12), and the
+    // C40 test does not while one of its blocks stays at or below highest.
+    Cost above[RelativeAll], peak[RelativeAll], trough[RelativeAll];
+    Relative(n, above);
+    Relative(r, peak);
+    for (int i = 0; i < RelativeAll; i++) {
+        trough[i] = peak[i];
+        above[i] -= peak[i];
+    }
+    const Cost lowest[RelativeAll] = {-300 - above[0], -301 - above[1], -301 - above[2],
+                                      -301 - above[3], -300 - above[4]};
+    const Cost highest[RelativeAll] = {300 - above[0], 300 - above[1],
+                                       (tiesAnswer ? 299 : 300) - above[2], 0, 300 - above[4]};
+    // The C40 test's blocks still standing: ASCII, Text, X12, Base 256 (bits 0, 1, 2, 4).
+    uint32_t blocks = 0;
+    for (int i = 0; i < RelativeAll; i++)
+        if (i != RelativeEdifact && peak[i] <= highest[i]) blocks |= 1u << i;
+    Cost drop[RelativeAll] = {}, rise[RelativeAll] = {};
     int32_t end = pos;
-    while (end < length) {
+    while (end < length && blocks != 0) {
         Counts next = r;
         AsciiInside inside;
         const int32_t nextEnd = CountPiece(next, data, end, pos, length, &inside);
-        // The lowest and highest of each count minus C40 over the piece, and the most each
-        // falls and rises inside it.
-        Cost low[RelativeAll], high[RelativeAll], nextFall[RelativeAll], nextClimb[RelativeAll];
+        // The lowest and highest of each count minus C40 over the piece.
+        Cost low[RelativeAll], high[RelativeAll];
         Relative(next, low);
         Relative(next, high);
         low[RelativeAscii] = inside.low;
         high[RelativeAscii] = inside.high;
+        bool holds = true;
+        uint32_t nextBlocks = blocks;
         for (int i = 0; i < RelativeAll; i++) {
-            nextFall[i] = first[i] - low[i] > fall[i] ? first[i] - low[i] : fall[i];
-            nextClimb[i] = high[i] - first[i] > climb[i] ? high[i] - first[i] : climb[i];
+            holds &= low[i] > lowest[i];
+            if (high[i] > highest[i]) nextBlocks &= ~(1u << i);
         }
-        if (!NoTestWithin(v, nextFall, nextClimb, tiesAnswer)) break;
+        if (!holds || nextBlocks == 0) break;
+        blocks = nextBlocks;
         for (int i = 0; i < RelativeAll; i++) {
-            fall[i] = nextFall[i];
-            climb[i] = nextClimb[i];
             if (peak[i] - low[i] > drop[i]) drop[i] = peak[i] - low[i];
             if (high[i] - trough[i] > rise[i]) rise[i] = high[i] - trough[i];
-        }
-        if (inside.drop > drop[RelativeAscii]) drop[RelativeAscii] = inside.drop;
-        if (inside.rise > rise[RelativeAscii]) rise[RelativeAscii] = inside.rise;
-        for (int i = 0; i < RelativeAll; i++) {
             if (high[i] > peak[i]) peak[i] = high[i];
             if (low[i] < trough[i]) trough[i] = low[i];
         }
+        if (inside.drop > drop[RelativeAscii]) drop[RelativeAscii] = inside.drop;
+        if (inside.rise > rise[RelativeAscii]) rise[RelativeAscii] = inside.rise;
         r = next;
         end = nextEnd;
     }
