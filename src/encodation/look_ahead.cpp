@@ -494,19 +494,27 @@ static bool HoldsFirst(Cost alpha, Cost beta, bool strict)
     return beta > 0 || (strict ? alpha + beta > 0 : alpha + beta >= 0);
 }
 
-// count[self] + 300 at or below (strict: below) every other count, over j in [1, last].
-static Cost FirstLead(const Cost* base, const Cost* step, int self, bool strict, Cost last)
+// count[self] + 300 at or below (strict: below) every other count, over j in [1, last]. Made
+// for each self at compile time, its loops unrolled into the run's pass.
+template <int self, bool strict>
+static inline __attribute__((always_inline)) Cost FirstLead(const Cost* base, const Cost* step,
+                                                            Cost last)
 {
+#pragma GCC unroll 6
     for (int i = 0; i < CountAll; i++)
         if (i != self && !HoldsFirst(base[i] - base[self] - 300, step[i] - step[self], strict))
             return last + 1;
     JRange range{1, last};
-    for (int i = 0; i < CountAll && range.lo <= range.hi; i++) {
+#pragma GCC unroll 6
+    for (int i = 0; i < CountAll; i++) {
         if (i == self) continue;
         Require(range, base[i] - base[self] - 300, step[i] - step[self], strict);
     }
     return range.lo <= range.hi ? range.lo : last + 1;
 }
+
+// The first j in [1, last] where a test may hold: the five lead tests and the C40 test.
+static Cost FirstTestInRun(const Cost* base, const Cost* step, Cost last, bool tieAnswers);
 
 // The C40 test's conditions: K = C40 + 300 below ASCII, Base 256 and Text, and K at or below
 // X12 (below answers C40, equal asks the tie scan; tieAnswers false: a tie cannot answer).
@@ -525,6 +533,22 @@ static Cost FirstC40(const Cost* base, const Cost* step, Cost last, bool tieAnsw
     Require(range, base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40],
             !tieAnswers);
     return range.lo <= range.hi ? range.lo : last + 1;
+}
+
+__attribute__((noinline)) static Cost FirstTestInRun(const Cost* base, const Cost* step, Cost last,
+                                                     bool tieAnswers)
+{
+    Cost first = FirstLead<CountAscii, false>(base, step, last);
+    Cost candidate = FirstLead<CountBase256, false>(base, step, last);
+    if (candidate < first) first = candidate;
+    candidate = FirstLead<CountEdifact, true>(base, step, last);
+    if (candidate < first) first = candidate;
+    candidate = FirstLead<CountText, true>(base, step, last);
+    if (candidate < first) first = candidate;
+    candidate = FirstLead<CountX12, true>(base, step, last);
+    if (candidate < first) first = candidate;
+    candidate = FirstC40(base, step, last, tieAnswers);
+    return candidate < first ? candidate : first;
 }
 
 static void ToArray(const Counts& n, Cost* out)
@@ -1222,19 +1246,10 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
         const ByteCost& cost = Costs.byte[data[pos]];
         step[CountAscii] = cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600;
         for (int i = CountC40; i < CountAll; i++) step[i] = cost.add[i];
-        Cost first = FirstLead(base, step, CountAscii, false, last);
-        Cost candidate = FirstLead(base, step, CountBase256, false, last);
-        if (candidate < first) first = candidate;
-        const int strictLeads[3] = {CountEdifact, CountText, CountX12};
-        for (int self : strictLeads) {
-            candidate = FirstLead(base, step, self, true, last);
-            if (candidate < first) first = candidate;
-        }
         // Behind a tie scan that met the end, no tie in this run can answer.
         const bool tiesMeetTheEnd =
             memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
-        candidate = FirstC40(base, step, last, !tiesMeetTheEnd);
-        if (candidate < first) first = candidate;
+        const Cost first = FirstTestInRun(base, step, last, !tiesMeetTheEnd);
         const Cost taken = first > last ? last : first;
         n = Counts{base[CountAscii] + step[CountAscii] * taken,
                    base[CountC40] + step[CountC40] * taken,
