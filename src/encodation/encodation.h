@@ -95,6 +95,8 @@ struct LookAheadMemo {
     // [runFrom, runEnd): bytes of one cost class, byte runEnd is of another (or the end).
     int32_t runFrom = -1;
     int32_t runEnd = -1;
+    // Which check to make first for each test in a run (any value gives the same answers).
+    uint8_t runHints[6] = {};
     // The C40 test's read-ahead from any position in [tieFrom, tieEnd] meets the same deciding
     // byte (at tieEnd) and gives tieAnswer: X12, C40, or End for none (tieEnd is the end).
     int32_t tieFrom = -1;

@@ -486,68 +486,81 @@ static void Require(JRange& range, Cost alpha, Cost beta, bool strict)
     }
 }
 
-// Whether a constraint alpha + beta * j >= 0 (strict: > 0) that does not grow with j holds at
-// j = 1; when it does not, it holds at no j of the run, and neither does its test. Most tests
-// end here, without a division.
-static bool HoldsFirst(Cost alpha, Cost beta, bool strict)
+// The first j in [1, last] where count[self] + 300 stands at or below (strict: below) each
+// count of others (a mask), or last + 1: for the five lead tests every other count, for the
+// C40 test ASCII, Base 256 and Text, and X12 at or below (strict when a tie cannot answer).
+// Made for each test at compile time, its loops unrolled into the run's pass. hint: kept in the
+// memo from the question before, the count whose check rejected this test at j = 1 or whose
+// bound gave the first j; any value gives the same answer, a good one saves checks.
+template <int self, uint32_t others, bool strict>
+static inline __attribute__((always_inline)) Cost FirstHolding(const Cost* base, const Cost* step,
+                                                               Cost last, bool x12Strict,
+                                                               uint8_t& hint)
 {
-    return beta > 0 || (strict ? alpha + beta > 0 : alpha + beta >= 0);
-}
-
-// count[self] + 300 at or below (strict: below) every other count, over j in [1, last]. Made
-// for each self at compile time, its loops unrolled into the run's pass.
-template <int self, bool strict>
-static inline __attribute__((always_inline)) Cost FirstLead(const Cost* base, const Cost* step,
-                                                            Cost last)
-{
+    // alpha(i) + beta(i) * j >= 0 is the check against count i.
+    auto alpha = [&](int i) {
+        const bool s = self == CountC40 && i == CountX12 ? x12Strict : strict;
+        return base[i] - base[self] - 300 - (s ? 1 : 0);
+    };
+    auto beta = [&](int i) { return step[i] - step[self]; };
+    const int h = hint;
+    if ((others >> h & 1) != 0) {
+        const Cost a = alpha(h), b = beta(h);
+        if (a + b < 0) {
+            if (b <= 0) return last + 1;  // the same check rejects the test again
+            // Its bound first: where every other check holds there, it is the first j.
+            const Cost lo = (-a + b - 1) / b;
+            if (lo > last) return last + 1;
+            bool all = true;
+#pragma GCC unroll 6
+            for (int i = 0; i < CountAll; i++)
+                if ((others >> i & 1) != 0 && i != h) all &= alpha(i) + beta(i) * lo >= 0;
+            if (all) return lo;
+        }
+    }
+    // A check that does not grow with j and fails at j = 1 fails at every j of the run, and so
+    // does its test; most tests end here, without a division.
 #pragma GCC unroll 6
     for (int i = 0; i < CountAll; i++)
-        if (i != self && !HoldsFirst(base[i] - base[self] - 300, step[i] - step[self], strict))
+        if ((others >> i & 1) != 0 && beta(i) <= 0 && alpha(i) + beta(i) < 0) {
+            hint = static_cast<uint8_t>(i);
             return last + 1;
+        }
     JRange range{1, last};
 #pragma GCC unroll 6
     for (int i = 0; i < CountAll; i++) {
-        if (i == self) continue;
-        Require(range, base[i] - base[self] - 300, step[i] - step[self], strict);
+        if ((others >> i & 1) == 0) continue;
+        const Cost lo = range.lo;
+        Require(range, alpha(i), beta(i), false);
+        if (range.lo > lo) hint = static_cast<uint8_t>(i);
     }
     return range.lo <= range.hi ? range.lo : last + 1;
 }
 
+constexpr uint32_t AllBut(int self) { return ((1u << CountAll) - 1) & ~(1u << self); }
+
 // The first j in [1, last] where a test may hold: the five lead tests and the C40 test.
-static Cost FirstTestInRun(const Cost* base, const Cost* step, Cost last, bool tieAnswers);
-
-// The C40 test's conditions: K = C40 + 300 below ASCII, Base 256 and Text, and K at or below
-// X12 (below answers C40, equal asks the tie scan; tieAnswers false: a tie cannot answer).
-static Cost FirstC40(const Cost* base, const Cost* step, Cost last, bool tieAnswers)
-{
-    const int below[3] = {CountAscii, CountBase256, CountText};
-    for (int i : below)
-        if (!HoldsFirst(base[i] - base[CountC40] - 300, step[i] - step[CountC40], true))
-            return last + 1;
-    if (!HoldsFirst(base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40],
-                    !tieAnswers))
-        return last + 1;
-    JRange range{1, last};
-    for (int i : below)
-        Require(range, base[i] - base[CountC40] - 300, step[i] - step[CountC40], true);
-    Require(range, base[CountX12] - base[CountC40] - 300, step[CountX12] - step[CountC40],
-            !tieAnswers);
-    return range.lo <= range.hi ? range.lo : last + 1;
-}
-
 __attribute__((noinline)) static Cost FirstTestInRun(const Cost* base, const Cost* step, Cost last,
-                                                     bool tieAnswers)
+                                                     bool tieAnswers, uint8_t* hints)
 {
-    Cost first = FirstLead<CountAscii, false>(base, step, last);
-    Cost candidate = FirstLead<CountBase256, false>(base, step, last);
+    Cost first = FirstHolding<CountAscii, AllBut(CountAscii), false>(base, step, last, false,
+                                                                      hints[CountAscii]);
+    Cost candidate = FirstHolding<CountBase256, AllBut(CountBase256), false>(
+        base, step, last, false, hints[CountBase256]);
     if (candidate < first) first = candidate;
-    candidate = FirstLead<CountEdifact, true>(base, step, last);
+    candidate = FirstHolding<CountEdifact, AllBut(CountEdifact), true>(base, step, last, false,
+                                                                        hints[CountEdifact]);
     if (candidate < first) first = candidate;
-    candidate = FirstLead<CountText, true>(base, step, last);
+    candidate = FirstHolding<CountText, AllBut(CountText), true>(base, step, last, false,
+                                                                  hints[CountText]);
     if (candidate < first) first = candidate;
-    candidate = FirstLead<CountX12, true>(base, step, last);
+    candidate = FirstHolding<CountX12, AllBut(CountX12), true>(base, step, last, false,
+                                                                hints[CountX12]);
     if (candidate < first) first = candidate;
-    candidate = FirstC40(base, step, last, tieAnswers);
+    constexpr uint32_t c40Checks =
+        1u << CountAscii | 1u << CountBase256 | 1u << CountText | 1u << CountX12;
+    candidate = FirstHolding<CountC40, c40Checks, true>(base, step, last, !tieAnswers,
+                                                         hints[CountC40]);
     return candidate < first ? candidate : first;
 }
 
@@ -864,6 +877,10 @@ __attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* dat
         if (lead < ShortStretch) {
             tried.stretch = pos + lead;
         } else if (PassStretch(n, data, pos, length, memo)) {
+            // The stretch ends at a byte that is no capital or space; where a run the memo
+            // knows begins there, B takes it from its second byte and E is not tried on it.
+            tried.stretch = pos + 1;
+            if (memo.runFrom == pos && memo.runEnd - pos > ShortStretch) tried.natives = pos + 1;
             return true;
         } else {
             // The counts may allow it further on: try again a short stretch later.
@@ -1249,7 +1266,7 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
         // Behind a tie scan that met the end, no tie in this run can answer.
         const bool tiesMeetTheEnd =
             memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
-        const Cost first = FirstTestInRun(base, step, last, !tiesMeetTheEnd);
+        const Cost first = FirstTestInRun(base, step, last, !tiesMeetTheEnd, memo.runHints);
         const Cost taken = first > last ? last : first;
         n = Counts{base[CountAscii] + step[CountAscii] * taken,
                    base[CountC40] + step[CountC40] * taken,
