@@ -1213,6 +1213,38 @@ static inline bool FollowReference(Counts& n, const uint8_t* data, int32_t& pos,
     return CountAhead(n, data, pos, length, tiesAnswer, memo, walk);
 }
 
+// C from the question's first byte on, where its first three bytes are capitals or spaces
+// that reach the memo's stretch, with a stretch's length of it behind them: those three counted at once (capitals and spaces,
+// rounded once), then the stretch pass as TryStretches would try it there. Returns 0 when not
+// taken, 1 when n, pos and tried stand as after the three bytes and a try that did not pass,
+// 2 as after one that passed the stretch.
+static int EnterStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
+                        StretchesTried& tried, LookAheadMemo& memo)
+{
+    // The memo's start is where the last stretch pass began, the fourth byte of the question
+    // before: a question one or two bytes on reaches it within its own three.
+    if (!(memo.stretchFrom >= 0 && memo.stretchFrom <= pos + 3 &&
+          memo.stretchEnd - pos >= 3 + ShortStretch && IsStretchByte(data[pos]) &&
+          IsStretchByte(data[pos + 1]) && IsStretchByte(data[pos + 2])))
+        return 0;
+    const Cost spaces = (data[pos] == ' ') + (data[pos + 1] == ' ') + (data[pos + 2] == ' ');
+    n.ascii = RoundUp(n.ascii) + 900;
+    n.c40 += 600;
+    n.text += 200 * spaces + 400 * (3 - spaces);
+    n.x12 += 600;
+    n.edifact += 675;
+    n.base256 += 900;
+    pos += 3;
+    const int32_t first = pos;
+    if (PassStretch(n, data, pos, length, memo)) {
+        tried.stretch = pos + 1;
+        tried.natives = memo.runFrom == pos && memo.runEnd - pos > ShortStretch ? pos + 1 : first;
+        return 2;
+    }
+    tried = StretchesTried{pos + ShortStretch, pos};
+    return 1;
+}
+
 // The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule.
 // Returns a count index.
@@ -1221,10 +1253,16 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
 {
     ReferenceWalk walk;
     Counts n = StartCounts(currentMode);
-    for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
+    StretchesTried tried;
+    const int entered = EnterStretch(n, data, pos, length, tried, memo);
+    if (entered == 0) {
+        for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
+        tried = StretchesTried{pos, pos};
+    } else if (entered == 2) {
+        FollowReference(n, data, pos, length, memo, walk);
+    }
     int32_t runStart = pos;
-    StretchesTried tried{pos, pos};
-    int32_t nextTry = pos;  // neither is tried before this
+    int32_t nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
     uint8_t runClass = 0xFF;
     while (pos < length) {
         // Both need a stretch of ShortStretch bytes.
