@@ -1213,6 +1213,60 @@ static inline bool FollowReference(Counts& n, const uint8_t* data, int32_t& pos,
     return CountAhead(n, data, pos, length, tiesAnswer, memo, walk);
 }
 
+// B. A long run from pos on (runStart: where it began, runClass: its cost class): the bytes
+// before pos have rounded the ASCII count, or the run is of digits, so over the rest of it each
+// count grows by its per-byte step. j counts the bytes from pos on. Returns the answer, or -1
+// with n and pos moved on: to the run's end (and on through the reference; then runClass is
+// no more the class at pos), or behind a byte where the tests gave no answer.
+static inline __attribute__((always_inline)) int PassRun(Counts& n, const uint8_t* data,
+                                                         int32_t& pos, int32_t runStart,
+                                                         int32_t length, uint8_t& runClass,
+                                                         LookAheadMemo& memo, ReferenceWalk& walk)
+{
+    const int32_t end = RunEnd(data, runStart, pos, length, runClass, memo);
+    const Cost last = end - pos;
+    Cost base[CountAll], step[CountAll];
+    ToArray(n, base);
+    const ByteCost& cost = Costs.byte[data[pos]];
+    step[CountAscii] = cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600;
+    for (int i = CountC40; i < CountAll; i++) step[i] = cost.add[i];
+    // Behind a tie scan that met the end, no tie in this run can answer.
+    const bool tiesMeetTheEnd = memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
+    const Cost first = FirstTestInRun(base, step, last, !tiesMeetTheEnd, memo.runHints);
+    const Cost taken = first > last ? last : first;
+    n = Counts{base[CountAscii] + step[CountAscii] * taken,
+               base[CountC40] + step[CountC40] * taken,
+               base[CountText] + step[CountText] * taken,
+               base[CountX12] + step[CountX12] * taken,
+               base[CountEdifact] + step[CountEdifact] * taken,
+               base[CountBase256] + step[CountBase256] * taken};
+    if (first > last) {
+        // No test holds anywhere in the rest of the run.
+        pos = end;
+        if (FollowReference(n, data, pos, length, memo, walk)) runClass = 0xFF;
+        return -1;
+    }
+    // The tests at the byte where one may hold; without an answer (a tie scan that met the end)
+    // the count goes on behind that byte.
+    const int32_t at = pos + static_cast<int32_t>(first) - 1;
+    const int answer = TestsAfterByte(n, data, at + 1, length, memo);
+    pos = at + 1;
+    return answer;
+}
+
+// At a landing where a run of digits the memo knows begins: B takes it from its first byte
+// (digits round nothing). Returns the answer, or -1 (n, pos and runClass as PassRun leaves
+// them, runStart at the run's start) also when not taken.
+static inline int EnterDigitRun(Counts& n, const uint8_t* data, int32_t& pos, int32_t& runStart,
+                                int32_t length, uint8_t& runClass, LookAheadMemo& memo,
+                                ReferenceWalk& walk)
+{
+    if (!(memo.runFrom == pos && memo.runEnd - pos > ShortRun && IsDigit(data[pos]))) return -1;
+    runClass = static_cast<uint8_t>(DigitClass);
+    runStart = pos;
+    return PassRun(n, data, pos, runStart, length, runClass, memo, walk);
+}
+
 // C from the question's first byte on, where its first three bytes are capitals or spaces
 // that reach the memo's stretch, with a stretch's length of it behind them: those three counted at once (capitals and spaces,
 // rounded once), then the stretch pass as TryStretches would try it there. Returns 0 when not
@@ -1258,12 +1312,14 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     if (entered == 0) {
         for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
         tried = StretchesTried{pos, pos};
-    } else if (entered == 2) {
-        FollowReference(n, data, pos, length, memo, walk);
     }
     int32_t runStart = pos;
     int32_t nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
     uint8_t runClass = 0xFF;
+    if (entered == 2 && !FollowReference(n, data, pos, length, memo, walk)) {
+        const int answer = EnterDigitRun(n, data, pos, runStart, length, runClass, memo, walk);
+        if (answer >= 0) return answer;
+    }
     while (pos < length) {
         // Both need a stretch of ShortStretch bytes.
         if (pos >= nextTry && length - pos >= ShortStretch && IsC40Native(data[pos])) {
@@ -1292,38 +1348,8 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             Classes.classOf[data[pos]] != runClass)
             continue;
 
-        // B. A long run: its bytes so far have rounded the ASCII count, so over the rest of it
-        // each count grows by its per-byte step. j counts the bytes behind the last one counted.
-        const int32_t end = RunEnd(data, runStart, pos, length, runClass, memo);
-        const Cost last = end - pos;
-        Cost base[CountAll], step[CountAll];
-        ToArray(n, base);
-        const ByteCost& cost = Costs.byte[data[pos]];
-        step[CountAscii] = cost.add[CountAscii] == 0 ? 150 : cost.add[CountAscii] == 1 ? 300 : 600;
-        for (int i = CountC40; i < CountAll; i++) step[i] = cost.add[i];
-        // Behind a tie scan that met the end, no tie in this run can answer.
-        const bool tiesMeetTheEnd =
-            memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
-        const Cost first = FirstTestInRun(base, step, last, !tiesMeetTheEnd, memo.runHints);
-        const Cost taken = first > last ? last : first;
-        n = Counts{base[CountAscii] + step[CountAscii] * taken,
-                   base[CountC40] + step[CountC40] * taken,
-                   base[CountText] + step[CountText] * taken,
-                   base[CountX12] + step[CountX12] * taken,
-                   base[CountEdifact] + step[CountEdifact] * taken,
-                   base[CountBase256] + step[CountBase256] * taken};
-        if (first > last) {
-            // No test holds anywhere in the rest of the run.
-            pos = end;
-            if (FollowReference(n, data, pos, length, memo, walk)) runClass = 0xFF;
-            continue;
-        }
-        // The tests at the byte where one may hold; without an answer (a tie scan that met
-        // the end) the count goes on behind that byte.
-        const int32_t at = pos + static_cast<int32_t>(first) - 1;
-        answer = TestsAfterByte(n, data, at + 1, length, memo);
+        answer = PassRun(n, data, pos, runStart, length, runClass, memo, walk);
         if (answer >= 0) return answer;
-        pos = at + 1;
     }
     return AnswerAtEnd(n);
 }
