@@ -726,13 +726,13 @@ static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t le
     int32_t spaces = 0;
     const int32_t end = StretchEnd(data, pos, length, spaces, memo);
     const Cost bytes = end - pos;
-    Counts first = n;
-    CountByte(first, data[pos]);
-    const Cost c = first.c40;
-    if (!(c - first.ascii < 300 && c - first.base256 < 300 && c - first.edifact <= 300 &&
-          c - first.text <= 300 && c - first.x12 <= 300 && first.x12 - c < 300))
+    // The counts after the stretch's first byte, a capital or a space, against C40's.
+    const Cost rounded = RoundUp(n.ascii), c = n.c40 + 200;
+    if (!(c - (rounded + 300) < 300 && c - (n.base256 + 300) < 300 &&
+          c - (n.edifact + 225) <= 300 && c - (n.text + (data[pos] == ' ' ? 200 : 400)) <= 300 &&
+          c - (n.x12 + 200) <= 300 && n.x12 + 200 - c < 300))
         return false;
-    n.ascii = RoundUp(n.ascii) + 300 * bytes;
+    n.ascii = rounded + 300 * bytes;
     n.c40 += 200 * bytes;
     n.text += 200 * spaces + 400 * (bytes - spaces);
     n.x12 += 200 * bytes;
