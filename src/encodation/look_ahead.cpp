@@ -1223,7 +1223,9 @@ static inline __attribute__((always_inline)) int PassRun(Counts& n, const uint8_
                                                          int32_t length, uint8_t& runClass,
                                                          LookAheadMemo& memo, ReferenceWalk& walk)
 {
-    const int32_t end = RunEnd(data, runStart, pos, length, runClass, memo);
+    const int32_t end = memo.runFrom >= 0 && memo.runFrom <= pos && pos < memo.runEnd
+                            ? memo.runEnd
+                            : RunEnd(data, runStart, pos, length, runClass, memo);
     const Cost last = end - pos;
     Cost base[CountAll], step[CountAll];
     ToArray(n, base);
