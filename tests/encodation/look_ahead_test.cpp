@@ -446,8 +446,13 @@ Bytes PeriodicInput(uint32_t& seed)
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
     const size_t stretch = next() % 40 + 2;
     const size_t digits = 2 * stretch + next() % 9 - 5 + (next() % 4 == 0 ? next() % 60 : 0);
-    const int kind = int(next() % 5);
+    const int kind = int(next() % 6);
     const size_t periods = next() % 30 + 10;
+    // kind 5: a stretch drawn from a few bytes of any class, which move X12, Text, EDIFACT and
+    // Base 256 against C40 too.
+    static const uint8_t anyClass[] = {'A', ' ', '0', 'a', '.', '*', 13, 200, 234, '!', 'Q', 'z'};
+    const uint8_t palette[3] = {anyClass[next() % sizeof anyClass], anyClass[next() % sizeof anyClass],
+                                anyClass[next() % sizeof anyClass]};
     Bytes out;
     if (next() % 4 == 0) out = Concat(out, {192, 42});  // X12 then stands 300 above C40
     for (size_t p = 0; p < periods; p++) {
@@ -456,7 +461,8 @@ Bytes PeriodicInput(uint32_t& seed)
                         : kind == 1 ? uint8_t('A' + next() % 26)
                         : kind == 2 ? (i % 2 ? uint8_t('0' + next() % 10) : 'B')
                         : kind == 3 ? (next() % 4 == 0 ? ' ' : 'Q')
-                                    : (i % 2 ? ' ' : 'A');
+                        : kind == 4 ? (i % 2 ? ' ' : 'A')
+                                    : palette[next() % 3];
             if (kind == 4 && next() % 50 == 0) c = uint8_t("*\r>a."[next() % 5]);
             out.push_back(c);
         }
@@ -503,6 +509,63 @@ TEST(LookAhead, PeriodicInputsAnswerAsTheRule)
             if (r % 5 != 0) mode = fast;
             pos += (r >> 6) % 16 == 0 && pos >= 3 ? -int32_t(1 + (r >> 10) % 3)
                                                   : int32_t(1 + (r >> 10) % 3);
+        }
+    }
+}
+
+// The reference a long walk leaves in the memo, met by questions from every mode at every
+// position behind it: their counts stand at other shifts to it (X12 above C40 from C40, the
+// ASCII count a half codeword off), so its bounds must hold for each of them.
+TEST(LookAhead, ReferenceKeepsTheRulesAnswersInEveryMode)
+{
+    uint32_t seed = 20261227u;
+    const M modes[] = {M::Auto, M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    for (int round = 0; round < 40; round++) {
+        const Bytes input = PeriodicInput(seed);
+        StageFixture f(23, 0, input);
+        for (M start : modes) {
+            LookAheadMemo memo;
+            M first = M::Ascii;
+            LookAhead(f.state, first, memo);  // at 0: the walk that leaves the reference
+            for (size_t pos = 1; pos <= input.size(); pos++) {
+                f.state.inputPos = static_cast<int32_t>(pos);
+                M byRule = start, fast = start;
+                LookAheadByRule(f.state, byRule);
+                LookAhead(f.state, fast, memo);
+                ASSERT_EQ(fast, byRule) << "round " << round << ", mode " << int(start) << " at "
+                                        << pos << " of " << input.size();
+            }
+        }
+    }
+}
+
+// The run pass makes first the check that decided each test for the question before; the
+// order it keeps in the memo only saves checks. Whatever it holds, every answer is the rule's:
+// here on inputs whose questions reach long runs (the tied-then-digits and periodic ones, runs
+// of many classes), with the order set to each count before every question.
+TEST(LookAhead, AnyCheckOrderKeepsTheRulesAnswers)
+{
+    uint32_t seed = 20261226u;
+    std::vector<Bytes> inputs;
+    Bytes tied;
+    for (size_t i = 0; i < 300; i++) tied.push_back(i % 2 ? ' ' : 'A');
+    for (size_t i = 0; i < 601; i++) tied.push_back(uint8_t('0' + i * 7 % 10));
+    inputs.push_back(tied);
+    for (int i = 0; i < 6; i++) inputs.push_back(PeriodicInput(seed));
+    for (int i = 0; i < 6; i++) inputs.push_back(RunInput(seed, 1500));
+    for (const Bytes& input : inputs) {
+        StageFixture f(23, 0, input);
+        for (uint8_t order = 0; order < 6; order++) {
+            LookAheadMemo memo;
+            for (size_t pos = 0; pos <= input.size(); pos++) {
+                f.state.inputPos = static_cast<int32_t>(pos);
+                for (uint8_t& hint : memo.runHints) hint = order;
+                M byRule = M::Ascii, fast = M::Ascii;
+                LookAheadByRule(f.state, byRule);
+                LookAhead(f.state, fast, memo);
+                ASSERT_EQ(fast, byRule) << "order " << int(order) << " at " << pos << " of "
+                                        << input.size();
+            }
         }
     }
 }
