@@ -1070,7 +1070,7 @@ struct ReferenceWalk {
 
 // A walk that has landed this often without a reference to follow counts on ahead; the
 // reference is moved on to a question at most ReferenceReach bytes on.
-constexpr int32_t LongWalk = 16;
+constexpr int32_t LongWalk = 4;
 constexpr int32_t ReferenceReach = 4096;
 
 // Whether no test holds at a state whose counts minus C40 lie within v - fall and v + rise
