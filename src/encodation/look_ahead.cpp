@@ -528,7 +528,10 @@ static inline __attribute__((always_inline)) Cost FirstHolding(const Cost* base,
         if (a + b < 0) {
             if (b <= 0) return last + 1;  // the same check rejects the test again
             // Its bound first: where every other check holds there, it is the first j.
-            const Cost lo = (-a + b - 1) / b;
+            // In 32 bits where it fits: a 64-bit division costs several times as long.
+            const Cost top = -a + b - 1;
+            const Cost lo = top <= UINT32_MAX ? static_cast<uint32_t>(top) / static_cast<uint32_t>(b)
+                                              : top / b;
             if (lo > last) return last + 1;
             bool all = true;
 #pragma GCC unroll 6
