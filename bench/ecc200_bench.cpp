@@ -462,7 +462,8 @@ std::vector<uint8_t> Periodic(size_t length, size_t stretch = 100, size_t digits
     std::vector<uint8_t> out;
     for (size_t i = 0; out.size() < length / 2; ++i) {
         const size_t at = i % (stretch + digits);
-        out.push_back(at < stretch ? (at % 2 ? ' ' : 'A') : static_cast<uint8_t>('0' + at * 7 % 10));
+        out.push_back(at < stretch ? (at % 2 ? ' ' : 'A')
+                                   : static_cast<uint8_t>('0' + at * 7 % 10));
     }
     for (size_t i = 0; out.size() < length; ++i)
         out.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
@@ -837,8 +838,8 @@ void PrintTables()
         if (p.w.id == "W3") digits = Nanos(p.ecc200Auto.bench);
     std::printf(
         "tied+digits: capitals and spaces in turn for a third, then digits; periodic: 100 of "
-        "them and 190 digits in turn for half, then digits; ratio: to capitals\n779 + 1558 bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, "
-        "auto)\n",
+        "them and 190 digits in turn for half, then digits; ratio: to capitals\n779 + 1558 "
+        "bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, auto)\n",
         ResultOf(FittingFamily), fitting / 1000.0, Ratio(fitting, digits).c_str());
 
     std::printf(

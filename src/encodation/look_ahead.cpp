@@ -530,8 +530,9 @@ static inline __attribute__((always_inline)) Cost FirstHolding(const Cost* base,
             // Its bound first: where every other check holds there, it is the first j.
             // In 32 bits where it fits: a 64-bit division costs several times as long.
             const Cost top = -a + b - 1;
-            const Cost lo = top <= UINT32_MAX ? static_cast<uint32_t>(top) / static_cast<uint32_t>(b)
-                                              : top / b;
+            const Cost lo = top <= UINT32_MAX
+                                ? static_cast<uint32_t>(top) / static_cast<uint32_t>(b)
+                                : top / b;
             if (lo > last) return last + 1;
             bool all = true;
 #pragma GCC unroll 6
@@ -742,8 +743,9 @@ static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int3
 
 // Tries to count the stretch from pos on (at least ShortStretch bytes) in one step; true when
 // done (n and pos moved).
-static bool PassStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
-                        LookAheadMemo& memo)
+static inline __attribute__((always_inline)) bool PassStretch(Counts& n, const uint8_t* data,
+                                                             int32_t& pos, int32_t length,
+                                                             LookAheadMemo& memo)
 {
     int32_t spaces = 0;
     const int32_t end = StretchEnd(data, pos, length, spaces, memo);
@@ -1085,7 +1087,8 @@ static bool NoTestWithin(const Cost* v, const Cost* fall, const Cost* rise, bool
     if (!(v[RelativeAscii] - fall[RelativeAscii] > -300 &&
           v[RelativeBase256] - fall[RelativeBase256] > -300 &&
           v[RelativeEdifact] - fall[RelativeEdifact] >= -300 &&
-          v[RelativeText] - fall[RelativeText] >= -300 && v[RelativeX12] - fall[RelativeX12] >= -300))
+          v[RelativeText] - fall[RelativeText] >= -300 &&
+          v[RelativeX12] - fall[RelativeX12] >= -300))
         return false;
     // The C40 test: K = C40 + 300 below ASCII, Base 256 and Text, and at or below X12.
     const Cost x12High = v[RelativeX12] + rise[RelativeX12];
@@ -1292,10 +1295,10 @@ static inline int EnterDigitRun(Counts& n, const uint8_t* data, int32_t& pos, in
 }
 
 // C from the question's first byte on, where its first three bytes are capitals or spaces
-// that reach the memo's stretch, with a stretch's length of it behind them: those three counted at once (capitals and spaces,
-// rounded once), then the stretch pass as TryStretches would try it there. Returns 0 when not
-// taken, 1 when n, pos and tried stand as after the three bytes and a try that did not pass,
-// 2 as after one that passed the stretch.
+// that reach the memo's stretch, with a stretch's length of it behind them: those three
+// counted at once (capitals and spaces, rounded once), then the stretch pass as TryStretches
+// would try it there. Returns 0 when not taken, 1 when n, pos and tried stand as after the
+// three bytes and a try that did not pass, 2 as after one that passed the stretch.
 static int EnterStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
                         StretchesTried& tried, LookAheadMemo& memo)
 {

@@ -451,7 +451,8 @@ Bytes PeriodicInput(uint32_t& seed)
     // kind 5: a stretch drawn from a few bytes of any class, which move X12, Text, EDIFACT and
     // Base 256 against C40 too.
     static const uint8_t anyClass[] = {'A', ' ', '0', 'a', '.', '*', 13, 200, 234, '!', 'Q', 'z'};
-    const uint8_t palette[3] = {anyClass[next() % sizeof anyClass], anyClass[next() % sizeof anyClass],
+    const uint8_t palette[3] = {anyClass[next() % sizeof anyClass],
+                                anyClass[next() % sizeof anyClass],
                                 anyClass[next() % sizeof anyClass]};
     Bytes out;
     if (next() % 4 == 0) out = Concat(out, {192, 42});  // X12 then stands 300 above C40
@@ -505,7 +506,8 @@ TEST(LookAhead, PeriodicInputsAnswerAsTheRule)
             M byRule = mode, fast = mode;
             LookAheadByRule(f.state, byRule);
             LookAhead(f.state, fast, mixed);
-            ASSERT_EQ(fast, byRule) << "round " << round << ", at " << pos << ", mode " << int(mode);
+            ASSERT_EQ(fast, byRule)
+                << "round " << round << ", at " << pos << ", mode " << int(mode);
             if (r % 5 != 0) mode = fast;
             pos += (r >> 6) % 16 == 0 && pos >= 3 ? -int32_t(1 + (r >> 10) % 3)
                                                   : int32_t(1 + (r >> 10) % 3);
