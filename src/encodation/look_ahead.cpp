@@ -70,25 +70,29 @@
 // B's check of the non-growing conditions before any division alone: 75 -> 55 us. 1 MB of
 // it (result 100): LookAhead 0.42 ms (1 MB of capitals: 0.15 ms), without C 3.5 s, without D
 // 517 ms.
-//  G. The reference count (memo): a walk that has passed many runs and stretches in one step
+//  G. The reference count (memo): a walk that has passed a few runs and stretches in one step
 //     (LongWalk landings) counts on ahead without the tests, piece by piece, while bounds on
 //     each count minus C40 show that no test can hold, jumps there, and leaves what it counted
 //     in the memo; later questions meet it where they land and jump to its end when its bounds
-//     allow. This keeps the periodic family linear: 100 bytes of "A A A..." and 190 digits in
+//     allow. It keeps the periodic family linear: 100 bytes of "A A A..." and 190 digits in
 //     turn for half the input, then digits, where every question in the first half read on
-//     past every period ahead. 1 MB of it: 299.5 M -> 3.68 M instructions per symbol (1 MB of
-//     capitals: 1.37 M), 30.4 -> about 0.9 ms; its neighbours at 1 MB (10 + 19 bytes a period:
-//     4.4 G at 256 KB -> 13.3 M at 1 MB). Of its pieces: runs of digits found sixteen bytes at
-//     a time (ClassRunEnd), 12.7 M -> 3.68 M on the periodic family; a stretch of C40 natives
-//     as one piece, for "B1B1..." in place of "A A A...": 47.0 M -> 12.5 M.
+//     past every period ahead. In instructions per symbol (callgrind), 1 MB of it: 305.9 M
+//     without G, 3.06 M with it (1 MB of capitals: 1.37 M; bench median 30.4 ms -> 0.2-0.4
+//     ms); its neighbours at 1 MB (10 + 19 bytes a period, 150 digits, capitals, "B1B1...",
+//     stretches of "Q", a capitals tail) 3.0 M to 20.8 M, each about 2.3 to 4 times their
+//     256 KB count. It costs the tied-then-digits member 1.2 %. Of its pieces: runs of digits
+//     found sixteen bytes at a time (ClassRunEnd), 12.7 M -> 3.68 M on the periodic family; a
+//     stretch of C40 natives as one piece, for "B1B1..." in place of "A A A...": 47.0 M ->
+//     12.5 M.
 //  H. C and B through the memo for the tied-then-digits family's 779 + 1558 bytes (every
 //     question passes the stretch, then the run of digits), in instructions per symbol on the
 //     final form, each against the form without it: a question whose first three bytes reach
 //     the remembered stretch counts them at once and passes the stretch from its fourth byte,
-//     823 K -> 676 K; a stretch that ends where a remembered run of digits begins hands it to
-//     B from its first byte, 803 K -> 676 K; B's checks unrolled per test at compile time and
-//     made in the order that decided the question before (the memo's runHints), 837 K -> 676
-//     K. Together 1080 K -> 676 K (W3: 160 K), 43 -> about 28 us.
+//     824 K -> 645 K; a stretch that ends where a remembered run of digits begins hands it to
+//     B from its first byte, 771 K -> 645 K; B's checks unrolled per test at compile time and
+//     made in the order that decided the question before (the memo's runHints), with the one
+//     division in 32 bits where it fits, 806 K -> 645 K. Together 1080 K -> 645 K (W3: 160 K);
+//     bench medians on one core: 61.7 -> 37.7-38.1 us against W3 8.1 us (7.6x -> 4.7x).
 #include "encodation/encodation.h"
 
 #include <stdint.h>
