@@ -78,4 +78,39 @@ TEST(TiedThenDigits, FarTooLongGivesDataTooLong)
     }
 }
 
+// The periodic family: a stretch of capitals and spaces in turn and a run of a little fewer
+// than twice as many digits, repeated for half the input, then digits; each question in the
+// periods reads on past every period ahead, through the reference the look-ahead leaves in its
+// memo. Members short enough for 144x144 read back as their bytes.
+TEST(PeriodicFamily, ReadsBack)
+{
+    struct Shape {
+        size_t stretch, digits;
+    };
+    const Shape shapes[] = {{100, 190}, {30, 59}, {10, 19}, {16, 33}};
+    for (const Shape& shape : shapes) {
+        for (size_t length : {size_t(600), size_t(1500)}) {
+            std::vector<uint8_t> input;
+            for (size_t i = 0; input.size() < length / 2; i++) {
+                const size_t at = i % (shape.stretch + shape.digits);
+                input.push_back(at < shape.stretch ? (at % 2 ? ' ' : 'A')
+                                                   : static_cast<uint8_t>('0' + at * 7 % 10));
+            }
+            for (size_t i = 0; input.size() < length; i++)
+                input.push_back(static_cast<uint8_t>('0' + i * 3 % 10));
+            SCOPED_TRACE(std::to_string(shape.stretch) + " + " + std::to_string(shape.digits) +
+                         ", " + std::to_string(length) + " bytes");
+            std::vector<uint8_t> image(ECC200_MAX_IMAGE_BYTES);
+            ASSERT_EQ(EncodeDataMatrix(23, 0, input.data(), static_cast<int32_t>(input.size()),
+                                       image.data(), 144 * 144, nullptr, 0),
+                      0);
+            std::string bytes;
+            DecodeInfo info;
+            ASSERT_TRUE(DecodeSymbol(image.data(), 144, 144, &bytes, &info))
+                << info.reader << ": " << info.error;
+            EXPECT_EQ(bytes, std::string(input.begin(), input.end()));
+        }
+    }
+}
+
 }  // namespace
