@@ -81,7 +81,10 @@ TEST(TiedThenDigits, FarTooLongGivesDataTooLong)
 // The periodic family: a stretch of capitals and spaces in turn and a run of a little fewer
 // than twice as many digits, repeated for half the input, then digits; each question in the
 // periods reads on past every period ahead, through the reference the look-ahead leaves in its
-// memo. Members short enough for 144x144 read back as their bytes.
+// memo. C40 never answers (X12 stays tied with it), nor do Text, EDIFACT and Base 256 (each
+// gains on C40 at every byte), and ASCII leads in the digits at the latest, so by the rule the
+// look-ahead answers Ascii throughout: members short enough for 144x144 read back as their
+// bytes, in ASCII codewords ahead of the first pad.
 TEST(PeriodicFamily, ReadsBack)
 {
     struct Shape {
@@ -109,6 +112,12 @@ TEST(PeriodicFamily, ReadsBack)
             ASSERT_TRUE(DecodeSymbol(image.data(), 144, 144, &bytes, &info))
                 << info.reader << ": " << info.error;
             EXPECT_EQ(bytes, std::string(input.begin(), input.end()));
+            std::vector<uint8_t> expected = AsciiCodewords(input);
+            expected.push_back(129);
+            ASSERT_GE(info.dataCodewords.size(), expected.size());
+            EXPECT_EQ(std::vector<uint8_t>(info.dataCodewords.begin(),
+                                           info.dataCodewords.begin() + expected.size()),
+                      expected);
         }
     }
 }
