@@ -27,23 +27,43 @@ static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
                              EncodationMode& currentMode)
 {
     LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
+    const uint8_t* const data = state.inputData;
+    const int32_t length = state.inputLength;
     for (;;) {
-        const uint8_t* data = state.inputData;  // read per unit: one value less kept across calls
         // 1. End of the data.
-        if (state.inputPos >= state.inputLength) {
+        if (state.inputPos >= length) {
             currentMode = EncodationMode::End;
             return ResultOk;
         }
         // 2. and 3. A digit pair is one codeword, written before the look-ahead is asked.
         int32_t unitStart = state.inputPos;
         uint8_t c1 = data[unitStart];
-        if (unitStart + 1 < state.inputLength && IsDigit(c1) && IsDigit(data[unitStart + 1])) {
+        if (unitStart + 1 < length && IsDigit(c1) && IsDigit(data[unitStart + 1])) {
+            if (!automatic) {
+                // No look-ahead: the whole run of pairs, with the cursors kept here (the
+                // codeword stores could alias the state).
+                const int32_t capacity = state.dataCodewords;
+                uint8_t* const stream = state.codewords;
+                int32_t pos = unitStart, count = state.codewordCount;
+                while (length - pos >= 2 && IsDigit(data[pos]) && IsDigit(data[pos + 1])) {
+                    if (count >= capacity) {
+                        state.codewordCount = count;
+                        return FailUnit(request, state, pos, currentMode);
+                    }
+                    stream[count] = static_cast<uint8_t>(130 + 10 * (data[pos] - '0') +
+                                                         (data[pos + 1] - '0'));
+                    count += 1;
+                    pos += 2;
+                }
+                state.inputPos = pos;
+                state.codewordCount = count;
+                continue;
+            }
             uint8_t c2 = data[unitStart + 1];
             if (state.codewordCount >= state.dataCodewords)
                 return FailUnit(request, state, unitStart, currentMode);
             AppendCodeword(state, 130 + 10 * (c1 - '0') + (c2 - '0'));
             state.inputPos = unitStart + 2;
-            if (!automatic) continue;
             LookAhead(state, currentMode, memo);
             if (currentMode == EncodationMode::Ascii) continue;
             return ResultOk;
