@@ -265,7 +265,10 @@ TEST(EncodeAscii, DigitRunsAgreeWithTheRule)
         {"capitals behind", {}, BytesOf("ABCDE")},
         {"lower case behind", {}, BytesOf("abcdefgh")},
         {"a letter before, an extended byte behind", BytesOf("x"), Bytes{200, 'a'}},
-        {"GS behind, then digits", {}, BytesOf("\x1D" "123456")},
+        {"GS behind, then digits",
+         {},
+         BytesOf("\x1D"
+                 "123456")},
         {"a digit before a letter, odd digits", BytesOf("7A"), BytesOf("9")},
     };
     constexpr int32_t PlentyOfRoom = 64;
@@ -293,8 +296,7 @@ TEST(EncodeAscii, DigitRunsAgreeWithTheRule)
                         EXPECT_EQ(f.Stream(), rule.stream);
                         EXPECT_EQ(f.state.inputPos, rule.inputPos);
                         EXPECT_EQ(next, rule.next);
-                        EXPECT_EQ(f.request.errorDetail,
-                                  rule.result == 0 ? 0 : DetailDataTooLong);
+                        EXPECT_EQ(f.request.errorDetail, rule.result == 0 ? 0 : DetailDataTooLong);
                     }
                 }
             }

@@ -338,8 +338,8 @@ RuleOutcome EncodeByRule(const Bytes& input, bool text, int32_t mode, int32_t gs
     f.LimitFree(freeCodewords);
     const int32_t start = f.state.codewordCount;
     RuleOutcome out{{}, 0, 0};
-    std::vector<int32_t> waiting;   // values not yet in a pair
-    std::vector<bool> endsByte;     // per waiting value: the last of its byte
+    std::vector<int32_t> waiting;  // values not yet in a pair
+    std::vector<bool> endsByte;    // per waiting value: the last of its byte
     int32_t pos = 0;
     while (pos < static_cast<int32_t>(input.size())) {
         const std::vector<int32_t> values = ValuesByRule(table, input[pos], gsAsFnc1);
@@ -396,8 +396,10 @@ TEST(EncodeC40Text, AgreesWithTheRuleAcrossTriples)
         {"lower case: Shift 3 in C40, basic in Text", BytesOf("abcDEFghi")},
         {"an extended byte first", Bytes{0xC1, 'B', 'C', 'D', 'E', 'F', 'G'}},
         {"an extended byte between triples", Bytes{'A', 'B', 'C', 0xE9, 'D', 'E', 'F'}},
-        {"GS between triples", BytesOf("ABC\x1D" "DEFGH")},
-        {"GS inside a triple", BytesOf("AB\x1D" "CDEF")},
+        {"GS between triples", BytesOf("ABC\x1D"
+                                       "DEFGH")},
+        {"GS inside a triple", BytesOf("AB\x1D"
+                                       "CDEF")},
         {"digits and spaces", BytesOf("12 34 56 78")},
         {"capitals, then digits for the look-ahead", BytesOf("ABCDEF1234567890123")},
         {"capitals, then lower case for the look-ahead", BytesOf("ABCDEFGHIJKLabcdefghijkl")},
@@ -422,8 +424,7 @@ TEST(EncodeC40Text, AgreesWithTheRuleAcrossTriples)
                         EXPECT_EQ(result, rule.result);
                         EXPECT_EQ(f.Stream(), rule.stream);
                         EXPECT_EQ(f.state.inputPos, rule.inputPos);
-                        EXPECT_EQ(f.request.errorDetail,
-                                  rule.result == 0 ? 0 : DetailDataTooLong);
+                        EXPECT_EQ(f.request.errorDetail, rule.result == 0 ? 0 : DetailDataTooLong);
                         if (result == 0) {
                             EXPECT_EQ(next, EncodationMode::Ascii);
                         }
