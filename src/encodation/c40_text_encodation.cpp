@@ -152,17 +152,12 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
 {
     // 1. The scheme we are in; no value waits behind the latch.
     const EncodationMode scheme = currentMode;
-    // The look-ahead's answer, kept here: the codeword stores could alias currentMode, which
-    // would then be reread after each of them. Whatever it names, ASCII follows (step 7).
-    EncodationMode next = scheme;
     const bool gsAsFnc1 = request.gsAsFnc1 == 1;
     LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
     const ByteValueLists& lists = valueTable == TextValueTable ? TextByteValues : C40ByteValues;
-    // The waiting values (at most two between bytes) as one number of base 40, and how many
-    // values the last byte read had: with two waiting, one means each ends a byte.
-    int32_t partial = 0;
+    // The waiting values (at most two between bytes), room for a byte's four behind them.
+    uint8_t values[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     int32_t waiting = 0;
-    int32_t lastCount = 0;
 
     // 2. to 5. Byte by byte; the look-ahead is asked only when no value waits. The stream's
     // count and capacity are kept here and written back before the look-ahead reads the state:
@@ -190,10 +185,10 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                 pos += 3;
                 state.inputPos = pos;
                 state.codewordCount = count;
-                LookAhead(state, next, memo);
-                if (next != scheme) break;
+                LookAhead(state, currentMode, memo);
+                if (currentMode != scheme) break;
             }
-            if (pos >= length || next != scheme) break;
+            if (pos >= length || currentMode != scheme) break;
         } else if (waiting == 0) {
             // No look-ahead: as many triples as the data and the room allow, counted first.
             const int32_t byData = (length - pos) / 3, byRoom = (capacity - count) / 2;
@@ -216,15 +211,14 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
         const uint8_t b = data[pos];
         pos += 1;
         const ByteValueList& list = lists.byte[gsAsFnc1 && b == 29 ? Fnc1Entry : b];
-        // The byte's values join the waiting ones, as digits of base 40; every third makes a
-        // pair (at most two per byte).
-        lastCount = list.count;
-        for (int32_t i = 0; i < lastCount; i++) {
-            partial = 40 * partial + (list.value[i] & 0x7F);
-            waiting += 1;
-            if (waiting < 3) continue;
+        // The byte's values join the waiting ones; every three make a pair (at most two).
+        memcpy(values + waiting, list.value, 4);
+        waiting += list.count;
+        if (waiting < 3) continue;
+        for (int32_t first = 0; first + 3 <= waiting; first += 3) {
             // A completed pair; when only one codeword is free its first is still written.
-            const int32_t packed = partial + 1;
+            const int32_t packed = 1600 * (values[first] & 0x7F) + 40 * (values[first + 1] & 0x7F) +
+                                   (values[first + 2] & 0x7F) + 1;
             if (count + 2 > capacity) {
                 if (count < capacity) stream[count++] = static_cast<uint8_t>(packed / 256);
                 state.inputPos = pos;
@@ -235,14 +229,17 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
             stream[count] = static_cast<uint8_t>(packed / 256);
             stream[count + 1] = static_cast<uint8_t>(packed % 256);
             count += 2;
-            waiting = 0;
-            partial = 0;
         }
+        // What is left after the pairs (at most two values) moves to the front.
+        const int32_t paired = waiting >= 6 ? 6 : 3;
+        values[0] = values[paired];
+        values[1] = values[paired + 1];
+        waiting -= paired;
         if (automatic && waiting == 0) {
             state.inputPos = pos;
             state.codewordCount = count;
-            LookAhead(state, next, memo);
-            if (next != scheme) break;
+            LookAhead(state, currentMode, memo);
+            if (currentMode != scheme) break;
         }
     }
     state.inputPos = pos;
@@ -258,17 +255,14 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
         state.inputPos -= 1;
     } else if (free == 2) {
         // Two values and exactly one pair of room: the pad value Shift 1 completes it.
-        uint8_t values[3] = {static_cast<uint8_t>(partial / 40), static_cast<uint8_t>(partial % 40),
-                             0};
         PushC40Value(state, values, 0, waiting, 0);
     } else if (free <= 0) {
         request.errorDetail = DetailDataTooLong;
         return ResultEncodeFailed;
     } else {
         AppendCodeword(state, UnlatchCodeword);
-        // The bytes the waiting values end go back to ASCII: the last byte read, and the one
-        // before when the last had one value only.
-        state.inputPos -= lastCount == 1 ? 2 : 1;
+        // Each unmarked waiting value ends a byte; those bytes go back to ASCII.
+        state.inputPos -= ((values[0] & 0x80) == 0) + ((values[1] & 0x80) == 0);
     }
 
     // 7. ASCII follows.
