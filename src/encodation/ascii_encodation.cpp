@@ -1,5 +1,15 @@
 // SPDX-License-Identifier: MIT
 // ASCII encodation: digit pairs, single bytes, Upper Shift for 128..255, GS as FNC1.
+//
+// Accelerations beside the rule, each measured with callgrind in instructions per symbol
+// (the encoder's own, look-ahead not counted) and by the bench's medians:
+// - the loop made once for automatic and once for a fixed mode: W3 59,200 -> 53,000;
+// - runs of digit pairs in one step, four pairs per eight bytes, where no look-ahead question
+//   is open (below): W3 (3116 digits) automatic 65,500 -> 8,600 (the symbol 159,700 ->
+//   103,000), ASCII 42,100 -> 8,600; W1 (16 digits) automatic 371 -> 300 (the symbol 1,702
+//   -> 1,631), ASCII 246 -> 194. Medians (busy machine, both builds side by side): W3
+//   automatic 6.02 -> 3.90 us, ASCII 5.65 -> 3.91 us; W1 automatic 77.3 -> 75.7 ns, ASCII
+//   68.1 -> 63.0 ns.
 #include "encodation/encodation.h"
 
 #include "interface/encode_request.h"
@@ -15,9 +25,7 @@ static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 // it inline, LookAheadByRule the same), so automatic mode writes such pairs without asking,
 // as a fixed mode writes every pair: the run's end found eight bytes at a time, then four
 // pairs per step. The last pairs of a run, whose answer the counts decide, go one by one.
-// Measured (callgrind, instructions per symbol, the encoder's own): W3 automatic 65,500 ->
-// 8,600 (the symbol 159,700 -> 103,000), W3 ASCII 42,100 -> 8,600, W1 automatic 371 -> 300
-// (the symbol 1,702 -> 1,631), W1 ASCII 246 -> 194.
+// Measured: see the opening comment.
 
 // Whether the four bytes at p are digits, as LookAhead tests them.
 static bool FourDigits(const uint8_t* p)

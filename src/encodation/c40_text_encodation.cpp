@@ -1,5 +1,20 @@
 // SPDX-License-Identifier: MIT
 // C40 and Text encodation: values 0..39 per byte, three values packed into two codewords.
+//
+// Accelerations beside the rule, each measured with callgrind in instructions per symbol
+// (the encoder's own, look-ahead not counted) and by the bench's medians:
+// - the values of every byte worked out at compile time (below): W7 117,400 -> 82,700;
+// - three basic-set bytes in one step where no value waits (below): automatic W4 (2100 of
+//   A-Z, 0-9) 77,800 -> 37,200, W7 (2000 capitals) 74,000 -> 35,400, W6 (1000 bytes of
+//   English, Text) 37,700 -> 22,900; fixed C40 on W4 63,800 -> 23,200, on W7 60,700 ->
+//   22,100, Text on W6 31,000 -> 16,200;
+// - then the loop made once for automatic and once for a fixed mode, which counts its triples
+//   first: automatic W4 37,200 -> 31,600, W7 35,400 -> 30,100, W6 22,900 -> 20,800; fixed
+//   W4 23,200 -> 14,800, W7 22,100 -> 14,100, W6 16,200 -> 12,800.
+// Both together, medians (busy machine, both builds side by side): W4 automatic 12.8 ->
+// 10.2 us, C40 7.18 -> 4.53 us; W7 automatic 9.22 -> 7.41 us, C40 6.99 -> 4.62 us; W6
+// automatic 5.06 -> 4.01 us, Text 3.66 -> 2.60 us. W2 (a 44-byte URL, Text) has few basic
+// triples: 1,800 -> 1,960 instructions, its median unchanged (439 -> 438 ns).
 #include "encodation/encodation.h"
 
 #include <string.h>
@@ -112,6 +127,7 @@ static_assert(C40ByteValues.byte[LetterA].count == 1 &&
 // basic-set value, else NotBasic, derived from the lists above; GS is never basic, so reading
 // it as FNC1 takes the byte-by-byte path as before. A triple without room for both codewords
 // also goes byte by byte, which writes the first codeword and fails as the rule says.
+// Measured: see the opening comment.
 constexpr uint8_t NotBasic = 0xFF;
 struct BasicValueTable {
     uint8_t value[256];

@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: MIT
 // EDIFACT encodation: bytes 32..94 as 6-bit values, four values in three codewords.
+//
+// Acceleration beside the rule: in a fixed mode whole groups of four bytes in one step, every
+// byte's value from a table. Measured with callgrind in instructions per symbol (the
+// encoder's own): EDIFACT on W7's data (2000 capitals) 55,600 -> 14,600 (the symbol 151,200
+// -> 110,200). No workload of the bench is EDIFACT, so there is no median; automatic mode
+// asks the look-ahead before every byte and keeps its loop.
 #include "encodation/encodation.h"
 
 #include "interface/encode_request.h"
@@ -15,8 +21,8 @@ static constexpr bool InEdifactSet(uint8_t c)
 // Without the look-ahead's question before every byte, four bytes of the set that start a group
 // give its three codewords at once, for as many groups as the data and the room (three free
 // codewords each) allow. A byte outside the set, or a group without room, goes byte by byte.
-// Measured (callgrind, instructions per symbol, the encoder's own): EDIFACT on W7 (2000
-// capitals) 55,600 -> 14,600 (the symbol 151,300 -> 110,300).
+// Measured: see the opening comment.
+
 // Each byte's value, NotEdifact outside the set, derived from EdifactValueSet at compile time.
 constexpr uint8_t NotEdifact = 0xFF;
 struct EdifactValues {

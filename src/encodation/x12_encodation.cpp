@@ -1,5 +1,12 @@
 // SPDX-License-Identifier: MIT
 // X12 encodation: CR, *, >, space, digits and capitals, three values in two codewords.
+//
+// Acceleration beside the rule: in a fixed mode whole pairs of three bytes in one step, every
+// byte's value from a table. Measured with callgrind in instructions per symbol (the
+// encoder's own): X12 on W4's data (2100 of A-Z, 0-9) 67,000 -> 14,800 (the symbol 165,100
+// -> 112,900), on W7's (2000 capitals) 65,400 -> 14,200 (165,200 -> 114,000). No workload of
+// the bench is X12, so there is no median; automatic mode asks the look-ahead before every
+// byte and keeps its loop.
 #include "encodation/encodation.h"
 
 #include "interface/encode_request.h"
@@ -38,9 +45,7 @@ static_assert(X12ValuesMatch(), "each byte of the X12 set has its position as it
 // Without the look-ahead's question before every byte, three bytes of the set that start a pair
 // give it at once: 1600 a + 40 b + c + 1, one capacity check for as many pairs as fit, two
 // stores each. A byte outside the set or a pair without room goes byte by byte, as before.
-// Measured (callgrind, instructions per symbol, the encoder's own): X12 on W4 (2100 of A-Z,
-// 0-9) 67,000 -> 14,800 (the symbol 165,200 -> 113,000), on W7 (2000 capitals) 65,400 ->
-// 14,200.
+// Measured: see the opening comment.
 static int32_t X12Triples(SymbolState& state)
 {
     const uint8_t* const in = state.inputData + state.inputPos;
