@@ -4,17 +4,17 @@
 // Accelerations beside the rule, each measured with callgrind in instructions per symbol
 // (the encoder's own, look-ahead not counted) and by the bench's medians:
 // - the values of every byte worked out at compile time (below): W7 117,400 -> 82,700;
-// - three basic-set bytes in one step where no value waits (below): automatic W4 (2100 of
-//   A-Z, 0-9) 77,800 -> 37,200, W7 (2000 capitals) 74,000 -> 35,400, W6 (1000 bytes of
-//   English, Text) 37,700 -> 22,900; fixed C40 on W4 63,800 -> 23,200, on W7 60,700 ->
-//   22,100, Text on W6 31,000 -> 16,200;
-// - then the loop made once for automatic and once for a fixed mode, which counts its triples
-//   first: automatic W4 37,200 -> 31,600, W7 35,400 -> 30,100, W6 22,900 -> 20,800; fixed
-//   W4 23,200 -> 14,800, W7 22,100 -> 14,100, W6 16,200 -> 12,800.
-// Both together, medians (busy machine, both builds side by side): W4 automatic 12.8 ->
-// 10.2 us, C40 7.18 -> 4.53 us; W7 automatic 9.22 -> 7.41 us, C40 6.99 -> 4.62 us; W6
-// automatic 5.06 -> 4.01 us, Text 3.66 -> 2.60 us. W2 (a 44-byte URL, Text) has few basic
-// triples: 1,800 -> 1,960 instructions, its median unchanged (439 -> 438 ns).
+// - three basic-set bytes in one step where no value waits (below), one triple per question
+//   in automatic mode: W4 (2100 of A-Z, 0-9) 77,800 -> 40,000 (the symbol 291,900 ->
+//   254,100), W7 (2000 capitals) 74,000 -> 38,100 (211,800 -> 175,900), W6 (1000 bytes of
+//   English, Text) 37,700 -> 22,600 (110,300 -> 95,200), W2 (a 44-byte URL, Text) 1,800 ->
+//   1,670 (9,100 -> 8,970). An inner loop over the triples gave W4 31,600 but W2 2,040, above
+//   the byte-by-byte 1,800, and W2 is the workload nearest its goal;
+// - in a fixed mode whole runs of triples, counted first, and the loop made once for
+//   automatic and once for a fixed mode: C40 on W4 63,800 -> 14,800, on W7 60,700 -> 14,100,
+//   Text on W6 31,000 -> 12,800.
+// Wall time per symbol (least of six --profile runs, both builds side by side on a busy
+// machine): W2 605 -> 580 ns, W6 402 -> 329 ns, W7 372 -> 300 ns.
 #include "encodation/encodation.h"
 
 #include <string.h>
@@ -187,24 +187,26 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
     const uint8_t* const basic =
         valueTable == TextValueTable ? TextBasicValues.value : C40BasicValues.value;
     while (pos < length) {
-        // Triples of basic-set bytes while no value waits; the look-ahead is asked behind each
-        // pair, as the byte-by-byte path below asks it.
+        // A triple of basic-set bytes where no value waits, the look-ahead asked behind it as
+        // the byte-by-byte path below asks it. The first byte is tested alone first: mixed
+        // data mostly fails there.
         if (waiting == 0 && automatic) {
-            while (length - pos >= 3 && capacity - count >= 2) {
-                const int32_t a = basic[data[pos]], b = basic[data[pos + 1]],
-                              c = basic[data[pos + 2]];
-                if (((a | b | c) & 0x80) != 0) break;
-                const int32_t packed = 1600 * a + 40 * b + c + 1;
-                stream[count] = static_cast<uint8_t>(packed >> 8);
-                stream[count + 1] = static_cast<uint8_t>(packed);
-                count += 2;
-                pos += 3;
-                state.inputPos = pos;
-                state.codewordCount = count;
-                LookAhead(state, currentMode, memo);
-                if (currentMode != scheme) break;
+            const int32_t a = basic[data[pos]];
+            if ((a & 0x80) == 0 && length - pos >= 3 && capacity - count >= 2) {
+                const int32_t b = basic[data[pos + 1]], c = basic[data[pos + 2]];
+                if (((b | c) & 0x80) == 0) {
+                    const int32_t packed = 1600 * a + 40 * b + c + 1;
+                    stream[count] = static_cast<uint8_t>(packed >> 8);
+                    stream[count + 1] = static_cast<uint8_t>(packed);
+                    count += 2;
+                    pos += 3;
+                    state.inputPos = pos;
+                    state.codewordCount = count;
+                    LookAhead(state, currentMode, memo);
+                    if (currentMode != scheme) break;
+                    continue;
+                }
             }
-            if (pos >= length || currentMode != scheme) break;
         } else if (waiting == 0) {
             // No look-ahead: as many triples as the data and the room allow, counted first.
             const int32_t byData = (length - pos) / 3, byRoom = (capacity - count) / 2;
