@@ -2,7 +2,7 @@
 // C40 and Text encodation: values 0..39 per byte, three values packed into two codewords.
 //
 // Accelerations beside the rule, each measured with callgrind in instructions per symbol
-// (the encoder's own, look-ahead not counted) and by the bench's medians:
+// (the encoder's own, look-ahead not counted) and in time:
 // - the values of every byte worked out at compile time (below): W7 117,400 -> 82,700;
 // - three basic-set bytes in one step where no value waits (below), one triple per question
 //   in automatic mode: W4 (2100 of A-Z, 0-9) 77,800 -> 40,000 (the symbol 291,900 ->
@@ -12,9 +12,11 @@
 //   the byte-by-byte 1,800, and W2 is the workload nearest its goal;
 // - in a fixed mode whole runs of triples, counted first, and the loop made once for
 //   automatic and once for a fixed mode: C40 on W4 63,800 -> 14,800, on W7 60,700 -> 14,100,
-//   Text on W6 31,000 -> 12,800.
-// Wall time per symbol (least of six --profile runs, both builds side by side on a busy
-// machine): W2 605 -> 580 ns, W6 402 -> 329 ns, W7 372 -> 300 ns.
+//   Text on W6 31,000 -> 12,800; the bench's medians (busy machine, both builds side by side)
+//   W4 C40 7.18 -> 4.53 us, W7 C40 6.99 -> 4.62 us, W6 Text 3.66 -> 2.60 us.
+// Automatic mode in wall time per symbol (the least of five or six --profile runs, both builds
+// side by side on a busy machine): W2 605 -> 580 ns, W4 17.3 -> 14.0 us, W6 402 -> 329 ns,
+// W7 372 -> 300 ns.
 #include "encodation/encodation.h"
 
 #include <string.h>
