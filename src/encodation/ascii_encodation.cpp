@@ -7,9 +7,9 @@
 // - runs of digit pairs in one step, four pairs per eight bytes, where no look-ahead question
 //   is open (below): W3 (3116 digits) automatic 65,500 -> 8,600 (the symbol 159,700 ->
 //   103,000), ASCII 42,100 -> 8,600; W1 (16 digits) automatic 371 -> 300 (the symbol 1,702
-//   -> 1,631), ASCII 246 -> 194. Medians (busy machine, both builds side by side): W3
-//   automatic 6.02 -> 3.90 us, ASCII 5.65 -> 3.91 us; W1 automatic 77.3 -> 75.7 ns, ASCII
-//   68.1 -> 63.0 ns.
+//   -> 1,631), ASCII 246 -> 199; W2 (a URL with a run of five digits) ASCII 1,084 -> 1,066.
+//   Medians (busy machine, both builds side by side): W3 automatic 6.02 -> 3.90 us, ASCII
+//   5.65 -> 3.91 us; W1 automatic 77.3 -> 75.7 ns, ASCII 68.1 -> 63.0 ns.
 #include "encodation/encodation.h"
 
 #include "interface/encode_request.h"
@@ -137,10 +137,12 @@ static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
         int32_t unitStart = state.inputPos;
         uint8_t c1 = data[unitStart];
         if (unitStart + 1 < length && IsDigit(c1) && IsDigit(data[unitStart + 1])) {
-            // The pairs that need no question go in one step, where there are two or more of
-            // them (in automatic mode, one or more: four digits behind the first pair).
-            constexpr int32_t probe = automatic ? 2 : 0;
+            // The pairs that need no question go in one step, where there are enough of them
+            // to pay for it: in automatic mode one or more (four digits behind the first
+            // pair), in a fixed mode four or more (eight digits).
+            constexpr int32_t probe = automatic ? 2 : 4;
             if (length - unitStart >= probe + 4 && FourDigits(data + unitStart + probe) &&
+                (automatic || FourDigits(data + unitStart)) &&
                 WriteDigitPairs(state, automatic ? 4 : 0) > 0) {
                 if (automatic) currentMode = EncodationMode::Ascii;  // the look-ahead's answer
                 continue;
