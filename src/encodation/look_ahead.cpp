@@ -59,7 +59,10 @@
 //     known from the stretch's first byte. W4 (2100 of A-Z 0-9, whose first question reads
 //     to the end) 561 K -> 379 K instructions per symbol, 25.1-29.0 -> 15.2-17.5 us. It leaves
 //     long runs of digits to B and long stretches of capitals and spaces to C, which keep
-//     them in the memo: through it the tied-then-digits input took 0.75 s at 1 MB.
+//     them in the memo: through it the tied-then-digits input took 0.75 s at 1 MB. The pass
+//     takes sixteen bytes a step where the lead's path over them stays inside its bounds and
+//     no long run ends in them (a table over the digit pattern of eight bytes and the half
+//     codeword carried in): W4 292 K -> 238 K instructions per symbol, 11.7 -> 9.9 us.
 //  F. Four digits from ASCII answered inline in encodation.h, before any call: the ASCII
 //     encoder asks after every digit pair. W3 (3116 digits) 267 K -> 203 K instructions per
 //     symbol, 12.6 -> 8.2 us; W1 (16 digits) 121 -> 99 ns.
@@ -730,6 +733,205 @@ static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t leng
     return natives == 0xFFFF ? 16 : __builtin_ctz(~natives);
 }
 
+// The pass counts the lead of ASCII over C40 (ASCII - C40) and whether the ASCII count is half
+// a codeword (an odd multiple of 150: a digit waiting for its pair, rounded up by the next
+// other byte). It stops at the start of a long run of digits (B passes it in one step, the
+// memo keeps it for later questions) and of a long stretch of capitals and spaces that C may
+// take, and keeps for that what the counts were where the current run of digits or of other
+// natives began.
+struct NativesPass {
+    Cost lead;
+    int32_t half, capitals;
+    int32_t runDigits, runFrom, runHalf, runCapitals;  // runDigits -1: no run yet
+    Cost runLead;
+};
+
+// The pass byte by byte over [i, to) (bytes to the end of the data at most); true when it
+// stopped, with i at the byte it stopped at.
+static inline __attribute__((always_inline)) bool PassNativeBytes(NativesPass& p,
+                                                                  const uint8_t* data,
+                                                                  int32_t& i, int32_t to,
+                                                                  int32_t stretchTried,
+                                                                  Cost c40Bound, bool& atDigitRun)
+{
+    for (; i < to; i++) {
+        const int32_t kind = Natives.kind[data[i]];
+        if (kind == NotNative) return true;
+        const int32_t digit = kind & NativeDigit;
+        if (digit != p.runDigits) {
+            p.runDigits = digit;
+            p.runFrom = i;
+            p.runLead = p.lead;
+            p.runHalf = p.half;
+            p.runCapitals = p.capitals;
+        } else if (digit ? i - p.runFrom == ShortRun
+                         : i - p.runFrom == ShortStretch && p.runFrom >= stretchTried) {
+            i = p.runFrom;
+            p.lead = p.runLead;
+            p.half = p.runHalf;
+            p.capitals = p.runCapitals;
+            atDigitRun = digit != 0;
+            return true;
+        }
+        const Cost next = p.lead + (digit ? -50 : 100 + 150 * p.half);
+        if (next <= -300 || next > c40Bound) return true;
+        p.lead = next;
+        p.half = digit ? p.half ^ 1 : 0;
+        p.capitals += kind >> 2;
+    }
+    return false;
+}
+
+// Sixteen bytes at a time. Over a block of natives the lead's path depends only on which bytes
+// are digits and on the half carried in, so a table over (half, eight digit bits), worked out
+// from the rule at compile time, gives each eight bytes' change of the lead, its lowest and
+// highest value after any of them, and the half out: the block passes the bounds when those
+// stay inside. A block is passed whole when all sixteen are natives, no run of ShortRun + 1
+// digits and none of ShortStretch + 1 capitals and spaces ends in it (where the pass may stop,
+// and a stretch's start may not allow it: the byte loop decides), and the bounds hold.
+struct LeadStep {
+    int16_t change, lowest, highest;
+    uint8_t halfOut;
+};
+struct LeadSteps {
+    LeadStep step[2][256];  // [half in][digit bits, bit k: byte k]
+};
+
+static constexpr LeadSteps MakeLeadSteps()
+{
+    LeadSteps steps{};
+    for (int32_t half = 0; half < 2; half++) {
+        for (int32_t bits = 0; bits < 256; bits++) {
+            // The counts of a capital or digit from an ASCII count of 150 * half (C40 0).
+            Counts n{150 * half, 0, 0, 0, 0, 0};
+            Cost low = INT64_MAX, high = INT64_MIN;
+            for (int32_t k = 0; k < 8; k++) {
+                CountByte(n, (bits >> k) & 1 ? '0' : 'A');
+                const Cost lead = n.ascii - n.c40 - 150 * half;
+                low = lead < low ? lead : low;
+                high = lead > high ? lead : high;
+            }
+            LeadStep& s = steps.step[half][bits];
+            s.change = static_cast<int16_t>(n.ascii - n.c40 - 150 * half);
+            s.lowest = static_cast<int16_t>(low);
+            s.highest = static_cast<int16_t>(high);
+            s.halfOut = static_cast<uint8_t>((n.ascii / 150) & 1);
+        }
+    }
+    return steps;
+}
+static constexpr LeadSteps LeadStepsOf = MakeLeadSteps();
+static_assert(LeadStepsOf.step[1][0].change == 250 + 7 * 100 &&
+                  LeadStepsOf.step[0][0xFF].change == -400 &&
+                  LeadStepsOf.step[1][0xFF].halfOut == 1 && LeadStepsOf.step[0][0x7F].lowest == -350,
+              "a capital rounds a waiting half up (+ 250, then + 100), a digit gains 50 on C40");
+
+// Which of 16 bytes are natives, digits and capitals (bit k: byte k).
+struct NativeBits {
+    uint32_t natives, digits, capitals;
+};
+static inline NativeBits NativeBitsOf(const uint8_t* data)
+{
+    NativeBits bits{0, 0, 0};
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+    const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
+    const __m128i ok =
+        _mm_or_si128(_mm_or_si128(capital, digit), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    bits.natives = static_cast<uint32_t>(_mm_movemask_epi8(ok));
+    bits.digits = static_cast<uint32_t>(_mm_movemask_epi8(digit));
+    bits.capitals = static_cast<uint32_t>(_mm_movemask_epi8(capital));
+#else
+    for (int32_t k = 0; k < 16; k++) {
+        const uint32_t kind = Natives.kind[data[k]];
+        bits.natives |= static_cast<uint32_t>(kind != NotNative) << k;
+        bits.digits |= (kind & NativeDigit) << k;
+        bits.capitals |= (kind >> 2) << k;
+    }
+#endif
+    return bits;
+}
+
+// Whether a run of ShortRun + 1 digits or of ShortStretch + 1 capitals and spaces ends in a
+// block, given the digits and the capitals and spaces of the block (bits 16 to 31) and of the
+// 16 bytes before it (bits 0 to 15). Both in one 64-bit word: the digits' window from bit 4 on
+// at bits 0 to 27, a gap, the other window at bits 32 to 63. A bit of a run mask below tells
+// that the bits up to some length below it are all set, and shifts only move bits up, so the
+// run masks at the positions read (bits 12 to 27 and 48 to 63) see their own window alone.
+static inline bool LongRunEnds(uint32_t digits, uint32_t stretch)
+{
+    static_assert(ShortRun + 1 == 13 && ShortStretch + 1 == 17, "the shifts below count to them");
+    const uint64_t x = static_cast<uint64_t>(digits >> 4) | static_cast<uint64_t>(stretch) << 32;
+    const uint64_t runs2 = x & x << 1, runs4 = runs2 & runs2 << 2, runs8 = runs4 & runs4 << 4;
+    const uint64_t digitRuns = runs8 & runs4 << 8 & x << 12;   // 13 set bits up to here
+    const uint64_t stretchRuns = runs8 & runs8 << 8 & x << 16;  // 17
+    return ((digitRuns & 0x0FFFF000u) | (stretchRuns & 0xFFFF000000000000u)) != 0;
+}
+
+// Bits set in each byte value: how many capitals a block passed whole holds.
+struct BitCounts {
+    uint8_t of[256];
+};
+static constexpr BitCounts MakeBitCounts()
+{
+    BitCounts counts{};
+    for (int32_t b = 0; b < 256; b++)
+        for (int32_t k = 0; k < 8; k++) counts.of[b] = static_cast<uint8_t>(counts.of[b] + ((b >> k) & 1));
+    return counts;
+}
+static constexpr BitCounts BitsSet = MakeBitCounts();
+
+// The state between blocks: the lead, the half, the capitals passed, and the same where the
+// last block passed whole began (back); the digits and the capitals and spaces of the 16 bytes
+// before the next block (none before the pass's start).
+struct NativeBlocks {
+    Cost lead, backLead;
+    int32_t half, capitals, backPos, backHalf, backCapitals;
+    uint32_t digitsBefore, stretchBefore;
+};
+
+// Passes whole blocks from i on, while there are 16 bytes left; returns the first block not
+// passed. Out of line, so that its few values stay in registers.
+__attribute__((noinline)) static int32_t PassWholeBlocks(const uint8_t* data, int32_t i,
+                                                         int32_t length, Cost c40Bound,
+                                                         NativeBlocks& blocks)
+{
+    Cost lead = blocks.lead;
+    int32_t half = blocks.half, capitals = blocks.capitals;
+    uint32_t digitsBefore = blocks.digitsBefore, stretchBefore = blocks.stretchBefore;
+    for (; i + 16 <= length; i += 16) {
+        const NativeBits bits = NativeBitsOf(data + i);
+        const uint32_t stretch = bits.natives & ~bits.digits;
+        const LeadStep& low = LeadStepsOf.step[half][bits.digits & 0xFF];
+        const Cost middle = lead + low.change;
+        const LeadStep& high = LeadStepsOf.step[low.halfOut][bits.digits >> 8];
+        const bool whole = bits.natives == 0xFFFF &&
+                           !LongRunEnds(bits.digits << 16 | digitsBefore,
+                                        stretch << 16 | stretchBefore) &&
+                           lead + low.lowest > -300 && lead + low.highest <= c40Bound &&
+                           middle + high.lowest > -300 && middle + high.highest <= c40Bound;
+        digitsBefore = bits.digits;
+        stretchBefore = stretch;
+        if (!whole) break;
+        blocks.backPos = i;
+        blocks.backLead = lead;
+        blocks.backHalf = half;
+        blocks.backCapitals = capitals;
+        lead = middle + high.change;
+        half = high.halfOut;
+        capitals += BitsSet.of[bits.capitals & 0xFF] + BitsSet.of[bits.capitals >> 8];
+    }
+    blocks.lead = lead;
+    blocks.half = half;
+    blocks.capitals = capitals;
+    blocks.digitsBefore = digitsBefore;
+    blocks.stretchBefore = stretchBefore;
+    return i;
+}
+
 static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
                            int32_t stretchTried, bool& atDigitRun)
 {
@@ -741,46 +943,38 @@ static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t
         return -1;
     // ASCII - C40 above this lets the C40 test hold; never when X12 stands below K.
     const Cost c40Bound = x12AboveC40 >= 300 ? 300 : INT64_MAX;
-    // The ASCII count is a multiple of 150; an odd multiple (half a codeword, a digit waiting
-    // for its pair) is rounded up by the next other byte.
-    Cost lead = n.ascii - n.c40;
-    int32_t half = static_cast<int32_t>(n.ascii / 150) & 1;
-    int32_t i = pos, capitals = 0;
-    // The pass stops at the start of a long run of digits (B passes it in one step, the memo
-    // keeps it for later questions) and of a long stretch of capitals and spaces that C may
-    // take: what the counts were where the current run of digits or of other natives began.
-    int32_t runDigits = -1, runFrom = pos, runHalf = half, runCapitals = 0;
-    Cost runLead = lead;
+    const int32_t half = static_cast<int32_t>(n.ascii / 150) & 1;
+    NativeBlocks blocks{n.ascii - n.c40, 0, half, 0, pos, 0, 0, 0, 0};
+    NativesPass p{blocks.lead, half, 0, -1, pos, half, 0, blocks.lead};
     atDigitRun = false;
-    for (; i < length; i++) {
-        const int32_t kind = Natives.kind[data[i]];
-        if (kind == NotNative) break;
-        const int32_t digit = kind & NativeDigit;
-        if (digit != runDigits) {
-            runDigits = digit;
-            runFrom = i;
-            runLead = lead;
-            runHalf = half;
-            runCapitals = capitals;
-        } else if (digit ? i - runFrom == ShortRun
-                         : i - runFrom == ShortStretch && runFrom >= stretchTried) {
-            i = runFrom;
-            lead = runLead;
-            half = runHalf;
-            capitals = runCapitals;
-            atDigitRun = digit != 0;
-            break;
+    int32_t i = pos;
+    for (;;) {
+        // Blocks passed whole; then the byte loop takes the block where the pass may stop. It
+        // counts the last block passed whole again, from its start: the run of the byte before
+        // began there at the earliest (a longer run would have ended a long run in it).
+        const int32_t from = i;
+        blocks.lead = p.lead;
+        blocks.half = p.half;
+        blocks.capitals = p.capitals;
+        i = PassWholeBlocks(data, i, length, c40Bound, blocks);
+        if (i != from) {
+            p = NativesPass{blocks.backLead, blocks.backHalf, blocks.backCapitals, -1,
+                            blocks.backPos,  0,               0,                   0};
+            int32_t at = blocks.backPos;
+            PassNativeBytes(p, data, at, i, stretchTried, c40Bound, atDigitRun);
         }
-        const Cost next = lead + (digit ? -50 : 100 + 150 * half);
-        if (next <= -300 || next > c40Bound) break;
-        lead = next;
-        half = digit ? half ^ 1 : 0;
-        capitals += kind >> 2;
+        const int32_t to = i + 16 <= length ? i + 16 : length;
+        if (PassNativeBytes(p, data, i, to, stretchTried, c40Bound, atDigitRun) || i == length)
+            break;
+        // The block counted byte by byte becomes the one before the next.
+        const NativeBits bits = NativeBitsOf(data + i - 16);
+        blocks.digitsBefore = bits.digits;
+        blocks.stretchBefore = bits.natives & ~bits.digits;
     }
     const Cost bytes = i - pos;
     n.c40 += 200 * bytes;
-    n.ascii = n.c40 + lead;
-    n.text += 200 * bytes + 200 * capitals;
+    n.ascii = n.c40 + p.lead;
+    n.text += 200 * bytes + 200 * p.capitals;
     n.x12 += 200 * bytes;
     n.edifact += 225 * bytes;
     n.base256 += 300 * bytes;
