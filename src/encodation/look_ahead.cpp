@@ -227,17 +227,33 @@ void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode)
 // ---- The accelerations ------------------------------------------------------------------------
 
 // What one byte adds to the C40, Text, X12, EDIFACT and Base 256 counts, and its ASCII kind
-// (0: + 150; 1: rounded up, + 300; 2: rounded up, + 600), taken from the rule at compile time.
+// (0: + 150; 1: rounded up, + 300; 2: rounded up, + 600), taken from the rule at compile time;
+// for the byte loop also what it adds to the ASCII count when that is a whole number of
+// codewords and when it is half a codeword over (which it then rounds up), whether it is a C40
+// native, and its cost class.
 struct ByteCost {
     int16_t add[CountAll];  // [CountAscii] holds the ASCII kind
+    int16_t asciiAdd, asciiAddToHalf;
+    uint8_t native, costClass;
 };
 struct ByteCosts {
     ByteCost byte[256];
 };
 
+static constexpr bool SameCosts(const ByteCost& a, const ByteCost& b)
+{
+    for (int i = 0; i < CountAll; i++)
+        if (a.add[i] != b.add[i]) return false;
+    return true;
+}
+
+// Bytes of one cost class add the same to every count; classes are numbered in the order of
+// their first byte.
 static constexpr ByteCosts MakeByteCosts()
 {
     ByteCosts costs{};
+    uint8_t firstOfClass[256] = {};
+    int32_t classes = 0;
     for (int32_t b = 0; b < 256; b++) {
         Counts n{0, 0, 0, 0, 0, 0};
         CountByteByRule(n, static_cast<uint8_t>(b));
@@ -248,16 +264,28 @@ static constexpr ByteCosts MakeByteCosts()
         cost.add[CountX12] = static_cast<int16_t>(n.x12);
         cost.add[CountEdifact] = static_cast<int16_t>(n.edifact);
         cost.add[CountBase256] = static_cast<int16_t>(n.base256);
+        cost.asciiAdd = static_cast<int16_t>(n.ascii);
+        Counts half{150, 0, 0, 0, 0, 0};
+        CountByteByRule(half, static_cast<uint8_t>(b));
+        cost.asciiAddToHalf = static_cast<int16_t>(half.ascii - 150);
+        cost.native = IsC40Native(static_cast<uint8_t>(b));
+        int32_t id = classes;
+        for (int32_t k = 0; k < classes; k++)
+            if (SameCosts(costs.byte[firstOfClass[k]], cost)) id = k;
+        if (id == classes) firstOfClass[classes++] = static_cast<uint8_t>(b);
+        cost.costClass = static_cast<uint8_t>(id);
     }
     return costs;
 }
 static constexpr ByteCosts Costs = MakeByteCosts();
 
+// Every ASCII count is a multiple of 150 (the start values, what bytes add, and rounding up
+// keep it one), and an odd one, half a codeword, has bit 1 set: 150 * k = 2 * (75 * k), and
+// 75 * k is odd with k. So which of the two adds applies is known without a division.
 static constexpr inline __attribute__((always_inline)) void CountByte(Counts& n, uint8_t c)
 {
     const ByteCost& cost = Costs.byte[c];
-    if (cost.add[CountAscii] == 0) n.ascii += 150;
-    else n.ascii = RoundUp(n.ascii) + (cost.add[CountAscii] == 1 ? 300 : 600);
+    n.ascii += (n.ascii & 2) != 0 ? cost.asciiAddToHalf : cost.asciiAdd;
     n.c40 += cost.add[CountC40];
     n.text += cost.add[CountText];
     n.x12 += cost.add[CountX12];
@@ -306,21 +334,12 @@ static constexpr inline __attribute__((always_inline)) int LeadingCount(const Co
 constexpr int32_t CostClassCount = LookAheadClassCount;
 using CostClasses = LookAheadClasses;
 
-static constexpr bool SameCosts(const ByteCost& a, const ByteCost& b)
-{
-    for (int i = 0; i < CountAll; i++)
-        if (a.add[i] != b.add[i]) return false;
-    return true;
-}
-
 static constexpr CostClasses MakeCostClasses()
 {
     CostClasses classes{};
     int32_t found = 0;
     for (int32_t b = 0; b < 256; b++) {
-        int32_t id = found;
-        for (int32_t k = 0; k < found; k++)
-            if (SameCosts(Costs.byte[classes.sample[k]], Costs.byte[b])) id = k;
+        const int32_t id = Costs.byte[b].costClass;
         if (id == found) classes.sample[found++] = static_cast<uint8_t>(b);
         classes.classOf[b] = static_cast<uint8_t>(id);
     }
@@ -1041,22 +1060,27 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
     StretchesTried tried{pos, pos};
-    int32_t nextTry = pos;  // neither is tried before this
+    // Neither C nor E is tried before nextTry, nor at a byte with fewer than ShortStretch
+    // bytes from it on, nor at a byte that is no C40 native.
+    int32_t nextTry = length - pos >= ShortStretch ? pos : INT32_MAX;
     uint8_t runClass = 0xFF;
     while (pos < length) {
-        // Both need a stretch of ShortStretch bytes.
-        if (pos >= nextTry && length - pos >= ShortStretch && IsC40Native(data[pos])) {
-            const bool moved = TryStretches(n, data, pos, length, tried, memo);
+        const ByteCost& counted = Costs.byte[data[pos]];
+        if (counted.native && pos >= nextTry) {
+            // A copy goes out, so that the counts themselves stay in registers.
+            Counts out = n;
+            const bool moved = TryStretches(out, data, pos, length, tried, memo);
+            n = out;
             nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
+            if (nextTry > length - ShortStretch) nextTry = INT32_MAX;
             if (moved) {
                 runClass = 0xFF;
                 continue;
             }
         }
         // Byte by byte, noting where the current run of one cost class began.
-        const uint8_t costClass = Classes.classOf[data[pos]];
-        if (costClass != runClass) {
-            runClass = costClass;
+        if (counted.costClass != runClass) {
+            runClass = counted.costClass;
             runStart = pos;
         }
         CountByte(n, data[pos]);
@@ -1065,10 +1089,9 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
         pos++;
         // A run the memo knows is passed over from its second byte on (the first has rounded
         // the ASCII count); others once ShortRun of their bytes have been tested.
+        if (pos >= length || Costs.byte[data[pos]].costClass != runClass) continue;
         const bool known = memo.runFrom >= 0 && memo.runFrom <= pos && pos < memo.runEnd;
-        if ((!known && pos - runStart < ShortRun) || pos >= length ||
-            Classes.classOf[data[pos]] != runClass)
-            continue;
+        if (!known && pos - runStart < ShortRun) continue;
 
         // B. A long run: its bytes so far have rounded the ASCII count, so over the rest of it
         // each count grows by its per-byte step. j counts the bytes behind the last one counted.
