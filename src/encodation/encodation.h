@@ -104,34 +104,13 @@ struct LookAheadMemo {
 void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode);
 // Every question that LookAhead does not answer inline.
 void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
-// Most questions are answered at the fourth byte, where the counts depend only on the mode
-// asked from and the cost classes of the four bytes (bytes of one class add the same to every
-// count): look_ahead.cpp works the answers out at compile time into this table, which the
-// inline LookAhead reads before any call. answer[mode less one][classes of the four bytes
-// as a number in base 10]: the mode less one, or -1 where the fourth byte does not decide.
-constexpr int32_t LookAheadClassCount = 10;
-constexpr int32_t LookAheadFourClasses =
-    LookAheadClassCount * LookAheadClassCount * LookAheadClassCount * LookAheadClassCount;
-struct LookAheadClasses {
-    uint8_t classOf[256];
-    uint8_t sample[LookAheadClassCount];  // one byte of each class
-};
-struct LookAheadFourBytes {
-    int8_t answer[6][LookAheadFourClasses];
-};
-struct LookAheadTables {
-    LookAheadClasses classes;
-    LookAheadFourBytes fourBytes;
-};
-extern const LookAheadTables LookAheadTable;
-// Inline: the table's answer, and before it in ASCII four digits ahead, which answer ASCII
-// at the fourth byte (ASCII 600, every other count at least 1100, the table agrees): the
-// ASCII encoder asks after every digit pair of a run.
+// Inline: in ASCII four digits ahead answer ASCII at the fourth byte (ASCII 600, every other
+// count at least 1100, the table of look_ahead.cpp agrees), and the ASCII encoder asks this
+// after every digit pair of a run.
 inline void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {
-    const bool inAscii =
-        currentMode == EncodationMode::Ascii || currentMode == EncodationMode::Auto;
-    if (inAscii && state.inputLength - state.inputPos >= 4) {
+    if ((currentMode == EncodationMode::Ascii || currentMode == EncodationMode::Auto) &&
+        state.inputLength - state.inputPos >= 4) {
         uint32_t four;
         __builtin_memcpy(&four, state.inputData + state.inputPos, 4);
         // Each byte minus '0' in 0..9: no high bit in x, nor in x + 0x76 (whose carries start
@@ -139,20 +118,6 @@ inline void LookAhead(const SymbolState& state, EncodationMode& currentMode, Loo
         const uint32_t x = four ^ 0x30303030u;
         if ((((x + 0x76767676u) | x) & 0x80808080u) == 0) {
             currentMode = EncodationMode::Ascii;
-            return;
-        }
-    } else if (state.inputLength - state.inputPos >= 4) {
-        const uint8_t* const data = state.inputData + state.inputPos;
-        const uint8_t* const classOf = LookAheadTable.classes.classOf;
-        const int32_t classes =
-            ((classOf[data[0]] * LookAheadClassCount + classOf[data[1]]) * LookAheadClassCount +
-             classOf[data[2]]) *
-                LookAheadClassCount +
-            classOf[data[3]];
-        const int32_t row = static_cast<int32_t>(currentMode) - 1;
-        const int32_t answer = LookAheadTable.fourBytes.answer[row][classes];
-        if (answer >= 0) {
-            currentMode = static_cast<EncodationMode>(answer + 1);
             return;
         }
     }

@@ -44,10 +44,9 @@
 //     bytes (bytes of one class add the same to every count); most questions end there. And
 //     with fewer than four bytes left, the end rule's answer from a table of up to three
 //     classes. The fourth-byte table: W1 284 -> 210 ns, W3 50 -> 31 us, W4 71 -> 55 us, W6 23
-//     -> 17.5 us, W7 46 -> 32 us; the tail table: W1 206 -> 174 ns. The table read inline in
-//     encodation.h for questions from the other schemes (the C40, Text, X12 and EDIFACT
-//     encoders ask after every unit): W4 238 K -> 221 K instructions per symbol, W6 110 K ->
-//     102 K, W7 212 K -> 194 K.
+//     -> 17.5 us, W7 46 -> 32 us; the tail table: W1 206 -> 174 ns. (Reading the table
+//     inline in encodation.h for questions from the other schemes, too, measured W4 -6.8 %,
+//     W6 -8.6 %, W7 -7.0 %: under the bar of ten per cent, left out.)
 //  B. Runs of one cost class in one step: within a run every count grows linearly, so the
 //     first byte where a test can hold is found by solving the tests' inequalities.
 //  C. Stretches of capitals and spaces in one step: there C40 and X12 grow alike and no other
@@ -195,17 +194,10 @@ static constexpr int AnswerAtEnd(const Counts& n)
     return CountC40;
 }
 
-static constexpr EncodationMode ModeOfCount[CountAll] = {
+static const EncodationMode ModeOfCount[CountAll] = {
     EncodationMode::Ascii, EncodationMode::C40,     EncodationMode::Text,
     EncodationMode::X12,   EncodationMode::Edifact, EncodationMode::Base256,
 };
-static constexpr bool CountIsModeLessOne()
-{
-    for (int i = 0; i < CountAll; i++)
-        if (static_cast<int32_t>(ModeOfCount[i]) != i + 1) return false;
-    return true;
-}
-static_assert(CountIsModeLessOne(), "the inline LookAhead names a scheme by its count index");
 
 void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode)
 {
@@ -331,8 +323,11 @@ static constexpr inline __attribute__((always_inline)) int LeadingCount(const Co
 // classes of the four bytes, so it is worked out at compile time for every start mode and
 // every four classes. Entries: the answer (a count index), or -1 where the fourth byte gives
 // none, or where the C40 test ties with X12 and must read further: the full count decides.
-constexpr int32_t CostClassCount = LookAheadClassCount;
-using CostClasses = LookAheadClasses;
+constexpr int32_t CostClassCount = 10;
+struct CostClasses {
+    uint8_t classOf[256];
+    uint8_t sample[CostClassCount];  // one byte of each class
+};
 
 static constexpr CostClasses MakeCostClasses()
 {
@@ -345,9 +340,14 @@ static constexpr CostClasses MakeCostClasses()
     }
     return found == CostClassCount ? classes : CostClasses{};
 }
+static constexpr CostClasses Classes = MakeCostClasses();
+static_assert(Classes.sample[CostClassCount - 1] == 234, "ten cost classes, the last is byte 234");
 
-constexpr int32_t FourClassCombinations = LookAheadFourClasses;
-using FourByteAnswers = LookAheadFourBytes;
+constexpr int32_t FourClassCombinations =
+    CostClassCount * CostClassCount * CostClassCount * CostClassCount;
+struct FourByteAnswers {
+    int8_t answer[6][FourClassCombinations];  // start mode Ascii..Base256, then the classes
+};
 
 static constexpr int8_t AnswerAtFourthByte(const Counts& n)
 {
@@ -359,7 +359,7 @@ static constexpr int8_t AnswerAtFourthByte(const Counts& n)
     return static_cast<int8_t>(answer);
 }
 
-static constexpr FourByteAnswers MakeFourByteAnswers(const CostClasses& classes)
+static constexpr FourByteAnswers MakeFourByteAnswers()
 {
     FourByteAnswers table{};
     for (int32_t mode = 0; mode < 6; mode++) {
@@ -367,16 +367,16 @@ static constexpr FourByteAnswers MakeFourByteAnswers(const CostClasses& classes)
         int32_t combination = 0;
         for (int32_t c0 = 0; c0 < CostClassCount; c0++) {
             Counts n0 = start;
-            CountByte(n0, classes.sample[c0]);
+            CountByte(n0, Classes.sample[c0]);
             for (int32_t c1 = 0; c1 < CostClassCount; c1++) {
                 Counts n1 = n0;
-                CountByte(n1, classes.sample[c1]);
+                CountByte(n1, Classes.sample[c1]);
                 for (int32_t c2 = 0; c2 < CostClassCount; c2++) {
                     Counts n2 = n1;
-                    CountByte(n2, classes.sample[c2]);
+                    CountByte(n2, Classes.sample[c2]);
                     for (int32_t c3 = 0; c3 < CostClassCount; c3++) {
                         Counts n3 = n2;
-                        CountByte(n3, classes.sample[c3]);
+                        CountByte(n3, Classes.sample[c3]);
                         table.answer[mode][combination++] = AnswerAtFourthByte(n3);
                     }
                 }
@@ -385,11 +385,7 @@ static constexpr FourByteAnswers MakeFourByteAnswers(const CostClasses& classes)
     }
     return table;
 }
-// One object with the inline LookAhead of encodation.h, which reads it too.
-constexpr LookAheadTables LookAheadTable{MakeCostClasses(), MakeFourByteAnswers(MakeCostClasses())};
-static constexpr const CostClasses& Classes = LookAheadTable.classes;
-static constexpr const FourByteAnswers& FourBytes = LookAheadTable.fourBytes;
-static_assert(Classes.sample[CostClassCount - 1] == 234, "ten cost classes, the last is byte 234");
+static constexpr FourByteAnswers FourBytes = MakeFourByteAnswers();
 
 // With fewer than four bytes left no test runs: the answer is the end rule's on the counts
 // of those bytes, known in advance for every start mode and up to three cost classes.
