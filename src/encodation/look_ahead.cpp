@@ -1133,6 +1133,13 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     return AnswerAtEnd(n);
 }
 
+// The full count's answer written as a mode. Apart, so that the table's answers need no frame.
+__attribute__((noinline)) static void CountInto(const uint8_t* data, int32_t pos, int32_t length,
+                                                EncodationMode& currentMode, LookAheadMemo& memo)
+{
+    currentMode = ModeOfCount[CountFrom(data, pos, length, currentMode, memo)];
+}
+
 void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
@@ -1156,7 +1163,7 @@ void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, Loo
          Classes.classOf[data[pos + 2]]) *
             CostClassCount +
         Classes.classOf[data[pos + 3]];
-    int answer = FourBytes.answer[modeRow][combination];
-    if (answer < 0) answer = CountFrom(data, pos, state.inputLength, currentMode, memo);
+    const int answer = FourBytes.answer[modeRow][combination];
+    if (answer < 0) return CountInto(data, pos, state.inputLength, currentMode, memo);
     currentMode = ModeOfCount[answer];
 }
