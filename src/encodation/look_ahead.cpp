@@ -322,7 +322,8 @@ static constexpr inline __attribute__((always_inline)) int LeadingCount(const Co
 // A. What the counts say at the fourth byte depends only on the start mode and the cost
 // classes of the four bytes, so it is worked out at compile time for every start mode and
 // every four classes. Entries: the answer (a count index), or -1 where the fourth byte gives
-// none, or where the C40 test ties with X12 and must read further: the full count decides.
+// none: the full count decides from the fifth on. (A tie of the C40 test with X12, which would
+// read further, cannot happen at the fourth byte; the table is checked for it.)
 constexpr int32_t CostClassCount = 10;
 struct CostClasses {
     uint8_t classOf[256];
@@ -349,12 +350,14 @@ struct FourByteAnswers {
     int8_t answer[6][FourClassCombinations];  // start mode Ascii..Base256, then the classes
 };
 
+// -1: no test holds at the fourth byte; -2: the C40 test ties with X12 there (and would read
+// further).
 static constexpr int8_t AnswerAtFourthByte(const Counts& n)
 {
     int answer = LeadingCount(n);
     if (answer < 0) {
         const Cost k = n.c40 + 300;
-        if (k < n.ascii && k < n.base256 && k < n.text && k < n.x12) answer = CountC40;
+        if (k < n.ascii && k < n.base256 && k < n.text) answer = k < n.x12 ? CountC40 : k == n.x12 ? -2 : -1;
     }
     return static_cast<int8_t>(answer);
 }
@@ -386,6 +389,15 @@ static constexpr FourByteAnswers MakeFourByteAnswers()
     return table;
 }
 static constexpr FourByteAnswers FourBytes = MakeFourByteAnswers();
+// So where the table has no answer, no test holds at the fourth byte.
+static constexpr bool NoTieAtFourthByte()
+{
+    for (int32_t mode = 0; mode < 6; mode++)
+        for (int32_t combination = 0; combination < FourClassCombinations; combination++)
+            if (FourBytes.answer[mode][combination] == -2) return false;
+    return true;
+}
+static_assert(NoTieAtFourthByte(), "after four bytes the C40 test never ties with X12");
 
 // With fewer than four bytes left no test runs: the answer is the end rule's on the counts
 // of those bytes, known in advance for every start mode and up to three cost classes.
@@ -1047,13 +1059,14 @@ __attribute__((noinline)) static bool TryStretches(Counts& n, const uint8_t* dat
 }
 
 // The full count from pos on, for the questions the table leaves open (at least four bytes
-// left): from the fourth byte on the first test that holds answers, else the end rule.
+// left): from the fourth byte on the first test that holds answers, else the end rule. The
+// table has found that none holds at the fourth byte, so the tests start at the fifth.
 // Returns a count index.
 __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos, int32_t length,
                                                EncodationMode currentMode, LookAheadMemo& memo)
 {
     Counts n = StartCounts(currentMode);
-    for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
+    for (const int32_t end = pos + 4; pos < end; pos++) CountByte(n, data[pos]);
     int32_t runStart = pos;
     StretchesTried tried{pos, pos};
     // Neither C nor E is tried before nextTry, nor at a byte with fewer than ShortStretch
