@@ -68,6 +68,13 @@
 //  F. Four digits from ASCII answered inline in encodation.h, before any call: the ASCII
 //     encoder asks after every digit pair. W3 (3116 digits) 267 K -> 203 K instructions per
 //     symbol, 12.6 -> 8.2 us; W1 (16 digits) 121 -> 99 ns.
+// The full count's own constant, no shortcut beside the rule: CountByte rounds the ASCII count
+// up without a division, the byte loop keeps the counts in registers across the stretch tries
+// and reads the try gate and the run bookkeeping from the byte's cost entry, the count is
+// called apart so that a question the table answers needs no stack frame, and its tests start
+// at the fifth byte, where the table has found none at the fourth. W2 9.0 K -> 8.0 K
+// instructions per symbol, 617 -> 522 ns (a loaded machine, both built with functions
+// aligned to 64 bytes: the layout alone moves W1 by some 8 per cent either way).
 // B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
 // question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
 // at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4913 us; LookAhead
