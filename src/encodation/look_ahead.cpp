@@ -364,7 +364,8 @@ static constexpr int8_t AnswerAtFourthByte(const Counts& n)
     int answer = LeadingCount(n);
     if (answer < 0) {
         const Cost k = n.c40 + 300;
-        if (k < n.ascii && k < n.base256 && k < n.text) answer = k < n.x12 ? CountC40 : k == n.x12 ? -2 : -1;
+        if (k < n.ascii && k < n.base256 && k < n.text)
+            answer = k < n.x12 ? CountC40 : k == n.x12 ? -2 : -1;
     }
     return static_cast<int8_t>(answer);
 }
@@ -789,9 +790,8 @@ struct NativesPass {
 // The pass byte by byte over [i, to) (bytes to the end of the data at most); true when it
 // stopped, with i at the byte it stopped at.
 static inline __attribute__((always_inline)) bool PassNativeBytes(NativesPass& p,
-                                                                  const uint8_t* data,
-                                                                  int32_t& i, int32_t to,
-                                                                  int32_t stretchTried,
+                                                                  const uint8_t* data, int32_t& i,
+                                                                  int32_t to, int32_t stretchTried,
                                                                   Cost c40Bound, bool& atDigitRun)
 {
     for (; i < to; i++) {
@@ -863,7 +863,8 @@ static constexpr LeadSteps MakeLeadSteps()
 static constexpr LeadSteps LeadStepsOf = MakeLeadSteps();
 static_assert(LeadStepsOf.step[1][0].change == 250 + 7 * 100 &&
                   LeadStepsOf.step[0][0xFF].change == -400 &&
-                  LeadStepsOf.step[1][0xFF].halfOut == 1 && LeadStepsOf.step[0][0x7F].lowest == -350,
+                  LeadStepsOf.step[1][0xFF].halfOut == 1 &&
+                  LeadStepsOf.step[0][0x7F].lowest == -350,
               "a capital rounds a waiting half up (+ 250, then + 100), a digit gains 50 on C40");
 
 // Which of 16 bytes are natives, digits and capitals (bit k: byte k).
@@ -906,7 +907,7 @@ static inline bool LongRunEnds(uint32_t digits, uint32_t stretch)
     static_assert(ShortRun + 1 == 13 && ShortStretch + 1 == 17, "the shifts below count to them");
     const uint64_t x = static_cast<uint64_t>(digits >> 4) | static_cast<uint64_t>(stretch) << 32;
     const uint64_t runs2 = x & x << 1, runs4 = runs2 & runs2 << 2, runs8 = runs4 & runs4 << 4;
-    const uint64_t digitRuns = runs8 & runs4 << 8 & x << 12;   // 13 set bits up to here
+    const uint64_t digitRuns = runs8 & runs4 << 8 & x << 12;    // 13 set bits up to here
     const uint64_t stretchRuns = runs8 & runs8 << 8 & x << 16;  // 17
     return ((digitRuns & 0x0FFFF000u) | (stretchRuns & 0xFFFF000000000000u)) != 0;
 }
@@ -919,7 +920,8 @@ static constexpr BitCounts MakeBitCounts()
 {
     BitCounts counts{};
     for (int32_t b = 0; b < 256; b++)
-        for (int32_t k = 0; k < 8; k++) counts.of[b] = static_cast<uint8_t>(counts.of[b] + ((b >> k) & 1));
+        for (int32_t k = 0; k < 8; k++)
+            counts.of[b] = static_cast<uint8_t>(counts.of[b] + ((b >> k) & 1));
     return counts;
 }
 static constexpr BitCounts BitsSet = MakeBitCounts();
@@ -935,9 +937,8 @@ struct NativeBlocks {
 
 // Passes whole blocks from i on, while there are 16 bytes left; returns the first block not
 // passed. Out of line, so that its few values stay in registers.
-__attribute__((noinline)) static int32_t PassWholeBlocks(const uint8_t* data, int32_t i,
-                                                         int32_t length, Cost c40Bound,
-                                                         NativeBlocks& blocks)
+__attribute__((noinline)) static int32_t
+PassWholeBlocks(const uint8_t* data, int32_t i, int32_t length, Cost c40Bound, NativeBlocks& blocks)
 {
     Cost lead = blocks.lead;
     int32_t half = blocks.half, capitals = blocks.capitals;
@@ -948,11 +949,11 @@ __attribute__((noinline)) static int32_t PassWholeBlocks(const uint8_t* data, in
         const LeadStep& low = LeadStepsOf.step[half][bits.digits & 0xFF];
         const Cost middle = lead + low.change;
         const LeadStep& high = LeadStepsOf.step[low.halfOut][bits.digits >> 8];
-        const bool whole = bits.natives == 0xFFFF &&
-                           !LongRunEnds(bits.digits << 16 | digitsBefore,
-                                        stretch << 16 | stretchBefore) &&
-                           lead + low.lowest > -300 && lead + low.highest <= c40Bound &&
-                           middle + high.lowest > -300 && middle + high.highest <= c40Bound;
+        const bool whole =
+            bits.natives == 0xFFFF &&
+            !LongRunEnds(bits.digits << 16 | digitsBefore, stretch << 16 | stretchBefore) &&
+            lead + low.lowest > -300 && lead + low.highest <= c40Bound &&
+            middle + high.lowest > -300 && middle + high.highest <= c40Bound;
         digitsBefore = bits.digits;
         stretchBefore = stretch;
         if (!whole) break;
@@ -998,8 +999,8 @@ static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t
         blocks.capitals = p.capitals;
         i = PassWholeBlocks(data, i, length, c40Bound, blocks);
         if (i != from) {
-            p = NativesPass{blocks.backLead, blocks.backHalf, blocks.backCapitals, -1,
-                            blocks.backPos,  0,               0,                   0};
+            p = NativesPass{
+                blocks.backLead, blocks.backHalf, blocks.backCapitals, -1, blocks.backPos, 0, 0, 0};
             int32_t at = blocks.backPos;
             PassNativeBytes(p, data, at, i, stretchTried, c40Bound, atDigitRun);
         }

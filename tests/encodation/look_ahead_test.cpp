@@ -445,7 +445,8 @@ namespace {
 Bytes WanderingNatives(uint32_t& seed)
 {
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
-    static const Bytes fronts[] = {{}, {'a'}, {'*'}, {192, '*'}, {'a', 'a'}, {'.'}, {'a', 192, '*'}};
+    static const Bytes fronts[] = {{},         {'a'}, {'*'},          {192, '*'},
+                                   {'a', 'a'}, {'.'}, {'a', 192, '*'}};
     Bytes out = fronts[next() % 7];
     const uint32_t digitShare = 55 + next() % 30;
     const size_t natives = 16 + next() % 80;
