@@ -51,21 +51,22 @@ void PlaceCorner4(const PlacementGrid& grid, int32_t k);
 int32_t PlaceModulesByRule(SymbolState& state);
 // The same contract and result from plans worked out at compile time (the pipeline's stage;
 // see place_modules.cpp). Reads state.sizeIndex, codewords and image only.
-// The codeword stream into the image by the fastest path this CPU runs; the same modules as
-// the rule. PlaceModulesPlanned is the path every CPU runs. PlaceModulesPermuted (x86-64 with
-// AVX-512 VBMI only, where PlacementCpuRunsPermuted says so) also writes the frames' modules
-// of the sizes it covers.
 int32_t PlaceModules(SymbolState& state);
-int32_t PlaceModulesPlanned(SymbolState& state);
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-bool PlacementCpuRunsPermuted();
-int32_t PlaceModulesPermuted(SymbolState& state);
-#endif
 
 // Draws, in state.image, each region's border: solid dark left column and bottom row,
 // alternating top row (dark at even columns) and right column (dark at odd rows), so that
 // neighbouring borders form the alignment patterns. Writes exactly the border modules, reads
 // nothing: the data modules are PlaceModules'. Cannot fail: always returns 0.
 int32_t BuildImage(SymbolState& state);
+
+// The whole image of the codeword stream, modules and frames, by the fastest path this CPU
+// runs: PlaceModules and BuildImage, or on x86-64 with AVX-512 VBMI (where
+// PlacementCpuRunsPermuted says so) PlaceModulesPermuted, which draws both at once for the
+// sizes of up to 128 codewords and hands the others to the two stages.
+int32_t ImageFromCodewords(SymbolState& state);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+bool PlacementCpuRunsPermuted();
+int32_t PlaceModulesPermuted(SymbolState& state);
+#endif
 
 #endif

@@ -443,7 +443,7 @@ static constexpr SpreadTable MakeSpreadTable()
 }
 static constexpr SpreadTable SpreadBits = MakeSpreadTable();
 
-int32_t PlaceModulesPlanned(SymbolState& state)
+int32_t PlaceModules(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
     // The plans cover the sizes of ISO/IEC 16022; the DMRE rectangles, which only the core's
@@ -500,10 +500,9 @@ int32_t PlaceModulesPlanned(SymbolState& state)
 // the module's bit mask, and the frame's and the fixed pattern's dark modules added from a
 // bit map. The tables below hold, per image byte, the owner's index and bit mask (0 for a
 // module of the frame or the fixed pattern), derived at compile time from the plans above,
-// and the dark bit map of the frames and the fixed pattern. BuildImage then draws over the
-// frames the modules they already hold.
+// and the dark bit map of the frames and the fixed pattern; BuildImage is not needed behind it.
 // Differential test: tests/construction/place_modules_test.cpp runs this path, where the CPU
-// has it, against the plans and BuildImage on every size it covers.
+// has it, against the plans and BuildImage on every size.
 // MEASURED
 constexpr int32_t PermutedMaxCodewords = 128;
 constexpr bool IsPermutedSize(int32_t index)
@@ -604,7 +603,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t PlaceModulesPermu
     SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
-    if (!IsPermutedSize(index)) return PlaceModulesPlanned(state);
+    if (!IsPermutedSize(index)) {
+        PlaceModules(state);
+        return BuildImage(state);
+    }
     const int32_t first = Permuted.firstBlock[index];
     const int32_t bytes = state.rows * state.cols;
     const __m512i low = _mm512_loadu_si512(state.codewords);
@@ -631,21 +633,27 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t PlaceModulesPermu
 
 #if defined(ECC200_PERMUTED_PLACEMENT) && defined(__ELF__) && defined(__GLIBC__)
 // The loader asks once, when it binds the symbol; the library keeps no state of its own.
-using PlaceModulesPath = int32_t (*)(SymbolState&);
-extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) PlaceModulesPath
-ResolvePlaceModules()
+static int32_t PlaceModulesAndFrames(SymbolState& state)
+{
+    PlaceModules(state);
+    return BuildImage(state);
+}
+using ImagePath = int32_t (*)(SymbolState&);
+extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) ImagePath
+ResolveImageFromCodewords()
 {
     __builtin_cpu_init();
-    return CpuRunsPermuted() ? PlaceModulesPermuted : PlaceModulesPlanned;
+    return CpuRunsPermuted() ? PlaceModulesPermuted : PlaceModulesAndFrames;
 }
-int32_t PlaceModules(SymbolState& state) __attribute__((ifunc("ResolvePlaceModules")));
+int32_t ImageFromCodewords(SymbolState& state) __attribute__((ifunc("ResolveImageFromCodewords")));
 #else
-int32_t PlaceModules(SymbolState& state)
+int32_t ImageFromCodewords(SymbolState& state)
 {
 #  if defined(ECC200_PERMUTED_PLACEMENT)
     if (IsPermutedSize(state.sizeIndex) && PlacementCpuRunsPermuted())
         return PlaceModulesPermuted(state);
 #  endif
-    return PlaceModulesPlanned(state);
+    PlaceModules(state);
+    return BuildImage(state);
 }
 #endif

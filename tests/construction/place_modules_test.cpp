@@ -123,12 +123,12 @@ TEST(PlaceCorner, FourCornerLayouts)
     EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner4(g, 2); }), corner4);
 }
 
-// The two placements of the data modules alone: the rule, and the plans every CPU runs.
+// The two placements behind one contract: the rule, and the pipeline's faster stage.
 struct Edition {
     const char* name;
     int32_t (*place)(SymbolState&);
 };
-const Edition Editions[] = {{"rule", PlaceModulesByRule}, {"accelerated", PlaceModulesPlanned}};
+const Edition Editions[] = {{"rule", PlaceModulesByRule}, {"accelerated", PlaceModules}};
 
 constexpr int32_t Slack = 64;  // guard bytes behind the image
 constexpr uint8_t Guard = 0xA7;
@@ -329,22 +329,21 @@ TEST(PlaceModules, TheAccelerationAgreesWithTheRule)
             std::fill(rule.image.begin(), rule.image.end(), garbage);
             std::fill(fast.image.begin(), fast.image.end(), garbage);
             ASSERT_EQ(PlaceModulesByRule(rule.state), 0);
-            ASSERT_EQ(PlaceModulesPlanned(fast.state), 0);
+            ASSERT_EQ(PlaceModules(fast.state), 0);
             ASSERT_EQ(rule.image, fast.image);
         }
     }
 }
 
-// Every path this CPU runs, with the frames drawn behind it as the pipeline does, against the
-// plans with the frames: the same image, and nothing written behind it. The permuted path also
-// writes the frames' modules, so the images are compared whole, after BuildImage.
-TEST(PlaceModules, EveryPathOfThisCpuGivesTheSameSymbol)
+// The whole image by every path this CPU runs, against the plans with the frames drawn behind
+// them: the same image, and nothing written behind it.
+TEST(PlaceModules, EveryPathOfThisCpuGivesTheSameImage)
 {
     struct Path {
         const char* name;
-        int32_t (*place)(SymbolState&);
+        int32_t (*draw)(SymbolState&);
     };
-    std::vector<Path> paths = {{"dispatched", PlaceModules}};
+    std::vector<Path> paths = {{"dispatched", ImageFromCodewords}};
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
     if (PlacementCpuRunsPermuted()) paths.push_back({"permuted", PlaceModulesPermuted});
     else std::printf("this CPU lacks AVX-512 VBMI: the permuted path is not run\n");
@@ -364,10 +363,9 @@ TEST(PlaceModules, EveryPathOfThisCpuGivesTheSameSymbol)
                 const uint8_t garbage = random.Next();
                 std::fill(planned.image.begin(), planned.image.end(), garbage);
                 std::fill(other.image.begin(), other.image.end(), garbage);
-                ASSERT_EQ(PlaceModulesPlanned(planned.state), 0);
+                ASSERT_EQ(PlaceModules(planned.state), 0);
                 ASSERT_EQ(BuildImage(planned.state), 0);
-                ASSERT_EQ(path.place(other.state), 0);
-                ASSERT_EQ(BuildImage(other.state), 0);
+                ASSERT_EQ(path.draw(other.state), 0);
                 ASSERT_EQ(planned.image, other.image);
             }
         }
