@@ -59,4 +59,14 @@ int32_t PlaceModules(SymbolState& state);
 // nothing: the data modules are PlaceModules'. Cannot fail: always returns 0.
 int32_t BuildImage(SymbolState& state);
 
+// The whole image of the codeword stream, modules and frames, by the fastest path this CPU
+// runs: PlaceModules and BuildImage, or on x86-64 with AVX-512 VBMI (where
+// PlacementCpuRunsPermuted says so) PlaceModulesPermuted, which draws both at once for the
+// sizes of up to 128 codewords and hands the others to the two stages.
+int32_t ImageFromCodewords(SymbolState& state);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+bool PlacementCpuRunsPermuted();
+int32_t PlaceModulesPermuted(SymbolState& state);
+#endif
+
 #endif

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "ecc/rs_cpu.h"
+
 #include "symbol/symbol.h"
 
 // ---- The rule --------------------------------------------------------------------------------
@@ -488,3 +490,172 @@ int32_t PlaceModules(SymbolState& state)
     }
     return 0;
 }
+
+// ---- Whole images by byte permutation ---------------------------------------------------------
+//
+// In the sizes whose stream holds at most 128 codewords (10x10 to 36x36 and the rectangles up
+// to 16x48) the whole stream fits two 64-byte registers, and AVX-512 VBMI picks any of its 128
+// bytes into any lane of a third (VPERMI2B). So every image byte is worked out 64 at a time,
+// the frames included: the codeword that owns the module is picked, its bit tested against
+// the module's bit mask, and the frame's and the fixed pattern's dark modules added from a
+// bit map. The tables below hold, per image byte, the owner's index and bit mask (0 for a
+// module of the frame or the fixed pattern), derived at compile time from the plans above,
+// and the dark bit map of the frames and the fixed pattern; BuildImage is not needed behind it.
+// Differential test: tests/construction/place_modules_test.cpp runs this path, where the CPU
+// has it, against the plans and BuildImage on every size.
+// Measured (bench, whole calls, automatic mode, least of five medians pinned to one core, A/B
+// on a loaded AMD EPYC with AVX-512 VBMI): W1 (14x14) 99 -> 62 ns, W2 (26x26) 505 -> 396 ns;
+// fixed ASCII W1 85 -> 50 ns, W2 234 -> 135 ns. callgrind cannot run this path.
+constexpr int32_t PermutedMaxCodewords = 128;
+constexpr bool IsPermutedSize(int32_t index)
+{
+    return Ecc200IsSizeIndex(index) && Plans.codewords[index] <= PermutedMaxCodewords;
+}
+constexpr int32_t PermutedBlocks(int32_t index)
+{
+    return (SymbolSizeTable[index].rows * SymbolSizeTable[index].cols + 63) / 64;
+}
+constexpr int32_t AllPermutedBlocks()
+{
+    int32_t blocks = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++)
+        if (IsPermutedSize(index)) blocks += PermutedBlocks(index);
+    return blocks;
+}
+struct PermutedPlans {
+    int32_t firstBlock[SymbolSizeCount];        // -1 for a size not covered
+    uint8_t owner[AllPermutedBlocks() * 64];    // the codeword (0-based) of each image byte
+    uint8_t bitMask[AllPermutedBlocks() * 64];  // its bit, or 0 for a fixed module
+    uint64_t dark[AllPermutedBlocks()];         // fixed dark modules: bit i of block b, byte 64b+i
+};
+// The frames of ISO/IEC 16022 around the regions, as BuildImage draws them: the top row of
+// each frame alternates from dark, the bottom row and the left column are dark, and the right
+// column is dark on every other row from the first region row on.
+constexpr bool FrameDark(const SymbolSpec& size, int32_t row, int32_t col)
+{
+    const int32_t r = row % (size.regionRows + 2), c = col % (size.regionCols + 2);
+    if (r == 0) return col % 2 == 0;
+    if (r == size.regionRows + 1) return true;
+    if (c == 0) return true;
+    if (c == size.regionCols + 1) return (r - 1) % 2 == 0;
+    return false;
+}
+constexpr PermutedPlans MakePermutedPlans()
+{
+    PermutedPlans plans{};
+    int32_t next = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstBlock[index] = -1;
+        if (!IsPermutedSize(index)) continue;
+        plans.firstBlock[index] = next;
+        const SymbolSpec& size = SymbolSizeTable[index];
+        uint8_t* owner = plans.owner + next * 64;
+        uint8_t* bitMask = plans.bitMask + next * 64;
+        uint64_t* dark = plans.dark + next;
+        for (int32_t row = 0; row < size.rows; row++)
+            for (int32_t col = 0; col < size.cols; col++)
+                if (FrameDark(size, row, col)) {
+                    const int32_t byte = row * size.cols + col;
+                    dark[byte / 64] |= uint64_t{1} << (byte % 64);
+                }
+        const uint16_t* position = Plans.position + Plans.first[index];
+        for (int32_t k = 0; k < Plans.codewords[index]; k++)
+            for (int32_t i = 0; i < 8; i++) {
+                const int32_t byte = position[8 * k + i];
+                owner[byte] = static_cast<uint8_t>(k);
+                bitMask[byte] = static_cast<uint8_t>(0x80 >> i);
+            }
+        if (Plans.hasFixedPattern[index]) {
+            // dark, light, light, dark
+            const uint16_t* fixed = Plans.fixedPattern[index];
+            dark[fixed[0] / 64] |= uint64_t{1} << (fixed[0] % 64);
+            dark[fixed[3] / 64] |= uint64_t{1} << (fixed[3] % 64);
+        }
+        next += PermutedBlocks(index);
+    }
+    return plans;
+}
+static constexpr PermutedPlans Permuted = MakePermutedPlans();
+static_assert(Permuted.firstBlock[0] == 0 && Permuted.firstBlock[10] >= 0 &&
+                  Permuted.firstBlock[11] < 0 && Permuted.firstBlock[30] >= 0,
+              "10x10 to 36x36 and every rectangle take the permuted path, 40x40 and up not");
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#  include <immintrin.h>
+#  define ECC200_PERMUTED_PLACEMENT 1
+
+// Whether the CPU has the instructions and the OS saves the 64-byte registers; inlined into
+// the load-time resolver, which runs before any sanitizer runtime, so never instrumented.
+ECC200_RS_CPU_QUERY bool CpuRunsPermuted()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vbmi") &&
+           (RsEnabledRegisterState() & RsZmmState) == RsZmmState;
+}
+
+bool PlacementCpuRunsPermuted()
+{
+    // Filling the compiler runtime's CPU model is idempotent; without a loader-resolved path
+    // (the Windows DLL) nothing else may have filled it.
+    __builtin_cpu_init();
+    return CpuRunsPermuted();
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t PlaceModulesPermuted(
+    SymbolState& state)
+{
+    const int32_t index = state.sizeIndex;
+    if (!IsPermutedSize(index)) {
+        PlaceModules(state);
+        return BuildImage(state);
+    }
+    const int32_t first = Permuted.firstBlock[index];
+    const int32_t bytes = state.rows * state.cols;
+    const __m512i low = _mm512_loadu_si512(state.codewords);
+    const __m512i high = _mm512_loadu_si512(state.codewords + 64);
+    const __m512i one = _mm512_set1_epi8(1);
+    uint8_t* image = state.image;
+    int32_t at = 0;
+    for (int32_t b = first; at < bytes; b++, at += 64) {
+        const __m512i owner = _mm512_loadu_si512(Permuted.owner + 64 * b);
+        const __m512i bitMask = _mm512_loadu_si512(Permuted.bitMask + 64 * b);
+        const __m512i picked = _mm512_permutex2var_epi8(low, owner, high);
+        const __mmask64 dark = _mm512_test_epi8_mask(picked, bitMask) | Permuted.dark[b];
+        const __m512i modules = _mm512_maskz_mov_epi8(dark, one);
+        if (bytes - at >= 64) {
+            _mm512_storeu_si512(image + at, modules);
+        } else {
+            const __mmask64 tail = (uint64_t{1} << (bytes - at)) - 1;
+            _mm512_mask_storeu_epi8(image + at, tail, modules);
+        }
+    }
+    return 0;
+}
+#endif
+
+#if defined(ECC200_PERMUTED_PLACEMENT) && defined(__ELF__) && defined(__GLIBC__)
+// The loader asks once, when it binds the symbol; the library keeps no state of its own.
+static int32_t PlaceModulesAndFrames(SymbolState& state)
+{
+    PlaceModules(state);
+    return BuildImage(state);
+}
+using ImagePath = int32_t (*)(SymbolState&);
+extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) ImagePath
+ResolveImageFromCodewords()
+{
+    __builtin_cpu_init();
+    return CpuRunsPermuted() ? PlaceModulesPermuted : PlaceModulesAndFrames;
+}
+int32_t ImageFromCodewords(SymbolState& state) __attribute__((ifunc("ResolveImageFromCodewords")));
+#else
+int32_t ImageFromCodewords(SymbolState& state)
+{
+#  if defined(ECC200_PERMUTED_PLACEMENT)
+    if (IsPermutedSize(state.sizeIndex) && PlacementCpuRunsPermuted())
+        return PlaceModulesPermuted(state);
+#  endif
+    PlaceModules(state);
+    return BuildImage(state);
+}
+#endif

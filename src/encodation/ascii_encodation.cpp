@@ -1,11 +1,109 @@
 // SPDX-License-Identifier: MIT
 // ASCII encodation: digit pairs, single bytes, Upper Shift for 128..255, GS as FNC1.
+//
+// Accelerations beside the rule, each measured with callgrind in instructions per symbol
+// (the encoder's own, look-ahead not counted) and by the bench's medians:
+// - the loop made once for automatic and once for a fixed mode: W3 59,200 -> 53,000;
+// - runs of digit pairs in one step, four pairs per eight bytes, where no look-ahead question
+//   is open (below): W3 (3116 digits) automatic 65,500 -> 8,600 (the symbol 159,700 ->
+//   103,000), ASCII 42,100 -> 8,600; W1 (16 digits) automatic 371 -> 300 (the symbol 1,702
+//   -> 1,631), ASCII 246 -> 199; W2 (a URL with a run of five digits) ASCII 1,084 -> 1,066.
+//   Medians (busy machine, both builds side by side): W3 automatic 6.02 -> 3.90 us, ASCII
+//   5.65 -> 3.91 us; W1 automatic 77.3 -> 75.7 ns, ASCII 68.1 -> 63.0 ns.
 #include "encodation/encodation.h"
 
 #include "interface/encode_request.h"
 #include "symbol/symbol.h"
 
 static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
+// ---- Runs of digit pairs ---------------------------------------------------------------------
+//
+// A run of digits is most of some data (W3 is 3116 digits), and each pair is one codeword.
+// Behind a pair that four more digits follow, the look-ahead of ISO/IEC 16022 answers ASCII
+// whatever came before (ASCII counts 600, every other scheme at least 1100: LookAhead answers
+// it inline, LookAheadByRule the same), so automatic mode writes such pairs without asking,
+// as a fixed mode writes every pair: the run's end found eight bytes at a time, then four
+// pairs per step. The last pairs of a run, whose answer the counts decide, go one by one.
+// Measured: see the opening comment.
+
+// Whether the four bytes at p are digits, as LookAhead tests them.
+static bool FourDigits(const uint8_t* p)
+{
+    uint32_t four;
+    __builtin_memcpy(&four, p, 4);
+    const uint32_t x = four ^ 0x30303030u;
+    return (((x + 0x76767676u) | x) & 0x80808080u) == 0;
+}
+
+// The end of the run of digits from pos on: the first byte that is no digit, or length.
+static int32_t DigitRunEnd(const uint8_t* data, int32_t pos, int32_t length)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    while (length - pos >= 8) {
+        uint64_t eight;
+        __builtin_memcpy(&eight, data + pos, 8);
+        // As in LookAhead: a byte minus '0' in 0..9 sets no high bit in x nor in x + 0x76;
+        // carries start only at bytes already marked, so the lowest mark is exact.
+        const uint64_t x = eight ^ 0x3030303030303030u;
+        const uint64_t marks = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+        if (marks != 0) return pos + (__builtin_ctzll(marks) >> 3);
+        pos += 8;
+    }
+#endif
+    while (pos < length && IsDigit(data[pos])) pos++;
+    return pos;
+}
+
+// The codeword of the digit pair at in: 130 + 10 * first + second.
+static uint8_t DigitPairCodeword(const uint8_t* in)
+{
+    return static_cast<uint8_t>(130 + 10 * (in[0] - '0') + (in[1] - '0'));
+}
+
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The codewords of the four digit pairs at in, eight bytes at once: with d the digit values,
+// 10 d[k] + d[k + 1] stays within each byte (at most 99), and the even bytes are the pairs'.
+static void FourDigitPairs(const uint8_t* in, uint8_t* out)
+{
+    uint64_t eight;
+    __builtin_memcpy(&eight, in, 8);
+    const uint64_t d = eight ^ 0x3030303030303030u;
+    uint64_t lanes = ((10 * d + (d >> 8)) & 0x00FF00FF00FF00FFu) + 0x0082008200820082u;
+    lanes = (lanes | (lanes >> 8)) & 0x0000FFFF0000FFFFu;
+    const uint32_t four = static_cast<uint32_t>(lanes | (lanes >> 16));
+    __builtin_memcpy(out, &four, 4);
+}
+#endif
+
+// Writes the pairs of the run from inputPos on that need no question: in automatic mode
+// (`behind` 4) those that four digits follow, in a fixed mode (0) all, as far as the stream
+// has room. Returns how many; a pair beyond the room is left to the caller, which fails it.
+static int32_t WriteDigitPairs(SymbolState& state, int32_t behind)
+{
+    const int32_t start = state.inputPos;
+    const uint8_t* const in = state.inputData + start;
+    const int32_t runEnd = DigitRunEnd(state.inputData, start, state.inputLength);
+    int32_t pairs = (runEnd - start - behind) / 2;
+    const int32_t room = state.dataCodewords - state.codewordCount;
+    if (pairs > room) pairs = room;
+    if (pairs <= 0) return 0;
+    uint8_t* const out = state.codewords + state.codewordCount;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (pairs >= 4) {
+        // Four pairs per step; where the pairs are no multiple of four a last step overlaps
+        // the one before it (writing the same codewords again).
+        for (int32_t i = 0; i + 4 <= pairs; i += 4) FourDigitPairs(in + 2 * i, out + i);
+        if ((pairs & 3) != 0) FourDigitPairs(in + 2 * (pairs - 4), out + pairs - 4);
+    } else
+#endif
+    {
+        for (int32_t i = 0; i < pairs; i++) out[i] = DigitPairCodeword(in + 2 * i);
+    }
+    state.codewordCount += pairs;
+    state.inputPos = start + 2 * pairs;
+    return pairs;
+}
 
 // A unit that does not fit: inputPos goes back to its first byte, which a structured append
 // sequence continues from in the next symbol.
@@ -27,21 +125,31 @@ static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
                              EncodationMode& currentMode)
 {
     LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
+    const uint8_t* const data = state.inputData;
+    const int32_t length = state.inputLength;
     for (;;) {
-        const uint8_t* data = state.inputData;  // read per unit: one value less kept across calls
         // 1. End of the data.
-        if (state.inputPos >= state.inputLength) {
+        if (state.inputPos >= length) {
             currentMode = EncodationMode::End;
             return ResultOk;
         }
         // 2. and 3. A digit pair is one codeword, written before the look-ahead is asked.
         int32_t unitStart = state.inputPos;
         uint8_t c1 = data[unitStart];
-        if (unitStart + 1 < state.inputLength && IsDigit(c1) && IsDigit(data[unitStart + 1])) {
-            uint8_t c2 = data[unitStart + 1];
+        if (unitStart + 1 < length && IsDigit(c1) && IsDigit(data[unitStart + 1])) {
+            // The pairs that need no question go in one step, where there are enough of them
+            // to pay for it: in automatic mode one or more (four digits behind the first
+            // pair), in a fixed mode four or more (eight digits).
+            constexpr int32_t probe = automatic ? 2 : 4;
+            if (length - unitStart >= probe + 4 && FourDigits(data + unitStart + probe) &&
+                (automatic || FourDigits(data + unitStart)) &&
+                WriteDigitPairs(state, automatic ? 4 : 0) > 0) {
+                if (automatic) currentMode = EncodationMode::Ascii;  // the look-ahead's answer
+                continue;
+            }
             if (state.codewordCount >= state.dataCodewords)
                 return FailUnit(request, state, unitStart, currentMode);
-            AppendCodeword(state, 130 + 10 * (c1 - '0') + (c2 - '0'));
+            AppendCodeword(state, DigitPairCodeword(data + unitStart));
             state.inputPos = unitStart + 2;
             if (!automatic) continue;
             LookAhead(state, currentMode, memo);

@@ -44,7 +44,9 @@
 //     bytes (bytes of one class add the same to every count); most questions end there. And
 //     with fewer than four bytes left, the end rule's answer from a table of up to three
 //     classes. The fourth-byte table: W1 284 -> 210 ns, W3 50 -> 31 us, W4 71 -> 55 us, W6 23
-//     -> 17.5 us, W7 46 -> 32 us; the tail table: W1 206 -> 174 ns.
+//     -> 17.5 us, W7 46 -> 32 us; the tail table: W1 206 -> 174 ns. (Reading the table
+//     inline in encodation.h for questions from the other schemes, too, measured W4 -6.8 %,
+//     W6 -8.6 %, W7 -7.0 %: under the bar of ten per cent, left out.)
 //  B. Runs of one cost class in one step: within a run every count grows linearly, so the
 //     first byte where a test can hold is found by solving the tests' inequalities.
 //  C. Stretches of capitals and spaces in one step: there C40 and X12 grow alike and no other
@@ -59,10 +61,20 @@
 //     known from the stretch's first byte. W4 (2100 of A-Z 0-9, whose first question reads
 //     to the end) 561 K -> 379 K instructions per symbol, 25.1-29.0 -> 15.2-17.5 us. It leaves
 //     long runs of digits to B and long stretches of capitals and spaces to C, which keep
-//     them in the memo: through it the tied-then-digits input took 0.75 s at 1 MB.
+//     them in the memo: through it the tied-then-digits input took 0.75 s at 1 MB. The pass
+//     takes sixteen bytes a step where the lead's path over them stays inside its bounds and
+//     no long run ends in them (a table over the digit pattern of eight bytes and the half
+//     codeword carried in): W4 292 K -> 238 K instructions per symbol, 11.7 -> 9.9 us.
 //  F. Four digits from ASCII answered inline in encodation.h, before any call: the ASCII
 //     encoder asks after every digit pair. W3 (3116 digits) 267 K -> 203 K instructions per
 //     symbol, 12.6 -> 8.2 us; W1 (16 digits) 121 -> 99 ns.
+// The full count's own constant, no shortcut beside the rule: CountByte rounds the ASCII count
+// up without a division, the byte loop keeps the counts in registers across the stretch tries
+// and reads the try gate and the run bookkeeping from the byte's cost entry, the count is
+// called apart so that a question the table answers needs no stack frame, and its tests start
+// at the fifth byte, where the table has found none at the fourth. W2 9.0 K -> 8.0 K
+// instructions per symbol, 617 -> 522 ns (a loaded machine, both built with functions
+// aligned to 64 bytes: the layout alone moves W1 by some 8 per cent either way).
 // B, C and D change nothing measurable on W1 to W7; they keep the input that sends every
 // question far (capitals and spaces in turn, then twice as many digits, where ASCII leads
 // at the end) linear. 779 + 1558 bytes of it at 144x144: by the rule 4913 us; LookAhead
@@ -237,17 +249,33 @@ void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode)
 // ---- The accelerations ------------------------------------------------------------------------
 
 // What one byte adds to the C40, Text, X12, EDIFACT and Base 256 counts, and its ASCII kind
-// (0: + 150; 1: rounded up, + 300; 2: rounded up, + 600), taken from the rule at compile time.
+// (0: + 150; 1: rounded up, + 300; 2: rounded up, + 600), taken from the rule at compile time;
+// for the byte loop also what it adds to the ASCII count when that is a whole number of
+// codewords and when it is half a codeword over (which it then rounds up), whether it is a C40
+// native, and its cost class.
 struct ByteCost {
     int16_t add[CountAll];  // [CountAscii] holds the ASCII kind
+    int16_t asciiAdd, asciiAddToHalf;
+    uint8_t native, costClass;
 };
 struct ByteCosts {
     ByteCost byte[256];
 };
 
+static constexpr bool SameCosts(const ByteCost& a, const ByteCost& b)
+{
+    for (int i = 0; i < CountAll; i++)
+        if (a.add[i] != b.add[i]) return false;
+    return true;
+}
+
+// Bytes of one cost class add the same to every count; classes are numbered in the order of
+// their first byte.
 static constexpr ByteCosts MakeByteCosts()
 {
     ByteCosts costs{};
+    uint8_t firstOfClass[256] = {};
+    int32_t classes = 0;
     for (int32_t b = 0; b < 256; b++) {
         Counts n{0, 0, 0, 0, 0, 0};
         CountByteByRule(n, static_cast<uint8_t>(b));
@@ -258,16 +286,28 @@ static constexpr ByteCosts MakeByteCosts()
         cost.add[CountX12] = static_cast<int16_t>(n.x12);
         cost.add[CountEdifact] = static_cast<int16_t>(n.edifact);
         cost.add[CountBase256] = static_cast<int16_t>(n.base256);
+        cost.asciiAdd = static_cast<int16_t>(n.ascii);
+        Counts half{150, 0, 0, 0, 0, 0};
+        CountByteByRule(half, static_cast<uint8_t>(b));
+        cost.asciiAddToHalf = static_cast<int16_t>(half.ascii - 150);
+        cost.native = IsC40Native(static_cast<uint8_t>(b));
+        int32_t id = classes;
+        for (int32_t k = 0; k < classes; k++)
+            if (SameCosts(costs.byte[firstOfClass[k]], cost)) id = k;
+        if (id == classes) firstOfClass[classes++] = static_cast<uint8_t>(b);
+        cost.costClass = static_cast<uint8_t>(id);
     }
     return costs;
 }
 static constexpr ByteCosts Costs = MakeByteCosts();
 
+// Every ASCII count is a multiple of 150 (the start values, what bytes add, and rounding up
+// keep it one), and an odd one, half a codeword, has bit 1 set: 150 * k = 2 * (75 * k), and
+// 75 * k is odd with k. So which of the two adds applies is known without a division.
 static constexpr inline __attribute__((always_inline)) void CountByte(Counts& n, uint8_t c)
 {
     const ByteCost& cost = Costs.byte[c];
-    if (cost.add[CountAscii] == 0) n.ascii += 150;
-    else n.ascii = RoundUp(n.ascii) + (cost.add[CountAscii] == 1 ? 300 : 600);
+    n.ascii += (n.ascii & 2) != 0 ? cost.asciiAddToHalf : cost.asciiAdd;
     n.c40 += cost.add[CountC40];
     n.text += cost.add[CountText];
     n.x12 += cost.add[CountX12];
@@ -312,28 +352,20 @@ static constexpr inline __attribute__((always_inline)) int LeadingCount(const Co
 // A. What the counts say at the fourth byte depends only on the start mode and the cost
 // classes of the four bytes, so it is worked out at compile time for every start mode and
 // every four classes. Entries: the answer (a count index), or -1 where the fourth byte gives
-// none, or where the C40 test ties with X12 and must read further: the full count decides.
+// none: the full count decides from the fifth on. (A tie of the C40 test with X12, which would
+// read further, cannot happen at the fourth byte; the table is checked for it.)
 constexpr int32_t CostClassCount = 10;
 struct CostClasses {
     uint8_t classOf[256];
     uint8_t sample[CostClassCount];  // one byte of each class
 };
 
-static constexpr bool SameCosts(const ByteCost& a, const ByteCost& b)
-{
-    for (int i = 0; i < CountAll; i++)
-        if (a.add[i] != b.add[i]) return false;
-    return true;
-}
-
 static constexpr CostClasses MakeCostClasses()
 {
     CostClasses classes{};
     int32_t found = 0;
     for (int32_t b = 0; b < 256; b++) {
-        int32_t id = found;
-        for (int32_t k = 0; k < found; k++)
-            if (SameCosts(Costs.byte[classes.sample[k]], Costs.byte[b])) id = k;
+        const int32_t id = Costs.byte[b].costClass;
         if (id == found) classes.sample[found++] = static_cast<uint8_t>(b);
         classes.classOf[b] = static_cast<uint8_t>(id);
     }
@@ -348,12 +380,15 @@ struct FourByteAnswers {
     int8_t answer[6][FourClassCombinations];  // start mode Ascii..Base256, then the classes
 };
 
+// -1: no test holds at the fourth byte; -2: the C40 test ties with X12 there (and would read
+// further).
 static constexpr int8_t AnswerAtFourthByte(const Counts& n)
 {
     int answer = LeadingCount(n);
     if (answer < 0) {
         const Cost k = n.c40 + 300;
-        if (k < n.ascii && k < n.base256 && k < n.text && k < n.x12) answer = CountC40;
+        if (k < n.ascii && k < n.base256 && k < n.text)
+            answer = k < n.x12 ? CountC40 : k == n.x12 ? -2 : -1;
     }
     return static_cast<int8_t>(answer);
 }
@@ -385,6 +420,15 @@ static constexpr FourByteAnswers MakeFourByteAnswers()
     return table;
 }
 static constexpr FourByteAnswers FourBytes = MakeFourByteAnswers();
+// So where the table has no answer, no test holds at the fourth byte.
+static constexpr bool NoTieAtFourthByte()
+{
+    for (int32_t mode = 0; mode < 6; mode++)
+        for (int32_t combination = 0; combination < FourClassCombinations; combination++)
+            if (FourBytes.answer[mode][combination] == -2) return false;
+    return true;
+}
+static_assert(NoTieAtFourthByte(), "after four bytes the C40 test never ties with X12");
 
 // With fewer than four bytes left no test runs: the answer is the end rule's on the counts
 // of those bytes, known in advance for every start mode and up to three cost classes.
@@ -830,6 +874,205 @@ static inline int32_t NativesLead(const uint8_t* data, int32_t pos, int32_t leng
     return natives == 0xFFFF ? 16 : __builtin_ctz(~natives);
 }
 
+// The pass counts the lead of ASCII over C40 (ASCII - C40) and whether the ASCII count is half
+// a codeword (an odd multiple of 150: a digit waiting for its pair, rounded up by the next
+// other byte). It stops at the start of a long run of digits (B passes it in one step, the
+// memo keeps it for later questions) and of a long stretch of capitals and spaces that C may
+// take, and keeps for that what the counts were where the current run of digits or of other
+// natives began.
+struct NativesPass {
+    Cost lead;
+    int32_t half, capitals;
+    int32_t runDigits, runFrom, runHalf, runCapitals;  // runDigits -1: no run yet
+    Cost runLead;
+};
+
+// The pass byte by byte over [i, to) (bytes to the end of the data at most); true when it
+// stopped, with i at the byte it stopped at.
+static inline __attribute__((always_inline)) bool PassNativeBytes(NativesPass& p,
+                                                                  const uint8_t* data, int32_t& i,
+                                                                  int32_t to, int32_t stretchTried,
+                                                                  Cost c40Bound, bool& atDigitRun)
+{
+    for (; i < to; i++) {
+        const int32_t kind = Natives.kind[data[i]];
+        if (kind == NotNative) return true;
+        const int32_t digit = kind & NativeDigit;
+        if (digit != p.runDigits) {
+            p.runDigits = digit;
+            p.runFrom = i;
+            p.runLead = p.lead;
+            p.runHalf = p.half;
+            p.runCapitals = p.capitals;
+        } else if (digit ? i - p.runFrom == ShortRun
+                         : i - p.runFrom == ShortStretch && p.runFrom >= stretchTried) {
+            i = p.runFrom;
+            p.lead = p.runLead;
+            p.half = p.runHalf;
+            p.capitals = p.runCapitals;
+            atDigitRun = digit != 0;
+            return true;
+        }
+        const Cost next = p.lead + (digit ? -50 : 100 + 150 * p.half);
+        if (next <= -300 || next > c40Bound) return true;
+        p.lead = next;
+        p.half = digit ? p.half ^ 1 : 0;
+        p.capitals += kind >> 2;
+    }
+    return false;
+}
+
+// Sixteen bytes at a time. Over a block of natives the lead's path depends only on which bytes
+// are digits and on the half carried in, so a table over (half, eight digit bits), worked out
+// from the rule at compile time, gives each eight bytes' change of the lead, its lowest and
+// highest value after any of them, and the half out: the block passes the bounds when those
+// stay inside. A block is passed whole when all sixteen are natives, no run of ShortRun + 1
+// digits and none of ShortStretch + 1 capitals and spaces ends in it (where the pass may stop,
+// and a stretch's start may not allow it: the byte loop decides), and the bounds hold.
+struct LeadStep {
+    int16_t change, lowest, highest;
+    uint8_t halfOut;
+};
+struct LeadSteps {
+    LeadStep step[2][256];  // [half in][digit bits, bit k: byte k]
+};
+
+static constexpr LeadSteps MakeLeadSteps()
+{
+    LeadSteps steps{};
+    for (int32_t half = 0; half < 2; half++) {
+        for (int32_t bits = 0; bits < 256; bits++) {
+            // The counts of a capital or digit from an ASCII count of 150 * half (C40 0).
+            Counts n{150 * half, 0, 0, 0, 0, 0};
+            Cost low = INT64_MAX, high = INT64_MIN;
+            for (int32_t k = 0; k < 8; k++) {
+                CountByte(n, (bits >> k) & 1 ? '0' : 'A');
+                const Cost lead = n.ascii - n.c40 - 150 * half;
+                low = lead < low ? lead : low;
+                high = lead > high ? lead : high;
+            }
+            LeadStep& s = steps.step[half][bits];
+            s.change = static_cast<int16_t>(n.ascii - n.c40 - 150 * half);
+            s.lowest = static_cast<int16_t>(low);
+            s.highest = static_cast<int16_t>(high);
+            s.halfOut = static_cast<uint8_t>((n.ascii / 150) & 1);
+        }
+    }
+    return steps;
+}
+static constexpr LeadSteps LeadStepsOf = MakeLeadSteps();
+static_assert(LeadStepsOf.step[1][0].change == 250 + 7 * 100 &&
+                  LeadStepsOf.step[0][0xFF].change == -400 &&
+                  LeadStepsOf.step[1][0xFF].halfOut == 1 &&
+                  LeadStepsOf.step[0][0x7F].lowest == -350,
+              "a capital rounds a waiting half up (+ 250, then + 100), a digit gains 50 on C40");
+
+// Which of 16 bytes are natives, digits and capitals (bit k: byte k).
+struct NativeBits {
+    uint32_t natives, digits, capitals;
+};
+static inline NativeBits NativeBitsOf(const uint8_t* data)
+{
+    NativeBits bits{0, 0, 0};
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8('A'));
+    const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i capital = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
+    const __m128i ok =
+        _mm_or_si128(_mm_or_si128(capital, digit), _mm_cmpeq_epi8(v, _mm_set1_epi8(' ')));
+    bits.natives = static_cast<uint32_t>(_mm_movemask_epi8(ok));
+    bits.digits = static_cast<uint32_t>(_mm_movemask_epi8(digit));
+    bits.capitals = static_cast<uint32_t>(_mm_movemask_epi8(capital));
+#else
+    for (int32_t k = 0; k < 16; k++) {
+        const uint32_t kind = Natives.kind[data[k]];
+        bits.natives |= static_cast<uint32_t>(kind != NotNative) << k;
+        bits.digits |= (kind & NativeDigit) << k;
+        bits.capitals |= (kind >> 2) << k;
+    }
+#endif
+    return bits;
+}
+
+// Whether a run of ShortRun + 1 digits or of ShortStretch + 1 capitals and spaces ends in a
+// block, given the digits and the capitals and spaces of the block (bits 16 to 31) and of the
+// 16 bytes before it (bits 0 to 15). Both in one 64-bit word: the digits' window from bit 4 on
+// at bits 0 to 27, a gap, the other window at bits 32 to 63. A bit of a run mask below tells
+// that the bits up to some length below it are all set, and shifts only move bits up, so the
+// run masks at the positions read (bits 12 to 27 and 48 to 63) see their own window alone.
+static inline bool LongRunEnds(uint32_t digits, uint32_t stretch)
+{
+    static_assert(ShortRun + 1 == 13 && ShortStretch + 1 == 17, "the shifts below count to them");
+    const uint64_t x = static_cast<uint64_t>(digits >> 4) | static_cast<uint64_t>(stretch) << 32;
+    const uint64_t runs2 = x & x << 1, runs4 = runs2 & runs2 << 2, runs8 = runs4 & runs4 << 4;
+    const uint64_t digitRuns = runs8 & runs4 << 8 & x << 12;    // 13 set bits up to here
+    const uint64_t stretchRuns = runs8 & runs8 << 8 & x << 16;  // 17
+    return ((digitRuns & 0x0FFFF000u) | (stretchRuns & 0xFFFF000000000000u)) != 0;
+}
+
+// Bits set in each byte value: how many capitals a block passed whole holds.
+struct BitCounts {
+    uint8_t of[256];
+};
+static constexpr BitCounts MakeBitCounts()
+{
+    BitCounts counts{};
+    for (int32_t b = 0; b < 256; b++)
+        for (int32_t k = 0; k < 8; k++)
+            counts.of[b] = static_cast<uint8_t>(counts.of[b] + ((b >> k) & 1));
+    return counts;
+}
+static constexpr BitCounts BitsSet = MakeBitCounts();
+
+// The state between blocks: the lead, the half, the capitals passed, and the same where the
+// last block passed whole began (back); the digits and the capitals and spaces of the 16 bytes
+// before the next block (none before the pass's start).
+struct NativeBlocks {
+    Cost lead, backLead;
+    int32_t half, capitals, backPos, backHalf, backCapitals;
+    uint32_t digitsBefore, stretchBefore;
+};
+
+// Passes whole blocks from i on, while there are 16 bytes left; returns the first block not
+// passed. Out of line, so that its few values stay in registers.
+__attribute__((noinline)) static int32_t
+PassWholeBlocks(const uint8_t* data, int32_t i, int32_t length, Cost c40Bound, NativeBlocks& blocks)
+{
+    Cost lead = blocks.lead;
+    int32_t half = blocks.half, capitals = blocks.capitals;
+    uint32_t digitsBefore = blocks.digitsBefore, stretchBefore = blocks.stretchBefore;
+    for (; i + 16 <= length; i += 16) {
+        const NativeBits bits = NativeBitsOf(data + i);
+        const uint32_t stretch = bits.natives & ~bits.digits;
+        const LeadStep& low = LeadStepsOf.step[half][bits.digits & 0xFF];
+        const Cost middle = lead + low.change;
+        const LeadStep& high = LeadStepsOf.step[low.halfOut][bits.digits >> 8];
+        const bool whole =
+            bits.natives == 0xFFFF &&
+            !LongRunEnds(bits.digits << 16 | digitsBefore, stretch << 16 | stretchBefore) &&
+            lead + low.lowest > -300 && lead + low.highest <= c40Bound &&
+            middle + high.lowest > -300 && middle + high.highest <= c40Bound;
+        digitsBefore = bits.digits;
+        stretchBefore = stretch;
+        if (!whole) break;
+        blocks.backPos = i;
+        blocks.backLead = lead;
+        blocks.backHalf = half;
+        blocks.backCapitals = capitals;
+        lead = middle + high.change;
+        half = high.halfOut;
+        capitals += BitsSet.of[bits.capitals & 0xFF] + BitsSet.of[bits.capitals >> 8];
+    }
+    blocks.lead = lead;
+    blocks.half = half;
+    blocks.capitals = capitals;
+    blocks.digitsBefore = digitsBefore;
+    blocks.stretchBefore = stretchBefore;
+    return i;
+}
+
 static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
                            int32_t stretchTried, bool& atDigitRun)
 {
@@ -841,46 +1084,38 @@ static int32_t PassNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t
         return -1;
     // ASCII - C40 above this lets the C40 test hold; never when X12 stands below K.
     const Cost c40Bound = x12AboveC40 >= 300 ? 300 : INT64_MAX;
-    // The ASCII count is a multiple of 150; an odd multiple (half a codeword, a digit waiting
-    // for its pair) is rounded up by the next other byte.
-    Cost lead = n.ascii - n.c40;
-    int32_t half = static_cast<int32_t>(n.ascii / 150) & 1;
-    int32_t i = pos, capitals = 0;
-    // The pass stops at the start of a long run of digits (B passes it in one step, the memo
-    // keeps it for later questions) and of a long stretch of capitals and spaces that C may
-    // take: what the counts were where the current run of digits or of other natives began.
-    int32_t runDigits = -1, runFrom = pos, runHalf = half, runCapitals = 0;
-    Cost runLead = lead;
+    const int32_t half = static_cast<int32_t>(n.ascii / 150) & 1;
+    NativeBlocks blocks{n.ascii - n.c40, 0, half, 0, pos, 0, 0, 0, 0};
+    NativesPass p{blocks.lead, half, 0, -1, pos, half, 0, blocks.lead};
     atDigitRun = false;
-    for (; i < length; i++) {
-        const int32_t kind = Natives.kind[data[i]];
-        if (kind == NotNative) break;
-        const int32_t digit = kind & NativeDigit;
-        if (digit != runDigits) {
-            runDigits = digit;
-            runFrom = i;
-            runLead = lead;
-            runHalf = half;
-            runCapitals = capitals;
-        } else if (digit ? i - runFrom == ShortRun
-                         : i - runFrom == ShortStretch && runFrom >= stretchTried) {
-            i = runFrom;
-            lead = runLead;
-            half = runHalf;
-            capitals = runCapitals;
-            atDigitRun = digit != 0;
-            break;
+    int32_t i = pos;
+    for (;;) {
+        // Blocks passed whole; then the byte loop takes the block where the pass may stop. It
+        // counts the last block passed whole again, from its start: the run of the byte before
+        // began there at the earliest (a longer run would have ended a long run in it).
+        const int32_t from = i;
+        blocks.lead = p.lead;
+        blocks.half = p.half;
+        blocks.capitals = p.capitals;
+        i = PassWholeBlocks(data, i, length, c40Bound, blocks);
+        if (i != from) {
+            p = NativesPass{
+                blocks.backLead, blocks.backHalf, blocks.backCapitals, -1, blocks.backPos, 0, 0, 0};
+            int32_t at = blocks.backPos;
+            PassNativeBytes(p, data, at, i, stretchTried, c40Bound, atDigitRun);
         }
-        const Cost next = lead + (digit ? -50 : 100 + 150 * half);
-        if (next <= -300 || next > c40Bound) break;
-        lead = next;
-        half = digit ? half ^ 1 : 0;
-        capitals += kind >> 2;
+        const int32_t to = i + 16 <= length ? i + 16 : length;
+        if (PassNativeBytes(p, data, i, to, stretchTried, c40Bound, atDigitRun) || i == length)
+            break;
+        // The block counted byte by byte becomes the one before the next.
+        const NativeBits bits = NativeBitsOf(data + i - 16);
+        blocks.digitsBefore = bits.digits;
+        blocks.stretchBefore = bits.natives & ~bits.digits;
     }
     const Cost bytes = i - pos;
     n.c40 += 200 * bytes;
-    n.ascii = n.c40 + lead;
-    n.text += 200 * bytes + 200 * capitals;
+    n.ascii = n.c40 + p.lead;
+    n.text += 200 * bytes + 200 * p.capitals;
     n.x12 += 200 * bytes;
     n.edifact += 225 * bytes;
     n.base256 += 300 * bytes;
@@ -1331,7 +1566,8 @@ static int EnterStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t le
 }
 
 // The full count from pos on, for the questions the table leaves open (at least four bytes
-// left): from the fourth byte on the first test that holds answers, else the end rule.
+// left): from the fourth byte on the first test that holds answers, else the end rule. The
+// table has found that none holds at the fourth byte, so the tests start at the fifth.
 // Returns a count index.
 __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos, int32_t length,
                                                EncodationMode currentMode, LookAheadMemo& memo)
@@ -1340,22 +1576,32 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     Counts n = StartCounts(currentMode);
     StretchesTried tried;
     const int entered = EnterStretch(n, data, pos, length, tried, memo);
+    int32_t nextTry;
     if (entered == 0) {
-        for (int32_t counted = 1; counted < 4; counted++, pos++) CountByte(n, data[pos]);
+        for (const int32_t end = pos + 4; pos < end; pos++) CountByte(n, data[pos]);
         tried = StretchesTried{pos, pos};
+        nextTry = pos;
+    } else {
+        nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
     }
     int32_t runStart = pos;
-    int32_t nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
+    // Neither C nor E is tried before nextTry, nor at a byte with fewer than ShortStretch
+    // bytes from it on, nor at a byte that is no C40 native.
+    if (nextTry > length - ShortStretch) nextTry = INT32_MAX;
     uint8_t runClass = 0xFF;
     if (entered == 2 && !FollowReference(n, data, pos, length, memo, walk)) {
         const int answer = EnterDigitRun(n, data, pos, runStart, length, runClass, memo, walk);
         if (answer >= 0) return answer;
     }
     while (pos < length) {
-        // Both need a stretch of ShortStretch bytes.
-        if (pos >= nextTry && length - pos >= ShortStretch && IsC40Native(data[pos])) {
-            const bool moved = TryStretches(n, data, pos, length, tried, memo);
+        const ByteCost& counted = Costs.byte[data[pos]];
+        if (counted.native && pos >= nextTry) {
+            // A copy goes out, so that the counts themselves stay in registers.
+            Counts out = n;
+            const bool moved = TryStretches(out, data, pos, length, tried, memo);
+            n = out;
             nextTry = tried.stretch < tried.natives ? tried.stretch : tried.natives;
+            if (nextTry > length - ShortStretch) nextTry = INT32_MAX;
             if (moved) {
                 FollowReference(n, data, pos, length, memo, walk);
                 runClass = 0xFF;
@@ -1363,9 +1609,8 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
             }
         }
         // Byte by byte, noting where the current run of one cost class began.
-        const uint8_t costClass = Classes.classOf[data[pos]];
-        if (costClass != runClass) {
-            runClass = costClass;
+        if (counted.costClass != runClass) {
+            runClass = counted.costClass;
             runStart = pos;
         }
         CountByte(n, data[pos]);
@@ -1374,15 +1619,21 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
         pos++;
         // A run the memo knows is passed over from its second byte on (the first has rounded
         // the ASCII count); others once ShortRun of their bytes have been tested.
+        if (pos >= length || Costs.byte[data[pos]].costClass != runClass) continue;
         const bool known = memo.runFrom >= 0 && memo.runFrom <= pos && pos < memo.runEnd;
-        if ((!known && pos - runStart < ShortRun) || pos >= length ||
-            Classes.classOf[data[pos]] != runClass)
-            continue;
+        if (!known && pos - runStart < ShortRun) continue;
 
         answer = PassRun(n, data, pos, runStart, length, runClass, memo, walk);
         if (answer >= 0) return answer;
     }
     return AnswerAtEnd(n);
+}
+
+// The full count's answer written as a mode. Apart, so that the table's answers need no frame.
+__attribute__((noinline)) static void CountInto(const uint8_t* data, int32_t pos, int32_t length,
+                                                EncodationMode& currentMode, LookAheadMemo& memo)
+{
+    currentMode = ModeOfCount[CountFrom(data, pos, length, currentMode, memo)];
 }
 
 void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
@@ -1408,7 +1659,7 @@ void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, Loo
          Classes.classOf[data[pos + 2]]) *
             CostClassCount +
         Classes.classOf[data[pos + 3]];
-    int answer = FourBytes.answer[modeRow][combination];
-    if (answer < 0) answer = CountFrom(data, pos, state.inputLength, currentMode, memo);
+    const int answer = FourBytes.answer[modeRow][combination];
+    if (answer < 0) return CountInto(data, pos, state.inputLength, currentMode, memo);
     currentMode = ModeOfCount[answer];
 }

@@ -75,8 +75,7 @@ int32_t EncodeSymbolReported(EncodeRequest& request, EncodationReport* report,
         memcpy(report->codewords, state.codewords,
                static_cast<size_t>(state.dataCodewords + report->eccCodewords));
     }
-    PlaceModules(state);
-    BuildImage(state);
+    ImageFromCodewords(state);
 
     // 8. The symbol size.
     request.resultCols = state.cols;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -330,6 +331,43 @@ TEST(PlaceModules, TheAccelerationAgreesWithTheRule)
             ASSERT_EQ(PlaceModulesByRule(rule.state), 0);
             ASSERT_EQ(PlaceModules(fast.state), 0);
             ASSERT_EQ(rule.image, fast.image);
+        }
+    }
+}
+
+// The whole image by every path this CPU runs, against the plans with the frames drawn behind
+// them: the same image, and nothing written behind it.
+TEST(PlaceModules, EveryPathOfThisCpuGivesTheSameImage)
+{
+    struct Path {
+        const char* name;
+        int32_t (*draw)(SymbolState&);
+    };
+    std::vector<Path> paths = {{"dispatched", ImageFromCodewords}};
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (PlacementCpuRunsPermuted()) paths.push_back({"permuted", PlaceModulesPermuted});
+    else std::printf("this CPU lacks AVX-512 VBMI: the permuted path is not run\n");
+#endif
+    TestRandom random{20261225u};
+    for (const Path& path : paths) {
+        for (int32_t sizeIndex : SelectableSizes()) {
+            for (int32_t round = 0; round < 4; ++round) {
+                SCOPED_TRACE(testing::Message() << path.name << " size " << sizeIndex << " round "
+                                                << round);
+                StageFixture planned(sizeIndex, 0, {}), other(sizeIndex, 0, {});
+                for (int32_t i = 0; i < CodewordBufferBytes; ++i) {
+                    const uint8_t cw = round == 0 ? 0xFF : round == 1 ? 0x00 : random.Next();
+                    planned.state.codewords[i] = cw;
+                    other.state.codewords[i] = cw;
+                }
+                const uint8_t garbage = random.Next();
+                std::fill(planned.image.begin(), planned.image.end(), garbage);
+                std::fill(other.image.begin(), other.image.end(), garbage);
+                ASSERT_EQ(PlaceModules(planned.state), 0);
+                ASSERT_EQ(BuildImage(planned.state), 0);
+                ASSERT_EQ(path.draw(other.state), 0);
+                ASSERT_EQ(planned.image, other.image);
+            }
         }
     }
 }

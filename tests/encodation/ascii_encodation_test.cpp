@@ -198,4 +198,110 @@ TEST(EncodeAscii, StartsAtTheCursor)
     EXPECT_EQ(f.state.inputPos, 5);
 }
 
+// Runs of digit pairs go in one step where no question is needed: every pair in a fixed mode,
+// and in automatic mode every pair that four more digits follow. The rule, unit by unit with
+// the plain look-ahead asked after every pair and before every byte alone, must agree with it
+// for runs of every length up to a few steps, at every room, beside the units that end a run.
+struct AsciiOutcome {
+    Bytes stream;
+    int32_t result;
+    int32_t inputPos;
+    EncodationMode next;
+};
+
+AsciiOutcome EncodeAsciiByRule(const Bytes& input, int32_t mode, int32_t gsAsFnc1,
+                               int32_t freeCodewords)
+{
+    StageFixture f(8, mode, input, gsAsFnc1);  // for the look-ahead's questions
+    f.LimitFree(freeCodewords);
+    const int32_t start = f.state.codewordCount;
+    const int32_t length = static_cast<int32_t>(input.size());
+    auto digit = [&input](int32_t i) { return input[i] >= '0' && input[i] <= '9'; };
+    AsciiOutcome out{{}, 0, 0, static_cast<EncodationMode>(mode)};
+    auto room = [&] { return freeCodewords - static_cast<int32_t>(out.stream.size()); };
+    auto ask = [&](int32_t pos) {
+        f.state.inputPos = pos;
+        f.state.codewordCount = start + static_cast<int32_t>(out.stream.size());
+        LookAheadByRule(f.state, out.next);
+        return out.next == EncodationMode::Ascii || out.next == EncodationMode::Auto;
+    };
+    auto fail = [&](int32_t pos) {
+        return AsciiOutcome{out.stream, ResultEncodeFailed, pos, EncodationMode::End};
+    };
+    int32_t pos = 0;
+    while (pos < length) {
+        if (pos + 1 < length && digit(pos) && digit(pos + 1)) {
+            if (room() < 1) return fail(pos);
+            out.stream.push_back(
+                static_cast<uint8_t>(130 + 10 * (input[pos] - '0') + (input[pos + 1] - '0')));
+            pos += 2;
+            if (mode == 0 && !ask(pos)) return {out.stream, 0, pos, out.next};
+            continue;
+        }
+        if (mode == 0 && !ask(pos)) return {out.stream, 0, pos, out.next};
+        const uint8_t c = input[pos];
+        if (c >= 128) {
+            if (room() < 1) return fail(pos);
+            out.stream.push_back(235);
+            if (room() < 1) return fail(pos);
+            out.stream.push_back(static_cast<uint8_t>(c - 127));
+        } else {
+            if (room() < 1) return fail(pos);
+            out.stream.push_back(gsAsFnc1 == 1 && c == 29 ? 232 : static_cast<uint8_t>(c + 1));
+        }
+        pos += 1;
+    }
+    return {out.stream, 0, pos, EncodationMode::End};
+}
+
+TEST(EncodeAscii, DigitRunsAgreeWithTheRule)
+{
+    struct Context {
+        const char* why;
+        Bytes before, after;
+    };
+    const Context contexts[] = {
+        {"the run alone", {}, {}},
+        {"capitals behind", {}, BytesOf("ABCDE")},
+        {"lower case behind", {}, BytesOf("abcdefgh")},
+        {"a letter before, an extended byte behind", BytesOf("x"), Bytes{200, 'a'}},
+        {"GS behind, then digits",
+         {},
+         BytesOf("\x1D"
+                 "123456")},
+        {"a digit before a letter, odd digits", BytesOf("7A"), BytesOf("9")},
+    };
+    constexpr int32_t PlentyOfRoom = 64;
+    uint32_t seed = 12345;
+    for (const Context& c : contexts) {
+        for (int32_t digits : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 24, 25}) {
+            Bytes input = c.before;
+            for (int32_t i = 0; i < digits; ++i) {
+                seed = seed * 1103515245u + 12345u;
+                input.push_back(static_cast<uint8_t>('0' + (seed >> 16) % 10));
+            }
+            input.insert(input.end(), c.after.begin(), c.after.end());
+            for (int32_t mode : {0, 1}) {
+                for (int32_t gsAsFnc1 : {0, 1}) {
+                    for (int32_t freeCodewords : {0, 1, 2, 3, 5, 8, 13, PlentyOfRoom}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << c.why << ", " << digits << " digits, mode " << mode
+                                     << ", FNC1 " << gsAsFnc1 << ", free " << freeCodewords);
+                        const AsciiOutcome rule =
+                            EncodeAsciiByRule(input, mode, gsAsFnc1, freeCodewords);
+                        StageFixture f(8, mode, input, gsAsFnc1);
+                        f.LimitFree(freeCodewords);
+                        EncodationMode next = static_cast<EncodationMode>(mode);
+                        EXPECT_EQ(EncodeAscii(f.request, f.state, next), rule.result);
+                        EXPECT_EQ(f.Stream(), rule.stream);
+                        EXPECT_EQ(f.state.inputPos, rule.inputPos);
+                        EXPECT_EQ(next, rule.next);
+                        EXPECT_EQ(f.request.errorDetail, rule.result == 0 ? 0 : DetailDataTooLong);
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

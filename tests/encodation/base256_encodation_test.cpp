@@ -173,6 +173,33 @@ TEST(EncodeBase256, StandAloneFields)
     }
 }
 
+// The randomising offsets repeat every 255 positions: fields that start at every kind of
+// place in that period and end before, at and past its ends are randomised as the rule says.
+TEST(EncodeBase256, FieldsAcrossTheRandomisingPeriod)
+{
+    for (int32_t startIndex : {0, 1, 100, 250, 251, 252, 253, 254, 255, 507}) {
+        for (int32_t length : {1, 200, 252, 253, 254, 255, 256, 257, 509, 1000}) {
+            SCOPED_TRACE(testing::Message() << length << " bytes from index " << startIndex);
+            const Bytes data = Varied(length);
+            StageFixture f(23, 6, data);
+            f.state.codewordCount = startIndex;
+            EncodationMode mode = EncodationMode::Base256;
+            ASSERT_EQ(EncodeBase256(f.request, f.state, mode), 0);
+            Bytes head = {231};
+            if (length <= 249) {
+                head.push_back(Randomized(length, startIndex + 2));
+            } else {
+                head.push_back(Randomized(length / 250 + 249, startIndex + 2));
+                head.push_back(Randomized(length % 250, startIndex + 3));
+            }
+            const int32_t firstData = startIndex + static_cast<int32_t>(head.size()) + 1;
+            const Bytes stream = f.Stream();
+            EXPECT_EQ(Bytes(stream.begin() + startIndex, stream.end()),
+                      Concat(head, Field(data, firstData)));
+        }
+    }
+}
+
 TEST(EncodeBase256, HelloInFull)
 {
     StageFixture f(8, Ecc200ModeBase256, BytesOf("hello"));

@@ -301,4 +301,138 @@ TEST(EncodeC40Text, EveryByteTakesTheValuesOfItsCell)
     }
 }
 
+// The encoder packs three basic-set bytes at once where no value waits; everywhere else it
+// goes byte by byte. The rule, worked here value by value from the character sets rebuilt
+// above, must agree with it on both sides of every switch between the two: triples that end
+// the data, the room running out at each point of a triple, shifts, extended bytes and FNC1
+// inside a triple, and in automatic mode the look-ahead asked after each completed pair when
+// no value waits, with the cursors it sees there.
+struct RuleOutcome {
+    Bytes stream;
+    int32_t result;
+    int32_t inputPos;
+};
+
+std::vector<int32_t> ValuesByRule(const ValueTable& table, uint8_t b, int32_t gsAsFnc1)
+{
+    if (gsAsFnc1 == 1 && b == 29) return {1, 27};
+    std::vector<int32_t> values;
+    const int32_t low = b & 0x7F;
+    if (b >= 128) values = {1, 30};
+    for (int32_t v = 0; v < 40; ++v) {
+        for (int32_t set = 0; set < 4; ++set) {
+            if (table.cell[v][set] != low) continue;
+            if (set != 0) values.push_back(set - 1);
+            values.push_back(v);
+        }
+    }
+    return values;
+}
+
+RuleOutcome EncodeByRule(const Bytes& input, bool text, int32_t mode, int32_t gsAsFnc1,
+                         int32_t freeCodewords)
+{
+    const ValueTable table = ExpectedTable(text);
+    const EncodationMode scheme = text ? EncodationMode::Text : EncodationMode::C40;
+    StageFixture f(8, mode, input, gsAsFnc1);  // for the look-ahead's questions
+    f.LimitFree(freeCodewords);
+    const int32_t start = f.state.codewordCount;
+    RuleOutcome out{{}, 0, 0};
+    std::vector<int32_t> waiting;  // values not yet in a pair
+    std::vector<bool> endsByte;    // per waiting value: the last of its byte
+    int32_t pos = 0;
+    while (pos < static_cast<int32_t>(input.size())) {
+        const std::vector<int32_t> values = ValuesByRule(table, input[pos], gsAsFnc1);
+        pos += 1;
+        for (size_t i = 0; i < values.size(); ++i) {
+            waiting.push_back(values[i]);
+            endsByte.push_back(i + 1 == values.size());
+            if (waiting.size() < 3) continue;
+            const int32_t packed = 1600 * waiting[0] + 40 * waiting[1] + waiting[2] + 1;
+            const int32_t room = freeCodewords - static_cast<int32_t>(out.stream.size());
+            if (room < 2) {
+                if (room == 1) out.stream.push_back(static_cast<uint8_t>(packed / 256));
+                return {out.stream, ResultEncodeFailed, pos};
+            }
+            out.stream.push_back(static_cast<uint8_t>(packed / 256));
+            out.stream.push_back(static_cast<uint8_t>(packed % 256));
+            waiting.clear();
+            endsByte.clear();
+        }
+        if (mode == 0 && waiting.empty()) {
+            f.state.inputPos = pos;
+            f.state.codewordCount = start + static_cast<int32_t>(out.stream.size());
+            EncodationMode next = scheme;
+            LookAhead(f.state, next);
+            if (next != scheme) break;
+        }
+    }
+    const int32_t room = freeCodewords - static_cast<int32_t>(out.stream.size());
+    if (waiting.size() == 2 && room == 2) {
+        const int32_t packed = 1600 * waiting[0] + 40 * waiting[1] + 0 + 1;  // pad: Shift 1
+        out.stream.push_back(static_cast<uint8_t>(packed / 256));
+        out.stream.push_back(static_cast<uint8_t>(packed % 256));
+        return {out.stream, 0, pos};
+    }
+    if (waiting.size() == 2 && room <= 0) return {out.stream, ResultEncodeFailed, pos};
+    if (room >= (waiting.size() == 1 ? 2 : 1)) out.stream.push_back(254);
+    for (const bool ends : endsByte) pos -= ends ? 1 : 0;
+    return {out.stream, 0, pos};
+}
+
+TEST(EncodeC40Text, AgreesWithTheRuleAcrossTriples)
+{
+    struct Input {
+        const char* why;
+        Bytes bytes;
+    };
+    const Input inputs[] = {
+        {"one triple ends the data", BytesOf("ABC")},
+        {"two triples end the data", BytesOf("AB9 XY")},
+        {"a triple, then one byte", BytesOf("ABCD")},
+        {"a triple, then two bytes", BytesOf("ABCDE")},
+        {"a shift as a triple's third byte", BytesOf("AB!CDEFG")},
+        {"a shift as a triple's second byte, then triples again", BytesOf("A.BCDEFGHI")},
+        {"lower case: Shift 3 in C40, basic in Text", BytesOf("abcDEFghi")},
+        {"an extended byte first", Bytes{0xC1, 'B', 'C', 'D', 'E', 'F', 'G'}},
+        {"an extended byte between triples", Bytes{'A', 'B', 'C', 0xE9, 'D', 'E', 'F'}},
+        {"GS between triples", BytesOf("ABC\x1D"
+                                       "DEFGH")},
+        {"GS inside a triple", BytesOf("AB\x1D"
+                                       "CDEF")},
+        {"digits and spaces", BytesOf("12 34 56 78")},
+        {"capitals, then digits for the look-ahead", BytesOf("ABCDEF1234567890123")},
+        {"capitals, then lower case for the look-ahead", BytesOf("ABCDEFGHIJKLabcdefghijkl")},
+        {"text with capitals for the look-ahead", BytesOf("the Quick brown fox jumps; OVER")},
+    };
+    constexpr int32_t PlentyOfRoom = 64;
+    for (const Input& in : inputs) {
+        for (bool text : {false, true}) {
+            for (int32_t mode : {text ? 3 : 2, 0}) {
+                for (int32_t gsAsFnc1 : {0, 1}) {
+                    for (int32_t freeCodewords : {0, 1, 2, 3, 4, 5, 6, 7, PlentyOfRoom}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << in.why << (text ? ", Text" : ", C40") << ", mode " << mode
+                                     << ", FNC1 " << gsAsFnc1 << ", free " << freeCodewords);
+                        const RuleOutcome rule =
+                            EncodeByRule(in.bytes, text, mode, gsAsFnc1, freeCodewords);
+                        StageFixture f(8, mode, in.bytes, gsAsFnc1);
+                        f.LimitFree(freeCodewords);
+                        EncodationMode next = text ? EncodationMode::Text : EncodationMode::C40;
+                        const int32_t result = EncodeC40Text(
+                            f.request, f.state, text ? TextValueTable : C40ValueTable, next);
+                        EXPECT_EQ(result, rule.result);
+                        EXPECT_EQ(f.Stream(), rule.stream);
+                        EXPECT_EQ(f.state.inputPos, rule.inputPos);
+                        EXPECT_EQ(f.request.errorDetail, rule.result == 0 ? 0 : DetailDataTooLong);
+                        if (result == 0) {
+                            EXPECT_EQ(next, EncodationMode::Ascii);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

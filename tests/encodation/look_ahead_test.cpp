@@ -476,6 +476,40 @@ Bytes PeriodicInput(uint32_t& seed)
     return out;
 }
 
+// C40 natives in blocks of sixteen and more, where the lead of ASCII over C40 wanders: about
+// two digits to a capital or space keep it near where it starts, so that it meets a bound
+// somewhere in a block, at its edge or not at all; odd runs of digits carry half a codeword
+// across block edges. Somewhere a long run of digits or of capitals and spaces, or one byte
+// short of long, and a few bytes in front that set the counts apart (an extended byte and an
+// asterisk put X12 300 above C40, lower case lets ASCII gain).
+Bytes WanderingNatives(uint32_t& seed)
+{
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    static const Bytes fronts[] = {{},         {'a'}, {'*'},          {192, '*'},
+                                   {'a', 'a'}, {'.'}, {'a', 192, '*'}};
+    Bytes out = fronts[next() % 7];
+    const uint32_t digitShare = 55 + next() % 30;
+    const size_t natives = 16 + next() % 80;
+    const size_t runAt = out.size() + next() % natives;
+    const bool digitRun = next() % 2 == 0;
+    const size_t runLength = (digitRun ? 12 : 16) + next() % 3;
+    for (size_t i = 0; out.size() < runAt + natives; i++) {
+        if (out.size() == runAt && next() % 4 != 0) {
+            for (size_t k = 0; k < runLength; k++)
+                out.push_back(digitRun ? uint8_t('0' + next() % 10) : (k % 5 == 4 ? ' ' : 'Q'));
+            // A byte of the other kind ends the run at its length.
+            out.push_back(digitRun ? 'Q' : '7');
+            continue;
+        }
+        out.push_back(next() % 100 < digitShare ? uint8_t('0' + next() % 10)
+                      : next() % 8 == 0         ? uint8_t(' ')
+                                                : uint8_t('A' + next() % 26));
+    }
+    static const uint8_t tails[] = {13, '*', 'a', '.', 200};
+    if (next() % 2 == 0) out.push_back(tails[next() % sizeof tails]);
+    return out;
+}
+
 }  // namespace
 
 // The periodic inputs asked as the encoders ask, one memo throughout: at every position in
@@ -567,6 +601,27 @@ TEST(LookAhead, AnyCheckOrderKeepsTheRulesAnswers)
                 LookAhead(f.state, fast, memo);
                 ASSERT_EQ(fast, byRule) << "order " << int(order) << " at " << pos << " of "
                                         << input.size();
+            }
+        }
+    }
+}
+
+// Every question on the wandering natives, from every mode, at every position.
+TEST(LookAhead, BlocksOfNativesAnswerAsTheRule)
+{
+    uint32_t seed = 20261225u;
+    const M modes[] = {M::Auto, M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    for (int round = 0; round < 1500; round++) {
+        const Bytes input = WanderingNatives(seed);
+        StageFixture f(23, 0, input);
+        for (size_t from = 0; from <= input.size(); from++) {
+            f.state.inputPos = static_cast<int32_t>(from);
+            for (M start : modes) {
+                M byRule = start, fast = start;
+                LookAheadByRule(f.state, byRule);
+                LookAhead(f.state, fast);
+                ASSERT_EQ(fast, byRule)
+                    << "round " << round << ", from " << from << ", start " << int(start);
             }
         }
     }
