@@ -88,23 +88,24 @@
 //     in the memo; later questions meet it where they land and jump to its end when its bounds
 //     allow. It keeps the periodic family linear: 100 bytes of "A A A..." and 190 digits in
 //     turn for half the input, then digits, where every question in the first half read on
-//     past every period ahead. In instructions per symbol (callgrind), 1 MB of it: 305.9 M
-//     without G, 3.06 M with it (1 MB of capitals: 1.37 M; bench median 30.4 ms -> 0.2-0.4
+//     past every period ahead. In instructions per symbol (callgrind), 1 MB of it: 326 M
+//     without G, 3.07 M with it (1 MB of capitals: 1.37 M; bench median 30.4 ms -> 0.2-0.4
 //     ms); its neighbours at 1 MB (10 + 19 bytes a period, 150 digits, capitals, "B1B1...",
 //     stretches of "Q", a capitals tail) 3.0 M to 20.8 M, each about 2.3 to 4 times their
-//     256 KB count. It costs the tied-then-digits member 1.2 %. Of its pieces: runs of digits
-//     found sixteen bytes at a time (ClassRunEnd), 12.7 M -> 3.68 M on the periodic family; a
-//     stretch of C40 natives as one piece, for "B1B1..." in place of "A A A...": 47.0 M ->
-//     12.5 M.
+//     256 KB count. It costs the tied-then-digits member 4.6 % (603 K -> 631 K). Of its
+//     pieces: runs of digits found sixteen bytes at a time (ClassRunEnd), 12.7 M -> 3.68 M
+//     on the periodic family; a stretch of C40 natives as one piece, for "B1B1..." in place
+//     of "A A A...": 47.0 M -> 12.5 M.
 //  H. C and B through the memo for the tied-then-digits family's 779 + 1558 bytes (every
-//     question passes the stretch, then the run of digits), in instructions per symbol on the
-//     final form, each against the form without it: a question whose first three bytes reach
-//     the remembered stretch counts them at once and passes the stretch from its fourth byte,
-//     824 K -> 645 K; a stretch that ends where a remembered run of digits begins hands it to
-//     B from its first byte, 771 K -> 645 K; B's checks unrolled per test at compile time and
-//     made in the order that decided the question before (the memo's runHints), with the one
-//     division in 32 bits where it fits, 806 K -> 645 K. Together 1080 K -> 645 K (W3: 160 K);
-//     bench medians on one core: 61.7 -> 37.7-38.1 us against W3 8.1 us (7.6x -> 4.7x).
+//     question passes the stretch, then the run of digits), in instructions per symbol, each
+//     against the form without it: a question whose first three bytes reach the remembered
+//     stretch counts them at once and passes the stretch from its fourth byte, 801 K -> 631
+//     K; a stretch that ends where a remembered run of digits begins hands it to B from its
+//     first byte, 764 K -> 631 K; B's checks unrolled per test at compile time and made in the
+//     order that decided the question before (the memo's runHints), with the one division in
+//     32 bits where it fits, 806 K -> 645 K (measured before the leaner byte loop). Together
+//     with the byte loop's own gains 1080 K -> 631 K (W3: 103 K); bench medians on one core
+//     61.7 -> 37.4 us (W3 5.3 us).
 #include "encodation/encodation.h"
 
 #include <stdint.h>
