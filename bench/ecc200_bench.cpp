@@ -179,10 +179,11 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
     state.SetItemsProcessed(state.iterations());
 }
 
-// ---- whole symbols with every Reed-Solomon block on the portable path ------------------------
+// ---- whole symbols on the portable path ---------------------------------------------------------
 
-// EncodeDataMatrix of the build of the library whose blocks all take the portable path
-// (ecc200_rs_portable), loaded beside the dispatched core linked in here.
+// EncodeDataMatrix of the build of the library that runs every stage on its portable path
+// (ecc200_rs_portable: Reed-Solomon and placement as on a CPU without their fast paths), loaded
+// beside the dispatched core linked in here.
 using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t,
                                    const uint8_t*, int32_t);
 EncodeFunction PortableEncode = nullptr;
@@ -198,7 +199,7 @@ void LoadPortableBuild()
     std::memcpy(&PortableEncode, &address, sizeof(address));
 }
 
-std::string PortableName(const Workload& w) { return w.id + "/ecc200/auto portable RS"; }
+std::string PortableName(const Workload& w) { return w.id + "/ecc200/auto portable"; }
 
 // Same result and image as the dispatched core, or why not.
 std::string CheckPortable(const Workload& w)
@@ -764,9 +765,9 @@ void PrintTables()
         stages.push_back(s);
     for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
     std::printf(
-        "\nwhole symbols, mode 0, with every Reed-Solomon block on the portable path (us; ratio = "
-        "fastest peer time / ecc200 time):\n");
-    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable RS",
+        "\nwhole symbols, mode 0, with every stage on its portable path (Reed-Solomon and "
+        "placement; us; ratio = fastest peer time / ecc200 time):\n");
+    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable",
                 "fastest peer", "ratio", "portable");
     for (WorkloadPlan& p : Plans) {
         double fastest = NAN;

@@ -4,8 +4,6 @@
 
 #include <string.h>
 
-#include "ecc/rs_cpu.h"
-
 #include "symbol/symbol.h"
 
 // ---- The rule --------------------------------------------------------------------------------
@@ -582,24 +580,6 @@ static_assert(Permuted.firstBlock[0] == 0 && Permuted.firstBlock[10] >= 0 &&
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #  include <immintrin.h>
-#  define ECC200_PERMUTED_PLACEMENT 1
-
-// Whether the CPU has the instructions and the OS saves the 64-byte registers; inlined into
-// the load-time resolver, which runs before any sanitizer runtime, so never instrumented.
-ECC200_RS_CPU_QUERY bool CpuRunsPermuted()
-{
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi") &&
-           (RsEnabledRegisterState() & RsZmmState) == RsZmmState;
-}
-
-bool PlacementCpuRunsPermuted()
-{
-    // Filling the compiler runtime's CPU model is idempotent; without a loader-resolved path
-    // (the Windows DLL) nothing else may have filled it.
-    __builtin_cpu_init();
-    return CpuRunsPermuted();
-}
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t PlaceModulesPermuted(
     SymbolState& state)
@@ -630,32 +610,5 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t PlaceModulesPermu
         }
     }
     return 0;
-}
-#endif
-
-#if defined(ECC200_PERMUTED_PLACEMENT) && defined(__ELF__) && defined(__GLIBC__)
-// The loader asks once, when it binds the symbol; the library keeps no state of its own.
-static int32_t PlaceModulesAndFrames(SymbolState& state)
-{
-    PlaceModules(state);
-    return BuildImage(state);
-}
-using ImagePath = int32_t (*)(SymbolState&);
-extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) ImagePath
-ResolveImageFromCodewords()
-{
-    __builtin_cpu_init();
-    return CpuRunsPermuted() ? PlaceModulesPermuted : PlaceModulesAndFrames;
-}
-int32_t ImageFromCodewords(SymbolState& state) __attribute__((ifunc("ResolveImageFromCodewords")));
-#else
-int32_t ImageFromCodewords(SymbolState& state)
-{
-#  if defined(ECC200_PERMUTED_PLACEMENT)
-    if (IsPermutedSize(state.sizeIndex) && PlacementCpuRunsPermuted())
-        return PlaceModulesPermuted(state);
-#  endif
-    PlaceModules(state);
-    return BuildImage(state);
 }
 #endif

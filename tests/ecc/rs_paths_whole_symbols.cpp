@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Whole symbols through the export on every Reed-Solomon path this machine runs: each build
-// of the library with one path forced must give the same result and the same image as the
-// portable build and as the dispatched library, for every size, every mode and inputs that
-// fill the symbols.
+// Whole symbols through the export on every path this machine runs: each build of the library
+// with one Reed-Solomon path forced must give the same result and the same image as the
+// portable build (whose placement is the portable one too) and as the dispatched library, for
+// every size, every mode and inputs that fill the symbols.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
