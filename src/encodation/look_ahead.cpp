@@ -106,6 +106,18 @@
 //     32 bits where it fits, 806 K -> 645 K (measured before the leaner byte loop). Together
 //     with the byte loop's own gains 1080 K -> 631 K (W3: 103 K); bench medians on one core
 //     61.7 -> 37.4 us (W3 5.3 us).
+//  I. H without the full count's set-up, for the question that meets the remembered stretch
+//     where a remembered run of digits begins at its end (CountThroughStretchIntoRun): the
+//     counts at the stretch's end from the start values, its length and its spaces, the stretch
+//     pass's check on the counts after the fourth byte, then the run pass for digits, whose
+//     steps are known at compile time (FirstTestInDigitRun: the checks that cannot grow first,
+//     the bounds of the others divided by constants, each test after the first that may hold
+//     looked for only below it; B takes it for every run of digits too). The tied-then-digits
+//     member at 144x144: 660 K -> 411 K instructions per symbol, bench medians on one core
+//     25.4-25.9 -> 14.2-15.7 us (W3 4.2-4.4 us: 5.8-6.0 -> 3.3-3.5 times W3); of it the digits'
+//     run pass in place of FirstTestInRun, 530 K -> 411 K. The periodic family at 1 MB: 3.61 M
+//     -> 3.20 M.
+//     W1 to W7 within 15 instructions per symbol either way (W2 8652 -> 8638).
 #include "encodation/encodation.h"
 
 #include <stdint.h>
@@ -636,6 +648,89 @@ __attribute__((noinline)) static Cost FirstTestInRun(const Cost* base, const Cos
     return candidate < first ? candidate : first;
 }
 
+// A run of digits, whose steps are known at compile time: ASCII + 150, C40, Text and X12
+// + 200, EDIFACT + 225, Base 256 + 300 a byte. So which checks grow with j is known too, the
+// checks that cannot grow are made first, at j = 1, and the bounds of the others divide by
+// constants (multiplications); no hint is needed. The same first j as FirstHolding with these
+// steps, in [1, last], or last + 1.
+constexpr Cost DigitStep[CountAll] = {150,
+                                      Costs.byte[static_cast<uint8_t>('0')].add[CountC40],
+                                      Costs.byte[static_cast<uint8_t>('0')].add[CountText],
+                                      Costs.byte[static_cast<uint8_t>('0')].add[CountX12],
+                                      Costs.byte[static_cast<uint8_t>('0')].add[CountEdifact],
+                                      Costs.byte[static_cast<uint8_t>('0')].add[CountBase256]};
+static_assert(Costs.byte[static_cast<uint8_t>('0')].add[CountAscii] == 0 &&
+                  DigitStep[CountC40] == 200 && DigitStep[CountEdifact] == 225 &&
+                  DigitStep[CountBase256] == 300,
+              "a digit adds 150 to ASCII without rounding it");
+
+template <int self, uint32_t others, bool strict>
+static inline __attribute__((always_inline)) Cost FirstHoldingInDigits(const Cost* base, Cost last,
+                                                                       bool x12Strict)
+{
+    auto alpha = [&](int i) {
+        const bool s = self == CountC40 && i == CountX12 ? x12Strict : strict;
+        return base[i] - base[self] - 300 - (s ? 1 : 0);
+    };
+    // 1. A check that does not grow and fails at j = 1 fails at every j.
+#pragma GCC unroll 6
+    for (int i = 0; i < CountAll; i++) {
+        const Cost beta = DigitStep[i] - DigitStep[self];
+        if ((others >> i & 1) != 0 && beta <= 0 && alpha(i) + beta < 0) return last + 1;
+    }
+    // 2. The growing checks bound j from below: j >= ceil(-alpha / beta) where alpha < 0.
+    Cost lo = 1;
+#pragma GCC unroll 6
+    for (int i = 0; i < CountAll; i++) {
+        const Cost beta = DigitStep[i] - DigitStep[self];
+        if ((others >> i & 1) == 0 || beta <= 0) continue;
+        const Cost a = alpha(i);
+        if (a + beta < 0) {
+            const Cost from = static_cast<Cost>(static_cast<uint64_t>(-a + beta - 1) /
+                                                static_cast<uint64_t>(beta));
+            if (from > lo) lo = from;
+        }
+    }
+    // 3. No j past last; the falling checks bound it from above: j <= alpha / -beta, where
+    // alpha >= -beta > 0 (step 1 passed).
+    if (lo > last) return last + 1;
+#pragma GCC unroll 6
+    for (int i = 0; i < CountAll; i++) {
+        const Cost beta = DigitStep[i] - DigitStep[self];
+        if ((others >> i & 1) == 0 || beta >= 0) continue;
+        const Cost to =
+            static_cast<Cost>(static_cast<uint64_t>(alpha(i)) / static_cast<uint64_t>(-beta));
+        if (to < lo) return last + 1;
+    }
+    return lo;
+}
+
+// FirstTestInRun for a run of digits. Each test after the first that may hold looks only below
+// it.
+static inline __attribute__((always_inline)) Cost FirstTestInDigitRun(const Cost* base, Cost last,
+                                                                      bool tieAnswers)
+{
+    Cost first = last + 1;
+    auto take = [&first](Cost candidate) {
+        if (candidate < first) first = candidate;
+    };
+    take(FirstHoldingInDigits<CountAscii, AllBut(CountAscii), false>(base, first - 1, false));
+    take(FirstHoldingInDigits<CountBase256, AllBut(CountBase256), false>(base, first - 1, false));
+    take(FirstHoldingInDigits<CountEdifact, AllBut(CountEdifact), true>(base, first - 1, false));
+    take(FirstHoldingInDigits<CountText, AllBut(CountText), true>(base, first - 1, false));
+    take(FirstHoldingInDigits<CountX12, AllBut(CountX12), true>(base, first - 1, false));
+    constexpr uint32_t c40Checks =
+        1u << CountAscii | 1u << CountBase256 | 1u << CountText | 1u << CountX12;
+    take(FirstHoldingInDigits<CountC40, c40Checks, true>(base, first - 1, !tieAnswers));
+    return first;
+}
+
+__attribute__((noinline)) static Cost FirstTestInDigitRunApart(const Cost* base, Cost last,
+                                                               bool tieAnswers)
+{
+    return FirstTestInDigitRun(base, last, tieAnswers);
+}
+
 static void ToArray(const Counts& n, Cost* out)
 {
     out[CountAscii] = n.ascii;
@@ -790,6 +885,14 @@ static int32_t StretchEnd(const uint8_t* data, int32_t pos, int32_t length, int3
     return end;
 }
 
+// Whether no test holds anywhere in a stretch, from the counts after its first byte.
+static inline __attribute__((always_inline)) bool StretchHoldsNoTest(const Counts& first)
+{
+    const Cost c = first.c40;
+    return c - first.ascii < 300 && c - first.base256 < 300 && c - first.edifact <= 300 &&
+           c - first.text <= 300 && c - first.x12 <= 300 && first.x12 - c < 300;
+}
+
 // Tries to count the stretch from pos on (at least ShortStretch bytes) in one step; true when
 // done (n and pos moved).
 static inline __attribute__((always_inline)) bool PassStretch(Counts& n, const uint8_t* data,
@@ -799,11 +902,10 @@ static inline __attribute__((always_inline)) bool PassStretch(Counts& n, const u
     int32_t spaces = 0;
     const int32_t end = StretchEnd(data, pos, length, spaces, memo);
     const Cost bytes = end - pos;
-    // The counts after the stretch's first byte, a capital or a space, against C40's.
-    const Cost rounded = RoundUp(n.ascii), c = n.c40 + 200;
-    if (!(c - (rounded + 300) < 300 && c - (n.base256 + 300) < 300 &&
-          c - (n.edifact + 225) <= 300 && c - (n.text + (data[pos] == ' ' ? 200 : 400)) <= 300 &&
-          c - (n.x12 + 200) <= 300 && n.x12 + 200 - c < 300))
+    const Cost rounded = RoundUp(n.ascii);
+    if (!StretchHoldsNoTest(Counts{rounded + 300, n.c40 + 200,
+                                   n.text + (data[pos] == ' ' ? 200 : 400), n.x12 + 200,
+                                   n.edifact + 225, n.base256 + 300}))
         return false;
     n.ascii = rounded + 300 * bytes;
     n.c40 += 200 * bytes;
@@ -1499,7 +1601,9 @@ static inline __attribute__((always_inline)) int PassRun(Counts& n, const uint8_
     for (int i = CountC40; i < CountAll; i++) step[i] = cost.add[i];
     // Behind a tie scan that met the end, no tie in this run can answer.
     const bool tiesMeetTheEnd = memo.tieFrom >= 0 && memo.tieFrom <= pos && memo.tieEnd == length;
-    const Cost first = FirstTestInRun(base, step, last, !tiesMeetTheEnd, memo.runHints);
+    const Cost first = runClass == DigitClass
+                           ? FirstTestInDigitRunApart(base, last, !tiesMeetTheEnd)
+                           : FirstTestInRun(base, step, last, !tiesMeetTheEnd, memo.runHints);
     const Cost taken = first > last ? last : first;
     n = Counts{base[CountAscii] + step[CountAscii] * taken,
                base[CountC40] + step[CountC40] * taken,
@@ -1534,20 +1638,26 @@ static inline int EnterDigitRun(Counts& n, const uint8_t* data, int32_t& pos, in
     return PassRun(n, data, pos, runStart, length, runClass, memo, walk);
 }
 
-// C from the question's first byte on, where its first three bytes are capitals or spaces
-// that reach the memo's stretch, with a stretch's length of it behind them: those three
-// counted at once (capitals and spaces, rounded once), then the stretch pass as TryStretches
-// would try it there. Returns 0 when not taken, 1 when n, pos and tried stand as after the
-// three bytes and a try that did not pass, 2 as after one that passed the stretch.
+// Whether the question's first three bytes are capitals or spaces that reach the memo's
+// stretch, with a stretch's length of it behind them. The memo's start is where the last
+// stretch pass began, the fourth byte of the question before: a question one or two bytes on
+// reaches it within its own three.
+static inline bool MeetsRememberedStretch(const uint8_t* data, int32_t pos,
+                                          const LookAheadMemo& memo)
+{
+    return memo.stretchFrom >= 0 && memo.stretchFrom <= pos + 3 &&
+           memo.stretchEnd - pos >= 3 + ShortStretch && IsStretchByte(data[pos]) &&
+           IsStretchByte(data[pos + 1]) && IsStretchByte(data[pos + 2]);
+}
+
+// C from the question's first byte on, where it meets the memo's stretch: its first three
+// bytes counted at once (capitals and spaces, rounded once), then the stretch pass as
+// TryStretches would try it there. Returns 0 when not taken, 1 when n, pos and tried stand as
+// after the three bytes and a try that did not pass, 2 as after one that passed the stretch.
 static int EnterStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t length,
                         StretchesTried& tried, LookAheadMemo& memo)
 {
-    // The memo's start is where the last stretch pass began, the fourth byte of the question
-    // before: a question one or two bytes on reaches it within its own three.
-    if (!(memo.stretchFrom >= 0 && memo.stretchFrom <= pos + 3 &&
-          memo.stretchEnd - pos >= 3 + ShortStretch && IsStretchByte(data[pos]) &&
-          IsStretchByte(data[pos + 1]) && IsStretchByte(data[pos + 2])))
-        return 0;
+    if (!MeetsRememberedStretch(data, pos, memo)) return 0;
     const Cost spaces = (data[pos] == ' ') + (data[pos + 1] == ' ') + (data[pos + 2] == ' ');
     n.ascii = RoundUp(n.ascii) + 900;
     n.c40 += 600;
@@ -1566,6 +1676,67 @@ static int EnterStretch(Counts& n, const uint8_t* data, int32_t& pos, int32_t le
     return 1;
 }
 
+// I. H without the full count's set-up, for a question that meets the memo's stretch within its
+// first three bytes where the run of digits the memo knows begins at the stretch's end (every
+// question on the stretch of the tied-then-digits family). The counts at the stretch's end are
+// the start values plus what capitals and spaces add (the ASCII count rounded once), from the
+// stretch's length and its spaces (the memo's count, moved to the question's start); the
+// stretch pass's check is made on the counts after the fourth byte, where the tests begin, and
+// the run pass for digits takes the run from its first byte (digits round nothing). Returns the
+// answer, or -1 where the full count must decide: the bytes between the question and the memo's
+// stretch are no stretch, the counts do not allow the stretch pass, or no test answers in the
+// run. (Where the memo's reference holds the stretch's end the full count would follow it: an
+// answer found without it is the same.)
+__attribute__((noinline)) static int CountThroughStretchIntoRun(const uint8_t* data, int32_t pos,
+                                                                int32_t length,
+                                                                EncodationMode currentMode,
+                                                                LookAheadMemo& memo)
+{
+    const int32_t end = memo.stretchEnd, runEnd = memo.runEnd;
+    if (!(runEnd - end > ShortRun && IsDigit(data[end]))) return -1;
+    // 1. The memo's stretch moved to start at pos, its spaces with it.
+    int32_t from = memo.stretchFrom, spaces = memo.stretchSpaces;
+    for (; from > pos; from--) {
+        if (!IsStretchByte(data[from - 1])) return -1;
+        spaces += data[from - 1] == ' ';
+    }
+    for (; from < pos; from++) spaces -= data[from] == ' ';
+    memo.stretchFrom = pos;
+    memo.stretchSpaces = spaces;
+    // 2. The stretch pass from the fourth byte, where the tests begin.
+    const Counts start = StartCounts(currentMode);
+    const Cost ascii = RoundUp(start.ascii);
+    // The spaces among the four: the bytes that are 0 after an exclusive or with spaces, each
+    // marked in its high bit (a byte's low seven bits plus 127 carry into it unless all 0), summed.
+    uint32_t four;
+    __builtin_memcpy(&four, data + pos, 4);
+    const uint32_t x = four ^ 0x20202020u;
+    const uint32_t zero = ~(((x & 0x7F7F7F7Fu) + 0x7F7F7F7Fu) | x) & 0x80808080u;
+    const Cost spaces4 = (zero >> 7) * 0x01010101u >> 24;
+    if (!StretchHoldsNoTest(Counts{ascii + 1200, start.c40 + 800, start.text + 1600 - 200 * spaces4,
+                                   start.x12 + 800, start.edifact + 900, start.base256 + 1200}))
+        return -1;
+    // 3. The run pass from the stretch's end.
+    const Cost bytes = end - pos;
+    const Cost base[CountAll] = {ascii + 300 * bytes,
+                                 start.c40 + 200 * bytes,
+                                 start.text + 400 * bytes - 200 * spaces,
+                                 start.x12 + 200 * bytes,
+                                 start.edifact + 225 * bytes,
+                                 start.base256 + 300 * bytes};
+    const Cost last = runEnd - end;
+    const bool tiesMeetTheEnd = memo.tieFrom >= 0 && memo.tieFrom <= end && memo.tieEnd == length;
+    const Cost first = FirstTestInDigitRun(base, last, !tiesMeetTheEnd);
+    if (first > last) return -1;
+    const Counts n{base[CountAscii] + DigitStep[CountAscii] * first,
+                   base[CountC40] + DigitStep[CountC40] * first,
+                   base[CountText] + DigitStep[CountText] * first,
+                   base[CountX12] + DigitStep[CountX12] * first,
+                   base[CountEdifact] + DigitStep[CountEdifact] * first,
+                   base[CountBase256] + DigitStep[CountBase256] * first};
+    return TestsAfterByte(n, data, end + static_cast<int32_t>(first), length, memo);
+}
+
 // The full count from pos on, for the questions the table leaves open (at least four bytes
 // left): from the fourth byte on the first test that holds answers, else the end rule. The
 // table has found that none holds at the fourth byte, so the tests start at the fifth.
@@ -1576,7 +1747,14 @@ __attribute__((noinline)) static int CountFrom(const uint8_t* data, int32_t pos,
     ReferenceWalk walk;
     Counts n = StartCounts(currentMode);
     StretchesTried tried;
-    const int entered = EnterStretch(n, data, pos, length, tried, memo);
+    int entered = 0;
+    if (memo.stretchFrom >= 0 && memo.stretchFrom <= pos + 3) {
+        if (memo.runFrom == memo.stretchEnd && memo.stretchEnd - pos >= 4) {
+            const int answer = CountThroughStretchIntoRun(data, pos, length, currentMode, memo);
+            if (answer >= 0) return answer;
+        }
+        entered = EnterStretch(n, data, pos, length, tried, memo);
+    }
     int32_t nextTry;
     if (entered == 0) {
         for (const int32_t end = pos + 4; pos < end; pos++) CountByte(n, data[pos]);

@@ -626,3 +626,101 @@ TEST(LookAhead, BlocksOfNativesAnswerAsTheRule)
         }
     }
 }
+
+// A stretch of capitals and spaces whose end the memo knows, and a run of digits behind it that
+// the memo knows too: the questions on the stretch are counted to its end and through the run in
+// one step, where the counts allow it. Each shape is asked at every position, one memo per mode
+// throughout, and in ASCII with steps back; every answer is the rule's. Among the shapes, ones
+// where that step must give way to the full count: a run that ends before ASCII can lead (the
+// far questions read on past it), a run too short to be remembered, a run of another class, the
+// modes whose counts let a test hold inside the stretch, bytes in front that are no stretch,
+// periods that leave a reference behind, and tails that end a tie scan.
+TEST(LookAhead, StretchIntoRememberedRunAnswersAsTheRule)
+{
+    struct Shape {
+        const char* why;
+        const char* front;
+        int stretchKind;  // 0: A and space in turn, 1: all A, 2: all spaces, 3: capitals, spaces
+        size_t stretch;
+        uint8_t run;  // the byte of the run: a digit, or another class
+        size_t runLength;
+        int periods;  // the stretch and the run repeated
+        const char* tail;
+    };
+    // The last four: the run falls short of letting ASCII lead for the far questions, and what
+    // comes behind answers otherwise. Lower case puts X12 600 above C40 and the capitals let the
+    // C40 test hold; an extended byte and an asterisk put X12 300 above C40, and the tie of K
+    // with X12 reads on to the terminator. A question that took ASCII too early in the run would
+    // answer Ascii there.
+    // clang-format off
+    const Shape shapes[] = {
+        // why                           front    kind stretch run  length per tail
+        {"digits twice the stretch",     "",      0,   120,    '7', 240,   1,  ""},
+        {"one digit short of twice",     "",      0,   120,    '7', 239,   1,  ""},
+        {"far short: read past the run", "",      0,   120,    '7', 150,   1,  "a"},
+        {"capitals alone",               "",      1,   90,     '3', 200,   1,  ""},
+        {"spaces alone",                 "",      2,   90,     '3', 200,   1,  "*"},
+        {"capitals, spaces at random",   "",      3,   150,    '5', 320,   1,  ""},
+        {"64 digits: just remembered",   "",      0,   40,     '1', 64,    1,  "a"},
+        {"63 digits: not remembered",    "",      0,   40,     '1', 63,    1,  "a"},
+        {"lower case behind",            "",      0,   60,     'a', 120,   1,  ""},
+        {"punctuation behind",           "",      1,   150,    '.', 120,   1,  ""},
+        {"byte 234 behind",              "",      0,   100,    234, 120,   1,  ""},
+        {"no stretch in front",          "1a.!",  0,   70,     '9', 150,   1,  ""},
+        {"asterisks, a in front",        "1**a",  0,   70,     '9', 150,   1,  ""},
+        {"extended, asterisk in front",  "\xc0*", 0,   70,     '9', 150,   1,  ""},
+        {"periods leave a reference",    "",      0,   30,     '2', 70,    8,  ""},
+        {"a terminator behind",          "",      1,   50,     '4', 90,    1,  "\r"},
+        {"a short stretch",              "",      0,   5,      '8', 80,    1,  ""},
+        {"short, lower case, capitals",  "",      0,   120,    '7', 200,   1,  "aQQQQQQQQQQQ"},
+        {"spaces, short, capitals",      "",      2,   80,     '6', 130,   1,  "aQQQQQQQQQQQ"},
+        {"at random, short, capitals",   "",      3,   100,    '2', 170,   1,  "aQQQQQQQQQQQ"},
+        {"short, a tie to a terminator", "",      1,   90,     '5', 150,   1,  "\xc0*QQQQQQQQQQ*"},
+    };
+    // clang-format on
+    const M modes[] = {M::Auto, M::Ascii, M::C40, M::Text, M::X12, M::Edifact, M::Base256};
+    uint32_t seed = 20270102u;
+    for (const Shape& shape : shapes) {
+        Bytes input = BytesOf(shape.front);
+        for (int period = 0; period < shape.periods; period++) {
+            for (size_t i = 0; i < shape.stretch; i++) {
+                seed = seed * 1664525u + 1013904223u;
+                const uint32_t r = seed >> 8;
+                input.push_back(shape.stretchKind == 0   ? (i % 2 ? ' ' : 'A')
+                                : shape.stretchKind == 1 ? 'A'
+                                : shape.stretchKind == 2 ? ' '
+                                : r % 4 == 0             ? ' '
+                                                         : uint8_t('A' + r % 26));
+            }
+            for (size_t i = 0; i < shape.runLength; i++)
+                input.push_back(shape.run >= '0' && shape.run <= '9'
+                                    ? uint8_t('0' + (shape.run - '0' + i * 7) % 10)
+                                    : shape.run);
+        }
+        input = Concat(input, BytesOf(shape.tail));
+        SCOPED_TRACE(shape.why);
+        StageFixture f(23, 0, input);
+        for (M start : modes) {
+            LookAheadMemo memo;
+            for (size_t pos = 0; pos <= input.size(); pos++) {
+                f.state.inputPos = static_cast<int32_t>(pos);
+                M byRule = start, fast = start;
+                LookAheadByRule(f.state, byRule);
+                LookAhead(f.state, fast, memo);
+                ASSERT_EQ(fast, byRule) << "mode " << int(start) << " at " << pos;
+            }
+        }
+        // In ASCII three bytes on at a time and now and then a few back, as the encoders never
+        // ask but a memo may meet: a question a few bytes behind the memo's stretch joins it.
+        LookAheadMemo memo;
+        for (int32_t pos = 0; pos <= static_cast<int32_t>(input.size());) {
+            f.state.inputPos = pos;
+            M byRule = M::Ascii, fast = M::Ascii;
+            LookAheadByRule(f.state, byRule);
+            LookAhead(f.state, fast, memo);
+            ASSERT_EQ(fast, byRule) << "in ASCII at " << pos;
+            seed = seed * 1664525u + 1013904223u;
+            pos += (seed >> 8) % 3 == 0 && pos >= 5 ? -int32_t((seed >> 10) % 5) : 3;
+        }
+    }
+}
