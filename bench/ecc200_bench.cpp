@@ -880,7 +880,7 @@ void PrintTables()
 }
 
 // --profile=ID:MODE:COUNT encodes one workload COUNT times and nothing else, for a profiler:
-//   valgrind --tool=callgrind --toggle-collect='ProfileLoop*' ecc200_bench --profile=W3:0:20
+//   valgrind --tool=callgrind --toggle-collect='*ProfileLoop*' ecc200_bench --profile=W3:0:20
 __attribute__((noinline)) int32_t ProfileLoop(const Workload& w, int32_t mode, int32_t count)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
