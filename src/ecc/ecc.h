@@ -71,6 +71,11 @@ void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block)
 // compile-time data; nothing clears or reads that buffer). Always returns 0: it cannot fail.
 int32_t ComputeEcc(SymbolState& state);
 
+// The rule of the same stage (compute_ecc.cpp): each block copied out of the stream into
+// state.blockWork, coded by ReedSolomonEncode with state.logTable, expTable and generator,
+// and its error correction codewords dealt back behind the data. Same bytes as ComputeEcc.
+int32_t ComputeEccByRule(SymbolState& state);
+
 // ComputeEcc with every block coded on the path given, which must be available. Returns 0.
 int32_t ComputeEccOnPath(SymbolState& state, RsPath path);
 

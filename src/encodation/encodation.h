@@ -64,88 +64,36 @@ int32_t PadCodewords(SymbolState& state);
 int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport* report = nullptr);
 
 // Scheme encoders: start at state.inputPos, return 0 or 30 with request.errorDetail set, and
-// on 0 leave the mode to continue in within currentMode.
+// on 0 leave the mode to continue in within currentMode. Each scheme's rule is XxxByRule in
+// xxx_encodation.cpp; the entry point without the suffix is the edition's: in the rule
+// edition the rule itself (rule_edition.cpp), in the fast edition xxx_encodation_fast.cpp,
+// which gives the same codewords, inputPos, mode and result.
 int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
-int32_t PushC40Value(SymbolState& state, uint8_t* values, int32_t value, int32_t& waiting,
-                     int32_t continuation);
+int32_t EncodeAsciiByRule(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
 int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40ValueRow* valueTable,
                       EncodationMode& currentMode);
+int32_t EncodeC40TextByRule(EncodeRequest& request, SymbolState& state,
+                            const C40ValueRow* valueTable, EncodationMode& currentMode);
 int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+int32_t EncodeX12ByRule(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
 int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
-int32_t Randomize255(int32_t value, int32_t position);
+int32_t EncodeEdifactByRule(EncodeRequest& request, SymbolState& state,
+                            EncodationMode& currentMode);
 int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+int32_t EncodeBase256ByRule(EncodeRequest& request, SymbolState& state,
+                            EncodationMode& currentMode);
+int32_t PushC40Value(SymbolState& state, uint8_t* values, int32_t value, int32_t& waiting,
+                     int32_t continuation);
+int32_t Randomize255(int32_t value, int32_t position);
 
 // Look-ahead (ISO/IEC 16022 look-ahead test): writes the scheme to continue in
 // (Ascii..Base256; an Auto found there counts as Ascii) into currentMode. Reads the input from
 // state.inputPos to its end at most and changes nothing in the state; cannot fail. Costs are
-// counted in units of 1/300 codeword.
-//
-// LookAheadByRule is the rule counted byte by byte. LookAhead gives the same answer faster;
-// the memo lets calls on the same input reuse what earlier calls found about the bytes
-// ahead (where long runs and stretches end, where a tie scan stopped), so that asking once
-// per byte stays linear in the input. A memo holds facts about state.inputData only: keep one
-// per encoder run in the caller's frame, start it default-constructed, and never share it
-// between inputs or threads. Calls may come at any inputPos, in any order.
-struct LookAheadMemo {
-    // [stretchFrom, stretchEnd): capitals and spaces only, byte stretchEnd is neither (or the
-    // end); stretchSpaces of them are spaces.
-    int32_t stretchFrom = -1;
-    int32_t stretchEnd = -1;
-    int32_t stretchSpaces = 0;
-    // [runFrom, runEnd): bytes of one cost class, byte runEnd is of another (or the end).
-    int32_t runFrom = -1;
-    int32_t runEnd = -1;
-    // Which check to make first for each test in a run (any value gives the same answers).
-    uint8_t runHints[6] = {};
-    // The C40 test's read-ahead from any position in [tieFrom, tieEnd] meets the same deciding
-    // byte (at tieEnd) and gives tieAnswer: X12, C40, or End for none (tieEnd is the end).
-    int32_t tieFrom = -1;
-    int32_t tieEnd = -1;
-    EncodationMode tieAnswer = EncodationMode::End;
-    // A reference count over the states [refFrom, refEnd] (the counts before byte refFrom up to
-    // after byte refEnd - 1), started at 0 before byte refFrom: refCount where it stands before
-    // byte refAt, refEndCount after byte refEnd - 1, and for each count minus C40 (ASCII, Text,
-    // X12, EDIFACT, Base 256) the most it falls (refDrop) and rises (refRise) from one state to
-    // a later one. A count that stands at the reference plus a fixed shift moves by the same
-    // amounts. [refEnd, refRunEnd): bytes of one cost class, or refRunEnd is -1. Nothing here
-    // is read while refFrom is -1.
-    int32_t refFrom = -1;
-    int32_t refEnd = -1;
-    int32_t refAt = -1;
-    int32_t refRunEnd = -1;
-    int64_t refCount[6];
-    int64_t refEndCount[6];
-    int64_t refDrop[5];
-    int64_t refRise[5];
-};
+// counted in units of 1/300 codeword. LookAheadByRule (look_ahead.cpp) is the rule counted
+// byte by byte; LookAhead is the edition's (look_ahead_fast.h has the fast edition's form
+// that remembers what earlier questions on the same input found).
+void LookAhead(const SymbolState& state, EncodationMode& currentMode);
 void LookAheadByRule(const SymbolState& state, EncodationMode& currentMode);
-// Every question that LookAhead does not answer inline.
-void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
-// Inline: in ASCII four digits ahead answer ASCII at the fourth byte (ASCII 600, every other
-// count at least 1100, the table of look_ahead.cpp agrees), and the ASCII encoder asks this
-// after every digit pair of a run.
-inline void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
-{
-    if ((currentMode == EncodationMode::Ascii || currentMode == EncodationMode::Auto) &&
-        state.inputLength - state.inputPos >= 4) {
-        uint32_t four;
-        __builtin_memcpy(&four, state.inputData + state.inputPos, 4);
-        // Each byte minus '0' in 0..9: no high bit in x, nor in x + 0x76 (whose carries start
-        // only at bytes with the high bit set in x).
-        const uint32_t x = four ^ 0x30303030u;
-        if ((((x + 0x76767676u) | x) & 0x80808080u) == 0) {
-            currentMode = EncodationMode::Ascii;
-            return;
-        }
-    }
-    LookAheadCounted(state, currentMode, memo);
-}
-// One question on its own, with a fresh memo.
-inline void LookAhead(const SymbolState& state, EncodationMode& currentMode)
-{
-    LookAheadMemo memo;
-    LookAhead(state, currentMode, memo);
-}
 
 // What the encodation wrote, scheme by scheme, for hosts that explain a symbol. The core fills
 // it when the caller passes one; segments beyond MaxReportSegments are counted, not kept.

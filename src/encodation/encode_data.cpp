@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 // The shared data-too-long test: input left behind inputPos is 30 with detail 100.

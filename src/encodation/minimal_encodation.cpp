@@ -8,7 +8,7 @@
 
 #include <initializer_list>
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 namespace {

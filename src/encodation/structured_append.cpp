@@ -4,7 +4,7 @@
 
 #include <string.h>
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 // Nothing for a stand-alone symbol. In a sequence: fixes the scheme (ASCII for an FNC1

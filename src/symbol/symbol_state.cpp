@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "ecc/ecc.h"
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 
 // Fills state from request and row request.sizeIndex (0..30, not 24, as validated). The work
 // buffers are state.work, in the caller's frame, so they start with whatever that frame held

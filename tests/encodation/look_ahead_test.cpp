@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "encodation/encodation.h"
+#include "encodation/look_ahead_fast.h"
 #include "symbol/stage_fixture.h"
 
 namespace {

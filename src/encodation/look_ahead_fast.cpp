@@ -119,6 +119,7 @@
 //     -> 3.20 M.
 //     W1 to W7 within 15 instructions per symbol either way (W2 8652 -> 8638).
 #include "encodation/encodation.h"
+#include "encodation/look_ahead_fast.h"
 
 #include <stdint.h>
 #if defined(__SSE2__)
@@ -1841,4 +1842,11 @@ void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, Loo
     const int answer = FourBytes.answer[modeRow][combination];
     if (answer < 0) return CountInto(data, pos, state.inputLength, currentMode, memo);
     currentMode = ModeOfCount[answer];
+}
+
+// One question on its own, with a fresh memo.
+void LookAhead(const SymbolState& state, EncodationMode& currentMode)
+{
+    LookAheadMemo memo;
+    LookAhead(state, currentMode, memo);
 }

@@ -11,8 +11,9 @@
 //   Medians (busy machine, both builds side by side): W3 automatic 6.02 -> 3.90 us, ASCII
 //   5.65 -> 3.91 us; W1 automatic 77.3 -> 75.7 ns, ASCII 68.1 -> 63.0 ns.
 #include "encodation/encodation.h"
+#include "encodation/look_ahead_fast.h"
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }

@@ -8,8 +8,9 @@
 // the bench is X12, so there is no median; automatic mode asks the look-ahead before every
 // byte and keeps its loop.
 #include "encodation/encodation.h"
+#include "encodation/look_ahead_fast.h"
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 // The value of every byte, NotX12 for a byte outside the set, derived from X12ValueTable at

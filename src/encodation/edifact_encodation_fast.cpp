@@ -7,8 +7,9 @@
 // -> 110,200). No workload of the bench is EDIFACT, so there is no median; automatic mode
 // asks the look-ahead before every byte and keeps its loop.
 #include "encodation/encodation.h"
+#include "encodation/look_ahead_fast.h"
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 static constexpr bool InEdifactSet(uint8_t c)

@@ -18,10 +18,11 @@
 // side by side on a busy machine): W2 605 -> 580 ns, W4 17.3 -> 14.0 us, W6 402 -> 329 ns,
 // W7 372 -> 300 ns.
 #include "encodation/encodation.h"
+#include "encodation/look_ahead_fast.h"
 
 #include <string.h>
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 // Markers in cells that stand for no byte; none of them matches a byte.

@@ -9,7 +9,7 @@
 //   symbol 111,200 -> 97,300.
 #include "encodation/encodation.h"
 
-#include "interface/encode_request.h"
+#include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
 // The 255-state randomising algorithm of ISO/IEC 16022 for value 0..255 at the 1-based
