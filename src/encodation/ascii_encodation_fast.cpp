@@ -16,7 +16,7 @@
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
-static bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
 
 // ---- Runs of digit pairs ---------------------------------------------------------------------
 //

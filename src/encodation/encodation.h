@@ -47,6 +47,27 @@ enum ControlCodeword : int32_t {
     EdifactUnlatchCodeword = 124,  // the EDIFACT unlatch value 31 alone in a codeword
 };
 
+// The character classes of the schemes (ISO/IEC 16022 5.2), named once for the encoders,
+// the look-ahead and the minimal encodation.
+constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+constexpr bool IsExtended(uint8_t c) { return c >= 128; }
+// C40 basic set: space, digits, capitals.
+constexpr bool IsC40Native(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z'); }
+// Text basic set: space, digits, small letters.
+constexpr bool IsTextNative(uint8_t c) { return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z'); }
+// X12 terminators: CR, '*', '>'; the X12 set is these and the C40 basic set.
+constexpr bool IsX12Terminator(uint8_t c) { return c == 13 || c == '*' || c == '>'; }
+constexpr bool IsX12Native(uint8_t c) { return IsX12Terminator(c) || IsC40Native(c); }
+// EDIFACT set: the bytes 32..94, each standing for its low six bits.
+constexpr bool IsEdifactByte(uint8_t c) { return c >= 32 && c <= 94; }
+
+// Value-triple packing of C40, Text and X12: three values 0..39 become
+// V = 1600 * first + 40 * second + third + 1, written as V div 256, then V mod 256.
+constexpr int32_t PackValueTriple(int32_t first, int32_t second, int32_t third)
+{
+    return 1600 * first + 40 * second + third + 1;
+}
+
 // Codeword stream and driver.
 // Appends the low 8 bits of value unless the stream is full; returns 1 when full, else 0.
 // Full means codewordCount at or above dataCodewords, so nothing is ever written past the
@@ -57,6 +78,14 @@ inline int32_t AppendCodeword(SymbolState& state, int32_t value)
     state.codewords[state.codewordCount] = static_cast<uint8_t>(value);
     state.codewordCount += 1;
     return 0;
+}
+// The two codewords of a value triple through AppendCodeword; 1 when the stream was full for
+// either (the first may then be written), else 0.
+inline int32_t AppendValueTriple(SymbolState& state, int32_t first, int32_t second, int32_t third)
+{
+    const int32_t packed = PackValueTriple(first, second, third);
+    if (AppendCodeword(state, packed / 256) != 0) return 1;
+    return AppendCodeword(state, packed % 256);
 }
 int32_t CheckInputConsumed(int32_t inputLength, int32_t inputPos, int32_t& errorDetail);
 int32_t AppendPrefixCodewords(EncodeRequest& request, SymbolState& state);

@@ -139,20 +139,6 @@ static constexpr Cost StartFromOther[CountAll] = {300, 600, 600, 600, 600, 675};
 
 static constexpr Cost RoundUp(Cost x) { return (x + 290) / 300 * 300; }
 
-static constexpr bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
-static constexpr bool IsExtended(uint8_t c) { return c >= 128; }
-static constexpr bool IsC40Native(uint8_t c)
-{
-    return c == ' ' || IsDigit(c) || (c >= 'A' && c <= 'Z');
-}
-static constexpr bool IsTextNative(uint8_t c)
-{
-    return c == ' ' || IsDigit(c) || (c >= 'a' && c <= 'z');
-}
-static constexpr bool IsX12Terminator(uint8_t c) { return c == 13 || c == '*' || c == '>'; }
-static constexpr bool IsX12Native(uint8_t c) { return IsX12Terminator(c) || IsC40Native(c); }
-static constexpr bool IsEdifactNative(uint8_t c) { return c >= 32 && c <= 94; }
-
 // The six counts, named so that they stay in registers.
 struct Counts {
     Cost ascii, c40, text, x12, edifact, base256;
@@ -183,7 +169,7 @@ static constexpr void CountByteByRule(Counts& n, uint8_t c)
     n.c40 += IsC40Native(c) ? 200 : IsExtended(c) ? 800 : 400;
     n.text += IsTextNative(c) ? 200 : IsExtended(c) ? 800 : 400;
     n.x12 += IsX12Native(c) ? 200 : IsExtended(c) ? 1300 : 1000;
-    n.edifact += IsEdifactNative(c) ? 225 : IsExtended(c) ? 1275 : 975;
+    n.edifact += IsEdifactByte(c) ? 225 : IsExtended(c) ? 1275 : 975;
     n.base256 += c == 234 ? 1200 : 300;
 }
 

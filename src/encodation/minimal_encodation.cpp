@@ -115,7 +115,7 @@ constexpr ValueCells MakeValueCells()
 constexpr ValueCells ValueCellsOfTables = MakeValueCells();
 const ValueCells& Cells() { return ValueCellsOfTables; }
 
-bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+
 
 // What a share is encoded under.
 struct Share {
