@@ -764,11 +764,10 @@ void PrintTables()
           "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"})
         stages.push_back(s);
     for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
-    std::printf(
-        "\nwhole symbols, mode 0, with every stage on its portable path (Reed-Solomon and "
-        "placement; us; ratio = fastest peer time / ecc200 time):\n");
-    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable",
-                "fastest peer", "ratio", "portable");
+    std::printf("\nwhole symbols, mode 0, with every stage on its portable path (Reed-Solomon and "
+                "placement; us; ratio = fastest peer time / ecc200 time):\n");
+    std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable", "fastest peer",
+                "ratio", "portable");
     for (WorkloadPlan& p : Plans) {
         double fastest = NAN;
         for (const auto& peer : p.peers) {
@@ -828,10 +827,9 @@ void PrintTables()
         std::printf("%-9zu %-8s %12.2f %6d %8s   %-8s %12.2f %6d %8s   %-8s %12.2f %6d\n",
                     row.length, SizeName(row.family.sizeIndex).c_str(), tied / 1000.0,
                     row.familyResult, Ratio(tied, capitals).c_str(),
-                    SizeName(row.periodic.sizeIndex).c_str(), periodic / 1000.0,
-                    row.periodicResult, Ratio(periodic, capitals).c_str(),
-                    SizeName(row.capitals.sizeIndex).c_str(), capitals / 1000.0,
-                    row.capitalsResult);
+                    SizeName(row.periodic.sizeIndex).c_str(), periodic / 1000.0, row.periodicResult,
+                    Ratio(periodic, capitals).c_str(), SizeName(row.capitals.sizeIndex).c_str(),
+                    capitals / 1000.0, row.capitalsResult);
     }
     const double fitting = Nanos("adversarial/fitting/2337");
     double digits = NAN;

@@ -103,10 +103,25 @@ static void StartReport(const SymbolState& state, EncodationReport* report)
     report->dataCodewords = state.dataCodewords;
 }
 
+// The most input bytes any scheme packs into one data codeword: two digits of an ASCII pair
+// (C40, Text and X12 pack three values into two codewords, EDIFACT four into three, Base 256
+// one byte into one).
+constexpr int32_t MaxBytesPerCodeword = 2;
+
+// Whether data of inputLength bytes is too long for the room behind the prefix whatever the
+// schemes: then automatic and minimal encodation can only answer 100, and no scan is needed.
+// In time independent of the length; wide enough for any int32_t length and capacity.
+static bool BeyondAnyScheme(const EncodeRequest& request, const SymbolState& state)
+{
+    const int64_t room = static_cast<int64_t>(state.dataCodewords) - request.prefixLength;
+    return static_cast<int64_t>(request.inputLength) > MaxBytesPerCodeword * room;
+}
+
 // The prefix, then the data. Minimal encodation takes, in a sequence symbol that is not the
 // last, the longest share that fits. Automatic mode whose look-ahead runs into a full stream
 // or a byte its scheme cannot take is encoded again minimally: data that fits is never
-// refused, and every symbol automatic mode did build stays as it was.
+// refused, every symbol automatic mode did build stays as it was, and data that fits no
+// encodation is 100 (never 101: every byte has an encodation in automatic mode).
 int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport* report)
 {
     if (request.symbolCount == 1 && request.prefixLength >= 1) {
@@ -114,7 +129,16 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport*
         if (result != ResultOk) return result;
     }
     StartReport(state, report);
-    if (request.mode == static_cast<int32_t>(EncodationMode::Minimal) && request.symbolCount > 1) {
+    const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
+    const bool minimal = request.mode == static_cast<int32_t>(EncodationMode::Minimal);
+    // The bounded entrance: a stand-alone symbol in automatic or minimal mode with more input
+    // than any scheme could pack into the room is refused before any byte is read, so the
+    // look-ahead and the minimal search only ever see input of at most twice the room.
+    if (request.symbolCount == 1 && (automatic || minimal) && BeyondAnyScheme(request, state)) {
+        request.errorDetail = DetailDataTooLong;
+        return ResultEncodeFailed;
+    }
+    if (minimal && request.symbolCount > 1) {
         int32_t end = state.inputLength;
         const bool first = request.symbolPosition == 1;
         if (request.symbolPosition < request.symbolCount) end = MinimalLongestFit(state, first);
@@ -124,11 +148,9 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport*
     const bool refused =
         result == ResultEncodeFailed &&
         (request.errorDetail == DetailDataTooLong || request.errorDetail == DetailCharNotEncodable);
-    if (!refused || request.mode != static_cast<int32_t>(EncodationMode::Auto) ||
-        request.symbolCount != 1)
-        return result;
+    if (!refused || !automatic || request.symbolCount != 1) return result;
     // Only a refusal that minimal encodation turns into a symbol changes; any other keeps its
-    // result, detail and partial stream.
+    // partial stream and becomes 100.
     // The question is asked of the state as it stood behind the prefix; the state itself, with
     // its work buffers, is not copied for it.
     const int32_t failedCount = state.codewordCount, failedPos = state.inputPos;
@@ -137,7 +159,10 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport*
     const bool fits = MinimalFits(state, state.inputLength, true);
     state.codewordCount = failedCount;
     state.inputPos = failedPos;
-    if (!fits) return result;
+    if (!fits) {
+        request.errorDetail = DetailDataTooLong;
+        return result;
+    }
     memset(state.codewords, 0, static_cast<size_t>(state.dataCodewords));
     state.codewordCount = 0;
     state.inputPos = 0;

@@ -65,10 +65,10 @@ Outcome EncodeAsked(const Ask& ask, Encode encode)
     Outcome o;
     Bytes image(ImageBufferBytes, 0xEE);
     static const uint8_t empty = 0;
-    EncodeRequest request = SequenceRequest(
-        ask.sizeIndex, ask.mode, ask.data.empty() ? &empty : ask.data.data(),
-        static_cast<int32_t>(ask.data.size()), image.data(), ask.symbolCount, ask.symbolPosition,
-        7, 9, ask.gsAsFnc1);
+    EncodeRequest request =
+        SequenceRequest(ask.sizeIndex, ask.mode, ask.data.empty() ? &empty : ask.data.data(),
+                        static_cast<int32_t>(ask.data.size()), image.data(), ask.symbolCount,
+                        ask.symbolPosition, 7, 9, ask.gsAsFnc1);
     request.prefixLength = static_cast<int32_t>(ask.prefix.size());
     request.prefixCodewords = ask.prefix.empty() ? nullptr : ask.prefix.data();
     EncodationReport report{};
@@ -127,8 +127,8 @@ Bytes RandomData(Random& random, int32_t length)
                 data.push_back(static_cast<uint8_t>(random.Below(256)));
             } else {
                 const char* a = Alphabets[alphabet];
-                data.push_back(static_cast<uint8_t>(a[random.Below(static_cast<int32_t>(
-                    std::strlen(a) + (alphabet == 6 ? 1 : 0)))]));
+                data.push_back(static_cast<uint8_t>(a[random.Below(
+                    static_cast<int32_t>(std::strlen(a) + (alphabet == 6 ? 1 : 0)))]));
             }
         }
     }
@@ -208,7 +208,7 @@ TEST_F(Editions, FarReadingInputs)
         return s;
     };
     const std::string families[] = {
-        repeat("A ", 389) + "A" + repeat("0", 1558),            // tied C40/X12 counts, digits
+        repeat("A ", 389) + "A" + repeat("0", 1558),  // tied C40/X12 counts, digits
         repeat(repeat("A ", 50) + repeat("0", 190), 5) + repeat("0", 600),  // periodic
         repeat("AB*", 300) + "\r" + repeat("ab", 100),
         repeat("B1", 700),

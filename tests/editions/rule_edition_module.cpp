@@ -5,8 +5,8 @@
 
 #include "encodation/encodation.h"
 
-extern "C" __attribute__((visibility("default"))) int32_t RuleEditionEncodeSymbol(
-    EncodeRequest* request, EncodationReport* report)
+extern "C" __attribute__((visibility("default"))) int32_t
+RuleEditionEncodeSymbol(EncodeRequest* request, EncodationReport* report)
 {
     return EncodeSymbolReported(*request, report);
 }

@@ -218,4 +218,73 @@ TEST(EncodeData, DriverStreams)
     }
 }
 
+// Automatic mode answers 0 where the look-ahead's symbol or a minimal one fits, else 100, never
+// 101: every byte has an encodation. This input's look-ahead meets an X12 byte it cannot take
+// (or runs out of room) at the smaller sizes, where no encodation fits; 18x18 holds it.
+TEST(EncodeData, AutomaticModeSaysTooLongWhenNothingFits)
+{
+    const Bytes data = BytesOf("AAAAA>c>>A*0AAAAAAAA");
+    struct Case {
+        const char* size;
+        int32_t sizeIndex, result;
+    };
+    const Case cases[] = {
+        {"12x12", 1, ResultEncodeFailed}, {"14x14", 2, ResultEncodeFailed},
+        {"16x16", 3, ResultEncodeFailed}, {"8x18", 25, ResultEncodeFailed},
+        {"8x32", 26, ResultEncodeFailed}, {"12x26", 27, ResultEncodeFailed},
+        {"18x18", 4, ResultOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        StageFixture f(c.sizeIndex, 0, data);
+        EXPECT_EQ(EncodeData(f.request, f.state), c.result);
+        EXPECT_EQ(f.request.errorDetail, c.result == ResultOk ? 0 : DetailDataTooLong);
+    }
+}
+
+// The bounded entrance refuses, before any scan, only what no scheme could hold: digits, the
+// densest input, fill the room behind the prefix exactly at twice its codewords and are 100 one
+// digit later, as fixed ASCII (which has no such bound) says too, with and without a prefix.
+TEST(EncodeData, EntranceBoundAgreesWithTheFullEncodation)
+{
+    const Bytes prefix = {241, 27};
+    for (int32_t sizeIndex = 0; sizeIndex < CoreSizeCount; ++sizeIndex) {
+        if (!CoreIsSizeIndex(sizeIndex)) continue;
+        for (int32_t prefixLength : {0, 2}) {
+            const int32_t room = SymbolSizeTable[sizeIndex].dataCodewords - prefixLength;
+            for (int32_t length : {2 * room, 2 * room + 1}) {
+                SCOPED_TRACE(testing::Message() << "size " << sizeIndex << ", prefix "
+                                                << prefixLength << ", " << length << " digits");
+                int32_t results[3];
+                const int32_t modes[3] = {1, 0, 7};  // fixed ASCII first: the full encodation
+                for (int32_t m = 0; m < 3; ++m) {
+                    StageFixture f(sizeIndex, modes[m], Bytes(static_cast<size_t>(length), '7'));
+                    f.request.prefixLength = prefixLength;
+                    f.request.prefixCodewords = prefix.data();
+                    results[m] = EncodeData(f.request, f.state);
+                }
+                EXPECT_EQ(results[0], length == 2 * room ? ResultOk : ResultEncodeFailed);
+                EXPECT_EQ(results[1], results[0]) << "automatic";
+                EXPECT_EQ(results[2], results[0]) << "minimal";
+            }
+        }
+    }
+}
+
+// A length near INT32_MAX is refused by the bound without overflow and without a read: the
+// data pointer is valid for one byte only.
+TEST(EncodeData, EntranceBoundNeedsNoByteOfAHopelessInput)
+{
+    const uint8_t one = '1';
+    for (int32_t mode : {0, 7}) {
+        StageFixture f(23, mode, {});
+        f.request.inputData = &one;
+        f.request.inputLength = INT32_MAX;
+        f.state.inputData = &one;
+        f.state.inputLength = INT32_MAX;
+        EXPECT_EQ(EncodeData(f.request, f.state), ResultEncodeFailed);
+        EXPECT_EQ(f.request.errorDetail, DetailDataTooLong);
+    }
+}
+
 }  // namespace

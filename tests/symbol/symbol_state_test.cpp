@@ -102,7 +102,7 @@ TEST(InitSymbolState, ClearsWhatEachSizeUses)
 
 TEST(InitSymbolState, AfterAFailedEncodingTheNextStartsClean)
 {
-    StageFixture f(0, 0, BytesOf("1234567"));
+    StageFixture f(0, 1, BytesOf("1234567"));
     ASSERT_EQ(EncodeData(f.request, f.state), ResultEncodeFailed);
     ASSERT_EQ(f.request.errorDetail, DetailDataTooLong);
     ASSERT_EQ(f.state.codewords[0], 142) << "the failed encoding left its partial stream";
