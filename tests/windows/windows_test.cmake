@@ -16,7 +16,7 @@ set(dll ${TREE}/ecc200.dll)
 if(STEP STREQUAL "build")
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${TREE}
                     -DCMAKE_TOOLCHAIN_FILE=${SOURCE}/cmake/toolchain-${TRIPLET}.cmake
-                    -DCMAKE_BUILD_TYPE=Release -DECC200_WERROR=ON
+                    -DCMAKE_BUILD_TYPE=Release -DECC200_WERROR=ON -DECC200_EDITION=${EDITION}
                   RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "configuring the ${TRIPLET} tree failed")
