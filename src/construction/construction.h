@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Symbol construction: module placement straight into the image, and the image's borders.
+// Symbol construction: module placement straight into the image, and the image's frames.
 //
 // There is no mapping matrix buffer. The mapping matrix of ISO/IEC 16022 (all data regions
 // side by side, matrixRows x matrixCols modules) is only a coordinate system: its module
-// (r, c) lies in the image at row r + 1 + 2 * floor(r / regionRows) and column
-// c + 1 + 2 * floor(c / regionCols), past the finder and timing borders of the regions above
-// and to the left. PlaceModules writes every such module there; BuildImage then draws the
-// borders around them. Both write state.image, rows x cols bytes; neither can fail.
+// (r, c) lies in the image past the frames of the regions above and to the left of it
+// (ImageRowOf, ImageColOf in construction_rules.h). Placement writes every such module there;
+// BuildImage then draws the frames around them. Both write state.image, rows x cols bytes;
+// neither can fail. The rules themselves, the placement walk and the frames, are written once
+// in construction_rules.h.
 #ifndef ECC200_CONSTRUCTION_CONSTRUCTION_H
 #define ECC200_CONSTRUCTION_CONSTRUCTION_H
 
@@ -18,8 +19,8 @@ struct SymbolState;
 constexpr int32_t MaxMatrixSide = 132;
 
 // What the shape operations see: the matrix geometry, where its modules lie, and the
-// codewords. Not the state. In a symbol, rowStart[r] = (r + 1 + 2 * (r / regionRows)) * cols
-// and colStart[c] = c + 1 + 2 * (c / regionCols), worked out per call (264 entries at most).
+// codewords. Not the state. In a symbol, rowStart[r] = ImageRowOf(r, regionRows) * cols and
+// colStart[c] = ImageColOf(c, regionCols), worked out per call (264 entries at most).
 struct PlacementGrid {
     int32_t rows;              // matrixRows R
     int32_t cols;              // matrixCols C
@@ -47,26 +48,23 @@ void PlaceCorner4(const PlacementGrid& grid, int32_t k);
 // Writes exactly the data modules of the image, each 0 or 1, whatever the image held; the
 // border modules stay as they were, for BuildImage. Needs a state from InitSymbolState (a
 // size table row); cannot fail: always returns 0.
-// The rule as ISO/IEC 16022 gives it, module by module:
+// The rule, module by module (place_modules.cpp):
 int32_t PlaceModulesByRule(SymbolState& state);
-// The same contract and result from plans worked out at compile time (the pipeline's stage;
-// see place_modules.cpp). Reads state.sizeIndex, codewords and image only.
+// The fast edition's placement, the same contract and result from plans worked out at compile
+// time (place_modules_fast.cpp; not in the rule edition). Reads state.sizeIndex, codewords and
+// image only.
 int32_t PlaceModules(SymbolState& state);
 
-// Draws, in state.image, each region's border: solid dark left column and bottom row,
-// alternating top row (dark at even columns) and right column (dark at odd rows), so that
-// neighbouring borders form the alignment patterns. Writes exactly the border modules, reads
-// nothing: the data modules are PlaceModules'. Cannot fail: always returns 0.
+// Draws, in state.image, each region's frame (construction_rules.h): solid dark left column
+// and bottom row, alternating top row (dark at even columns) and right column (dark at odd
+// rows), so that neighbouring frames form the alignment patterns. Writes exactly the frame
+// modules, reads nothing: the data modules are the placement's. Cannot fail: always returns 0.
 int32_t BuildImage(SymbolState& state);
 
-// The whole image of the codeword stream, modules and frames, by the fastest path this CPU
-// runs: PlaceModules and BuildImage, or on x86-64 with AVX-512 VBMI (where
-// PlacementCpuRunsPermuted says so) PlaceModulesPermuted, which draws both at once for the
-// sizes of up to 128 codewords and hands the others to the two stages.
+// The pipeline's stage: the whole image of the codeword stream, data modules and frames; the
+// contract of PlaceModulesByRule and BuildImage together. The rule edition runs those two
+// (rule_edition.cpp); the fast edition the fastest path this CPU runs
+// (image_from_codewords_fast.cpp). Cannot fail: always returns 0.
 int32_t ImageFromCodewords(SymbolState& state);
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-bool PlacementCpuRunsPermuted();
-int32_t PlaceModulesPermuted(SymbolState& state);
-#endif
 
 #endif

@@ -7,9 +7,8 @@
 // whole symbols on the portable placement.
 #include "construction/construction.h"
 
-#include "ecc/rs_cpu.h"
-
-#include "symbol/symbol.h"
+#include "construction/place_modules_fast.h"
+#include "symbol/cpu_features.h"
 
 static int32_t PlaceModulesAndFrames(SymbolState& state)
 {
@@ -17,42 +16,23 @@ static int32_t PlaceModulesAndFrames(SymbolState& state)
     return BuildImage(state);
 }
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-
-// Whether the CPU has the instructions and the OS saves the 64-byte registers; inlined into
-// the load-time resolver, which runs before any sanitizer runtime, so never instrumented.
-ECC200_RS_CPU_QUERY bool CpuRunsPermuted()
-{
-    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-           __builtin_cpu_supports("avx512vbmi") &&
-           (RsEnabledRegisterState() & RsZmmState) == RsZmmState;
-}
-
-bool PlacementCpuRunsPermuted()
-{
-    // Filling the compiler runtime's CPU model is idempotent; without a loader-resolved path
-    // (the Windows DLL) nothing else may have filled it.
-    __builtin_cpu_init();
-    return CpuRunsPermuted();
-}
-
-#  if defined(__ELF__) && defined(__GLIBC__)
+#if defined(ECC200_PLACEMENT_PERMUTED) && defined(__ELF__) && defined(__GLIBC__)
+// Runs while the loader relocates, before any constructor and before sanitizer runtimes are
+// set up: nothing here may be instrumented.
 using ImagePath = int32_t (*)(SymbolState&);
 extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) ImagePath
 ResolveImageFromCodewords()
 {
     __builtin_cpu_init();
-    return CpuRunsPermuted() ? PlaceModulesPermuted : PlaceModulesAndFrames;
+    return CpuRunsAvx512Vbmi() ? PlaceModulesPermuted : PlaceModulesAndFrames;
 }
 int32_t ImageFromCodewords(SymbolState& state) __attribute__((ifunc("ResolveImageFromCodewords")));
-#  else
+#elif defined(ECC200_PLACEMENT_PERMUTED)
 // PlaceModulesPermuted hands the sizes it does not cover to the two stages itself.
 int32_t ImageFromCodewords(SymbolState& state)
 {
     return PlacementCpuRunsPermuted() ? PlaceModulesPermuted(state) : PlaceModulesAndFrames(state);
 }
-#  endif
-
 #else
 int32_t ImageFromCodewords(SymbolState& state) { return PlaceModulesAndFrames(state); }
 #endif

@@ -18,16 +18,15 @@ struct SymbolState;
 // codewords of the dataCount (0..) data codewords at the start of block behind them and clears
 // the byte after them, using the same tables. block holds dataCount + eccCount + 1 bytes.
 // Reads and writes nothing else. Cannot fail. About dataCount * eccCount table products: the
-// yardstick, not the pipeline's encoder.
+// encoder of the rule edition, and the yardstick of the fast edition's paths.
 void ReedSolomonEncode(int32_t dataCount, int32_t eccCount, uint8_t* block, const int16_t* logTable,
                        const int16_t* expTable, int16_t* generator);
 
-// The accelerated encoders. Each writes exactly what ReedSolomonEncode writes into block (the
-// ecc codewords behind the data, the byte after them cleared) for the field of expTable and
-// logTable above, with tables that were derived at compile time from ReedSolomonEncode itself
-// and those two tables; they take no tables and no generator buffer, and eccCount must be
-// the ecc block size of a row of the size table (5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36,
-// 42, 48, 56, 62 or 68). dataCount 0..255. Cannot fail.
+// The fast edition only (ECC200_FAST_SOURCES): the accelerated encoders. Each writes exactly
+// what ReedSolomonEncode writes for the field of expTable and logTable above, with tables
+// worked out at compile time from those two (reed_solomon_tables.cpp); they take no tables and
+// no generator buffer, and eccCount must be the ecc block size of a row of the size table
+// (rs_block_tables.h: RsEccCounts). dataCount 0..255. Cannot fail.
 enum class RsPath : int32_t {
     Portable = 0,    // plain C++: the long division two codewords a step, products from table rows
     Avx2 = 1,        // AVX2 nibble shuffles (pshufb), sixteen codewords a step
@@ -62,21 +61,24 @@ void ReedSolomonEncodeInterleaved(int32_t blocks, int32_t dataCount, int32_t ecc
 void ReedSolomonEncodeOnPath(RsPath path, int32_t dataCount, int32_t eccCount, uint8_t* block);
 void ReedSolomonEncodeBlock(int32_t dataCount, int32_t eccCount, uint8_t* block);
 
-// Block interleaving of ISO/IEC 16022: reads the padded data codewords
+// Block interleaving of ISO/IEC 16022, pipeline stage 5: reads the padded data codewords
 // codewords[0..dataCodewords), writes the blockEcc * (blockCount + shortBlockCount)
-// interleaved error correction codewords behind them, the blocks coded straight from and to
-// their interleaved places with ReedSolomonEncodeInterleaved. So it reads neither state.blockWork
-// (no block is copied out), nor state.logTable/expTable (they point at the tables above, from
-// which the encoder's tables were derived), nor state.generator (the generators are
-// compile-time data; nothing clears or reads that buffer). Always returns 0: it cannot fail.
+// interleaved error correction codewords behind them, and nothing else of codewords. Always
+// returns 0: it cannot fail. The rule edition binds it to ComputeEccByRule (rule_edition.cpp).
+// The fast edition's (compute_ecc_fast.cpp) codes the blocks straight from and to their
+// interleaved places with ReedSolomonEncodeInterleaved, so it reads neither state.blockWork
+// (no block is copied out), nor state.logTable/expTable (the paths' tables were worked out
+// from the same field tables), nor state.generator (the paths need no generator).
 int32_t ComputeEcc(SymbolState& state);
 
 // The rule of the same stage (compute_ecc.cpp): each block copied out of the stream into
 // state.blockWork, coded by ReedSolomonEncode with state.logTable, expTable and generator,
-// and its error correction codewords dealt back behind the data. Same bytes as ComputeEcc.
+// and its error correction codewords dealt back behind the data. blockWork keeps the last
+// block and generator its polynomial. Same codewords as ComputeEcc.
 int32_t ComputeEccByRule(SymbolState& state);
 
-// ComputeEcc with every block coded on the path given, which must be available. Returns 0.
+// The fast edition only: ComputeEcc with every block coded on the path given, which must be
+// available. Returns 0.
 int32_t ComputeEccOnPath(SymbolState& state, RsPath path);
 
 #endif

@@ -4,8 +4,9 @@
 // t[k] * row k. Here a product of t[k] with a row is two nibble look-ups (PSHUFB): the table
 // of t[k] times 0..15 indexed by the row bytes' low nibbles, XOR the table of t[k] times
 // 0, 16, ..., 240 indexed by their high nibbles.
-// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
-// AMD EPYC): portable path 4.7 us -> this path 2.7 us.
+// The path of CPUs with AVX2 but without GFNI. Measured against the portable path: W3 6.57 ->
+// 4.60 us (Release, medians of 10, one core of an AMD EPYC with AVX-512 and GFNI; whole symbols
+// from builds with one path and the portable placement forced, as on such CPUs).
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
@@ -35,13 +36,11 @@ ECC200_AVX2 static inline __m256i Row(const uint8_t* rows, int32_t k, int v)
     return _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + (k * Vectors + v) * 32));
 }
 
-// Contiguous: stride is 1, so sixteen data codewords are one vector load; otherwise each is
-// read where it stands in the interleaved stream.
-template <int Vectors, bool Contiguous>
+// Each data codeword is read where it stands in the stream (stride 1: a whole block).
+template <int Vectors>
 ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const uint8_t* data,
                                        int32_t stride, uint8_t* ecc)
 {
-    if (Contiguous) stride = 1;
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
 
@@ -62,11 +61,9 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
         // Keeps the compiler from hoisting the row loads out of the loop into kilobytes of
         // spill slots: sixteen registers cannot hold them.
         __asm__("" : "+r"(rows));
-        __m128i tv = _mm256_castsi256_si128(reg[0]);
-        if (Contiguous)
-            tv = _mm_xor_si128(tv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
-            // The sixteen codewords (register bytes only, when strided) in general registers, to
-            // index the product tables with.
+        // The register's sixteen highest coefficients in general registers, to XOR with the
+        // codewords and index the product tables with.
+        const __m128i tv = _mm256_castsi256_si128(reg[0]);
 #  if defined(__x86_64__)
         const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
                                   static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
@@ -90,8 +87,8 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
 #  pragma GCC unroll 8
             for (int b = 0; b < WordBytes; b++) {
                 const int32_t k = w * WordBytes + b;
-                int32_t t = static_cast<int32_t>((bytes >> (8 * b)) & 0xFF);
-                if (!Contiguous) t ^= step[k * stride];
+                const int32_t t =
+                    static_cast<int32_t>((bytes >> (8 * b)) & 0xFF) ^ step[k * stride];
                 const __m256i low = ProductTable(t, 0), high = ProductTable(t, 1);
                 for (int v = 0; v < Vectors; v++)
                     sum[v][b & 1] =
@@ -106,23 +103,19 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
     for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = remainder[j];
 }
 
-template <bool Contiguous>
 ECC200_AVX2 static inline void DivideOnPath(int32_t dataCount, int32_t index, const uint8_t* data,
                                             int32_t stride, uint8_t* ecc)
 {
     switch (rsBlockTables.rowBytes[index]) {
-    case 32: DivideInChunks<1, Contiguous>(dataCount, index, data, stride, ecc); return;
-    case 64: DivideInChunks<2, Contiguous>(dataCount, index, data, stride, ecc); return;
-    default: DivideInChunks<4, Contiguous>(dataCount, index, data, stride, ecc); return;  // 128
+    case 32: DivideInChunks<1>(dataCount, index, data, stride, ecc); return;
+    case 64: DivideInChunks<2>(dataCount, index, data, stride, ecc); return;
+    default: DivideInChunks<4>(dataCount, index, data, stride, ecc); return;  // 128
     }
 }
 
 void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
                      int32_t stride, uint8_t* ecc)
 {
-    if (stride == 1) DivideOnPath<true>(dataCount, index, data, 1, ecc);
-    else
-        for (int32_t b = 0; b < blocks; b++)
-            DivideOnPath<false>(dataCount, index, data + b, stride, ecc + b);
+    for (int32_t b = 0; b < blocks; b++) DivideOnPath(dataCount, index, data + b, stride, ecc + b);
 }
 #endif

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Reed-Solomon, the GFNI + AVX-512 path: the GFNI division of rs_gfni_kernel.h, sixteen data
 // codewords a step, on 64-byte registers (32-byte ones for blocks of up to 32 ecc codewords).
-// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
-// AMD EPYC with GFNI and AVX-512): AVX2 path 2.7 us -> this path 0.8 us (the byte-a-step SSE2
-// division that was here before: 8.6 us). Interleaved blocks two side by side (bench
-// "stage/ComputeEcc/144x144", medians, same loaded machine, A/B): one at a time 1.22 us ->
-// two 0.99 us.
+// Measured against GFNI+AVX2: W3 3.83 -> 3.35 us (Release, medians of 10, one core of an AMD
+// EPYC with AVX-512 and GFNI; whole symbols from the builds ecc200_rs_gfni_avx2 and
+// ecc200_rs_gfni, each with one path forced).
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
@@ -16,6 +14,6 @@
 void ReedSolomonGfniAvx512(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
                            int32_t stride, uint8_t* ecc)
 {
-    DivideOnPath<__m256i, __m512i, true>(blocks, dataCount, index, data, stride, ecc);
+    DivideOnPath<__m256i, __m512i>(blocks, dataCount, index, data, stride, ecc);
 }
 #endif

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Reed-Solomon, the portable path: the long division of the rule (reed_solomon.cpp) two data
-// codewords a step, with every product of a codeword with a remainder read from the
-// compile-time rows of the block size instead of being worked out coefficient by coefficient:
-// the row of its low nibble XOR the row of its high nibble. Plain C++, the register held in
-// 64-bit words.
-// Measured (Release, bench stage table "RS .../144x144": all 10 blocks of 144x144, medians,
-// AMD EPYC): the rule ~200 us -> one codeword a step 7.8 us -> two a step 4.7 us.
+// Reed-Solomon, the portable path: the long division of the rule (reed_solomon.cpp), with
+// every product of a codeword with a remainder read from the compile-time rows of the block
+// size (reed_solomon_tables.cpp) instead of being worked out coefficient by coefficient: the
+// row of its low nibble XOR the row of its high nibble. Plain C++, the register held in 64-bit
+// words. The path of every CPU without AVX2, and of every CPU that is not x86.
+// Measured (Release, medians of 10, one core of an AMD EPYC with AVX-512 and GFNI; W6 as a whole
+// symbol from a build with this path and the portable placement forced, ecc200_rs_portable):
+//   products from table rows: bench stage "RS .../144x144" (all 10 blocks) rule 157 -> 3.8 us
+//   two codewords a step, against one: W6 5.64 -> 4.79 us
 #include <string.h>
 
 #include "ecc/ecc.h"
@@ -52,13 +54,10 @@ struct Register {
 // coefficients, the register moved up two powers takes t0 * (x^(n+1) mod g) + t1 * (x^n mod g)
 // (the remainder is linear in the data); each product is the row of the low nibble XOR the
 // row of the high nibble. An odd first codeword takes a step of one.
-// Contiguous: stride 1 (a whole block, or a one-block symbol's stream), known to the compiler
-// (W1, 14x14, ComputeEcc per call under callgrind: 449 -> 383 instructions).
-template <int32_t RowBytes, bool Contiguous>
+template <int32_t RowBytes>
 static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, const uint8_t* data,
                    int32_t stride, uint8_t* ecc)
 {
-    if (Contiguous) stride = 1;
     const uint8_t* const power0 = rows;                  // x^n mod g, low then high nibble
     const uint8_t* const power1 = rows + 32 * RowBytes;  // x^(n+1) mod g
     Register<RowBytes> reg;
@@ -78,32 +77,26 @@ static void Divide(int32_t dataCount, int32_t eccCount, const uint8_t* rows, con
     for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = static_cast<uint8_t>(reg.Byte(j));
 }
 
-template <bool Contiguous>
 static inline void DivideBlock(int32_t dataCount, int32_t index, const uint8_t* data,
                                int32_t stride, uint8_t* ecc)
 {
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.divisionRows + rsBlockTables.divisionOffset[index];
     switch (rsBlockTables.divisionRowBytes[index]) {
-    case 8: Divide<8, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    case 16: Divide<16, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    case 24: Divide<24, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    case 32: Divide<32, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    case 40: Divide<40, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    case 48: Divide<48, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    case 56: Divide<56, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    case 64: Divide<64, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
-    default: Divide<72, Contiguous>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 8: Divide<8>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 16: Divide<16>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 24: Divide<24>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 32: Divide<32>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 40: Divide<40>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 48: Divide<48>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 56: Divide<56>(dataCount, eccCount, rows, data, stride, ecc); return;
+    case 64: Divide<64>(dataCount, eccCount, rows, data, stride, ecc); return;
+    default: Divide<72>(dataCount, eccCount, rows, data, stride, ecc); return;
     }
 }
 
 void ReedSolomonPortable(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
                          int32_t stride, uint8_t* ecc)
 {
-    if (stride == 1) {
-        DivideBlock<true>(dataCount, index, data, 1, ecc);
-        return;
-    }
-    for (int32_t b = 0; b < blocks; b++)
-        DivideBlock<false>(dataCount, index, data + b, stride, ecc + b);
+    for (int32_t b = 0; b < blocks; b++) DivideBlock(dataCount, index, data + b, stride, ecc + b);
 }

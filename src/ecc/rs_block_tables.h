@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The tables the accelerated Reed-Solomon paths divide with, one set per error correction
-// block size of the size table. They are worked out at compile time in reed_solomon.cpp by the
-// rule itself (ReedSolomonEncode's steps on tiny blocks), so they cannot drift from it.
+// block size of the size table, in the fast edition only. They are worked out at compile time
+// from the field tables (reed_solomon_tables.cpp), which also checks them against the worked
+// values of the five-codeword block; the differential tests hold every path to the rule.
 #ifndef ECC200_ECC_RS_BLOCK_TABLES_H
 #define ECC200_ECC_RS_BLOCK_TABLES_H
 

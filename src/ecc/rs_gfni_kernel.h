@@ -6,11 +6,15 @@
 //
 // The remainder is linear in the data, so with t[k] = the k-th codeword of the step XOR the
 // register's k-th highest coefficient, the register moved up sixteen powers takes XOR over k
-// of t[k] * row k, row k = x^(n + 15 - k) mod g(x) (rs_block_tables.h, worked out by the
-// rule). Each product of a codeword with a whole row is one GF2P8AFFINEQB: the row's bytes
+// of t[k] * row k, row k = x^(n + 15 - k) mod g(x) (rs_block_tables.h, worked out at compile
+// time). Each product of a codeword with a whole row is one GF2P8AFFINEQB: the row's bytes
 // through the bit matrix of "times t[k]" in the field of 301 (one table entry per codeword
 // value). Leading zero codewords do not change the remainder, so a block whose length is no
 // multiple of sixteen starts with a short step, as if zeros stood in front.
+// A one-block stream (stride 1) is read sixteen codewords in one load and its ecc written in
+// masked stores (Contiguous below), against codeword by codeword: W1 80 -> 65 ns on GFNI+AVX2
+// (portable placement), 47 -> 41 ns on GFNI+AVX-512 (Release, medians of 10, one core of an
+// AMD EPYC with AVX-512 and GFNI; whole symbols from builds with one path forced).
 #ifndef ECC200_ECC_RS_GFNI_KERNEL_H
 #define ECC200_ECC_RS_GFNI_KERNEL_H
 
@@ -98,19 +102,15 @@ ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m5
 }
 #endif
 
-// Vec is the register type; Vectors the number of registers a row of rowBytes takes; Lanes the
-// number of blocks divided side by side (1 or 2): lane L's data codeword k is
-// data[L + k * stride] and its ecc codeword k goes to ecc[L + k * stride]. Two lanes run two
-// independent divisions in one loop, so that one's table loads and products fill the other's
-// wait on its feedback (a step is bound by that chain, not by the products). Contiguous: one
-// lane with stride 1 (a whole block, or a one-block symbol's stream), so sixteen data codewords
-// are one vector load and the ecc one masked store; otherwise each data codeword is read where
-// it stands in the interleaved stream, and the ecc dealt out to its places from the register.
-template <typename Vec, int Vectors, int Lanes, bool Contiguous>
+// Vec is the register type; Vectors the number of registers a row of rowBytes takes.
+// Contiguous: stride 1 (a whole block, or a one-block symbol's stream), so sixteen data
+// codewords are one vector load and the ecc one masked store; otherwise each data codeword is
+// read where it stands in the interleaved stream (data[k * stride]), and the ecc dealt out to
+// its places (ecc[k * stride]) from the register.
+template <typename Vec, int Vectors, bool Contiguous>
 ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, const uint8_t* data,
                                               int32_t stride, uint8_t* ecc)
 {
-    static_assert(Lanes == 1 || !Contiguous, "side by side lanes are interleaved");
     constexpr int32_t VecBytes = sizeof(Vec);
     const int32_t eccCount = RsEccCounts[index];
     const int32_t rowBytes = rsBlockTables.rowBytes[index];
@@ -121,129 +121,104 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
 
     // The first step takes the dataCount % 16 leading codewords, as if zeros stood in front:
     // with the register still 0, codeword i meets row 16 - first + i.
-    Vec reg[Lanes][Vectors];
-    for (int l = 0; l < Lanes; l++)
-        for (int v = 0; v < Vectors; v++) reg[l][v] = zero;
+    Vec reg[Vectors];
+    for (int v = 0; v < Vectors; v++) reg[v] = zero;
     const int32_t first = dataCount % RsChunk;
     for (int32_t i = 0; i < first; i++) {
         const uint8_t* r = rows + (RsChunk - first + i) * rowBytes;
-        for (int l = 0; l < Lanes; l++) {
-            Vec times;
-            Broadcast(times, matrix[data[l + i * stride]]);
-            for (int v = 0; v < Vectors; v++)
-                reg[l][v] = Xor(reg[l][v], Times(Load(r + VecBytes * v, zero), times));
-        }
+        Vec times;
+        Broadcast(times, matrix[data[i * stride]]);
+        for (int v = 0; v < Vectors; v++)
+            reg[v] = Xor(reg[v], Times(Load(r + VecBytes * v, zero), times));
     }
     // Then whole steps, the rows read from the tables (they stay in the first-level cache).
     for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
         // Keeps the compiler from hoisting the row loads of rows of several registers out of
         // the loop into kilobytes of spill slots.
-        if (Vectors * Lanes > 1) __asm__("" : "+r"(rows));
-            // The sixteen codewords (register bytes only, when strided) of each lane in general
-            // registers, to index the matrices with.
+        if (Vectors > 1) __asm__("" : "+r"(rows));
+        // The sixteen codewords (register bytes only, when strided) in general registers, to
+        // index the matrices with.
+        __m128i tv = Top(reg[0]);
+        if (Contiguous)
+            tv = _mm_xor_si128(tv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
 #if defined(__x86_64__)
-        uint64_t word[Lanes][2];
+        const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
+                                  static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
 #else
-        uint32_t word[Lanes][4];
+        const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
+                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
 #endif
-        constexpr int WordBytes = sizeof(word[0][0]);
-        for (int l = 0; l < Lanes; l++) {
-            __m128i tv = Top(reg[l][0]);
-            if (Contiguous)
-                tv = _mm_xor_si128(tv,
-                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
-#if defined(__x86_64__)
-            word[l][0] = static_cast<uint64_t>(_mm_cvtsi128_si64(tv));
-            word[l][1] = static_cast<uint64_t>(_mm_extract_epi64(tv, 1));
-#else
-            word[l][0] = static_cast<uint32_t>(_mm_cvtsi128_si32(tv));
-            word[l][1] = static_cast<uint32_t>(_mm_extract_epi32(tv, 1));
-            word[l][2] = static_cast<uint32_t>(_mm_extract_epi32(tv, 2));
-            word[l][3] = static_cast<uint32_t>(_mm_extract_epi32(tv, 3));
-#endif
-        }
+        constexpr int WordBytes = sizeof(word[0]);
         const uint8_t* const step = data + pos * stride;
-        // Four partial sums a lane (two with two lanes), to keep the XOR chains short.
-        constexpr int Sums = Lanes == 1 ? 4 : 2;
-        Vec sum[Lanes][Vectors][Sums];
-        for (int l = 0; l < Lanes; l++)
-            for (int v = 0; v < Vectors; v++) {
-                sum[l][v][0] = Down16(reg[l][v], v + 1 < Vectors ? reg[l][v + 1] : zero);
-                for (int p = 1; p < Sums; p++) sum[l][v][p] = zero;
-            }
+        // Four partial sums, to keep the XOR chains short.
+        constexpr int Sums = 4;
+        Vec sum[Vectors][Sums];
+        for (int v = 0; v < Vectors; v++) {
+            sum[v][0] = Down16(reg[v], v + 1 < Vectors ? reg[v + 1] : zero);
+            for (int p = 1; p < Sums; p++) sum[v][p] = zero;
+        }
 #pragma GCC unroll 16
         for (int k = 0; k < RsChunk; k++) {
-            for (int l = 0; l < Lanes; l++) {
-                uint32_t t =
-                    static_cast<uint32_t>(word[l][k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF;
-                if (!Contiguous) t ^= step[l + k * stride];
-                Vec times;
-                Broadcast(times, matrix[t]);
-                for (int v = 0; v < Vectors; v++)
-                    sum[l][v][k % Sums] =
-                        Xor(sum[l][v][k % Sums],
-                            Times(Load(rows + k * rowBytes + VecBytes * v, zero), times));
-            }
+            uint32_t t = static_cast<uint32_t>(word[k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF;
+            if (!Contiguous) t ^= step[k * stride];
+            Vec times;
+            Broadcast(times, matrix[t]);
+            for (int v = 0; v < Vectors; v++)
+                sum[v][k % Sums] = Xor(
+                    sum[v][k % Sums], Times(Load(rows + k * rowBytes + VecBytes * v, zero), times));
         }
-        for (int l = 0; l < Lanes; l++)
-            for (int v = 0; v < Vectors; v++) {
-                Vec total = sum[l][v][0];
-                for (int p = 1; p < Sums; p++) total = Xor(total, sum[l][v][p]);
-                reg[l][v] = total;
-            }
+        for (int v = 0; v < Vectors; v++) {
+            Vec total = sum[v][0];
+            for (int p = 1; p < Sums; p++) total = Xor(total, sum[v][p]);
+            reg[v] = total;
+        }
     }
     if (Contiguous) {
         for (int v = 0; v < Vectors && VecBytes * v < eccCount; v++) {
             const int32_t part = eccCount - VecBytes * v;
-            StoreFirst(ecc + VecBytes * v, part < VecBytes ? part : VecBytes, reg[0][v]);
+            StoreFirst(ecc + VecBytes * v, part < VecBytes ? part : VecBytes, reg[v]);
         }
     } else {
-        alignas(64) uint8_t remainder[Lanes][VecBytes * Vectors];
-        for (int l = 0; l < Lanes; l++)
-            for (int v = 0; v < Vectors; v++) Store(remainder[l] + VecBytes * v, reg[l][v]);
-        for (int32_t j = 0; j < eccCount; j++)
-            for (int l = 0; l < Lanes; l++) ecc[l + j * stride] = remainder[l][j];
+        alignas(64) uint8_t remainder[VecBytes * Vectors];
+        for (int v = 0; v < Vectors; v++) Store(remainder + VecBytes * v, reg[v]);
+        for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = remainder[j];
     }
 }
 
-// Lanes blocks side by side, with the register width and count for the block size.
-template <typename Small, typename Large, int Lanes, bool Contiguous>
-ECC200_GFNI_TARGET static inline void
-DivideBlocks(int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride, uint8_t* ecc)
+// One block, with the register width and count for the block size: Small registers for rows
+// of 32 bytes, Large ones for longer rows.
+template <typename Small, typename Large, bool Contiguous>
+ECC200_GFNI_TARGET static inline void DivideBlock(int32_t dataCount, int32_t index,
+                                                  const uint8_t* data, int32_t stride, uint8_t* ecc)
 {
     constexpr int32_t LargeVectors = sizeof(Large) == 64 ? 1 : 2;
     switch (rsBlockTables.rowBytes[index]) {
-    case 32:
-        DivideInChunks<Small, 1, Lanes, Contiguous>(dataCount, index, data, stride, ecc);
-        return;
+    case 32: DivideInChunks<Small, 1, Contiguous>(dataCount, index, data, stride, ecc); return;
     case 64:
-        DivideInChunks<Large, LargeVectors, Lanes, Contiguous>(dataCount, index, data, stride, ecc);
+        DivideInChunks<Large, LargeVectors, Contiguous>(dataCount, index, data, stride, ecc);
         return;
     default:  // 128
-        DivideInChunks<Large, 2 * LargeVectors, Lanes, Contiguous>(dataCount, index, data, stride,
-                                                                   ecc);
+        DivideInChunks<Large, 2 * LargeVectors, Contiguous>(dataCount, index, data, stride, ecc);
         return;
     }
 }
 
 // The path's entry: blocks adjacent interleaved blocks of dataCount data codewords (block j's
-// data codeword k at data[j + k * stride]), two at a time where the registers allow
-// (PairLanes), a one-block stream straight through.
-template <typename Small, typename Large, bool PairLanes>
+// data codeword k at data[j + k * stride]) one after another, a one-block stream straight
+// through.
+template <typename Small, typename Large>
 ECC200_GFNI_TARGET static inline void DivideOnPath(int32_t blocks, int32_t dataCount, int32_t index,
                                                    const uint8_t* data, int32_t stride,
                                                    uint8_t* ecc)
 {
     if (stride == 1) {
-        DivideBlocks<Small, Large, 1, true>(dataCount, index, data, 1, ecc);
+        DivideBlock<Small, Large, true>(dataCount, index, data, 1, ecc);
         return;
     }
-    int32_t b = 0;
-    if (PairLanes && rsBlockTables.rowBytes[index] <= static_cast<int32_t>(sizeof(Large)))
-        for (; b + 2 <= blocks; b += 2)
-            DivideBlocks<Small, Large, 2, false>(dataCount, index, data + b, stride, ecc + b);
-    for (; b < blocks; b++)
-        DivideBlocks<Small, Large, 1, false>(dataCount, index, data + b, stride, ecc + b);
+    for (int32_t b = 0; b < blocks; b++)
+        DivideBlock<Small, Large, false>(dataCount, index, data + b, stride, ecc + b);
 }
 
 #endif

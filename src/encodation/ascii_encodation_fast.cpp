@@ -1,22 +1,16 @@
 // SPDX-License-Identifier: MIT
-// ASCII encodation: digit pairs, single bytes, Upper Shift for 128..255, GS as FNC1.
+// ASCII encodation, fast edition: EncodeAsciiByRule (ascii_encodation.cpp) with runs of digit
+// pairs written in one step. The look-ahead is asked in its form with a memo kept across the
+// encoder's questions (look_ahead_fast.h, whose gain that file states).
 //
-// Accelerations beside the rule, each measured with callgrind in instructions per symbol
-// (the encoder's own, look-ahead not counted) and by the bench's medians:
-// - the loop made once for automatic and once for a fixed mode: W3 59,200 -> 53,000;
-// - runs of digit pairs in one step, four pairs per eight bytes, where no look-ahead question
-//   is open (below): W3 (3116 digits) automatic 65,500 -> 8,600 (the symbol 159,700 ->
-//   103,000), ASCII 42,100 -> 8,600; W1 (16 digits) automatic 371 -> 300 (the symbol 1,702
-//   -> 1,631), ASCII 246 -> 199; W2 (a URL with a run of five digits) ASCII 1,084 -> 1,066.
-//   Medians (busy machine, both builds side by side): W3 automatic 6.02 -> 3.90 us, ASCII
-//   5.65 -> 3.91 us; W1 automatic 77.3 -> 75.7 ns, ASCII 68.1 -> 63.0 ns.
+// - digit pairs in one step, four pairs per eight bytes, where no question is open: W3
+//   automatic 5.90 -> 4.33 us, ASCII 5.50 -> 4.31 us, W1 automatic 45.8 -> 40.1 ns (bench
+//   medians, AMD EPYC).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
 
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
-
-
 
 // ---- Runs of digit pairs ---------------------------------------------------------------------
 //
@@ -26,7 +20,6 @@
 // it inline, LookAheadByRule the same), so automatic mode writes such pairs without asking,
 // as a fixed mode writes every pair: the run's end found eight bytes at a time, then four
 // pairs per step. The last pairs of a run, whose answer the counts decide, go one by one.
-// Measured: see the opening comment.
 
 // Whether the four bytes at p are digits, as LookAhead tests them.
 static bool FourDigits(const uint8_t* p)
@@ -56,7 +49,7 @@ static int32_t DigitRunEnd(const uint8_t* data, int32_t pos, int32_t length)
     return pos;
 }
 
-// The codeword of the digit pair at in: 130 + 10 * first + second.
+// The codeword of the digit pair at in, as the rule gives it: 130 + 10 * first + second.
 static uint8_t DigitPairCodeword(const uint8_t* in)
 {
     return static_cast<uint8_t>(130 + 10 * (in[0] - '0') + (in[1] - '0'));
@@ -80,6 +73,8 @@ static void FourDigitPairs(const uint8_t* in, uint8_t* out)
 // Writes the pairs of the run from inputPos on that need no question: in automatic mode
 // (`behind` 4) those that four digits follow, in a fixed mode (0) all, as far as the stream
 // has room. Returns how many; a pair beyond the room is left to the caller, which fails it.
+// The codewords go straight into the stream: their number is cut to the free room first, so
+// each lands where AppendCodeword would put it and none where it would refuse.
 static int32_t WriteDigitPairs(SymbolState& state, int32_t behind)
 {
     const int32_t start = state.inputPos;
@@ -117,14 +112,13 @@ static int32_t FailUnit(EncodeRequest& request, SymbolState& state, int32_t unit
     return ResultEncodeFailed;
 }
 
-// The encoder's loop, made once for automatic mode and once for a fixed mode, so that neither
-// tests the mode per unit and the automatic one keeps fewer values alive across its calls.
-// Measured (callgrind, instructions per call, look-ahead not counted): W3 (3116 digits)
-// 59,200 -> 53,000, W1 (16 digits) 335 -> 307.
-template <bool automatic>
-static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
-                             EncodationMode& currentMode)
+// The rule's steps with runs of pairs in one step. Encodes from inputPos until the data ends
+// (End), the stream is full (30, detail 100), or in automatic mode the look-ahead names
+// another scheme (its answer in currentMode). The look-ahead is asked after every digit pair
+// that it is not known to answer ASCII for, and before every byte encoded alone.
+int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
 {
+    const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
     LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
     const uint8_t* const data = state.inputData;
     const int32_t length = state.inputLength;
@@ -135,22 +129,21 @@ static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
             return ResultOk;
         }
         // 2. and 3. A digit pair is one codeword, written before the look-ahead is asked.
-        int32_t unitStart = state.inputPos;
-        uint8_t c1 = data[unitStart];
+        const int32_t unitStart = state.inputPos;
+        const uint8_t c1 = data[unitStart];
         if (unitStart + 1 < length && IsDigit(c1) && IsDigit(data[unitStart + 1])) {
             // The pairs that need no question go in one step, where there are enough of them
             // to pay for it: in automatic mode one or more (four digits behind the first
             // pair), in a fixed mode four or more (eight digits).
-            constexpr int32_t probe = automatic ? 2 : 4;
+            const int32_t probe = automatic ? 2 : 4;
             if (length - unitStart >= probe + 4 && FourDigits(data + unitStart + probe) &&
                 (automatic || FourDigits(data + unitStart)) &&
                 WriteDigitPairs(state, automatic ? 4 : 0) > 0) {
                 if (automatic) currentMode = EncodationMode::Ascii;  // the look-ahead's answer
                 continue;
             }
-            if (state.codewordCount >= state.dataCodewords)
+            if (AppendCodeword(state, DigitPairCodeword(data + unitStart)) != 0)
                 return FailUnit(request, state, unitStart, currentMode);
-            AppendCodeword(state, DigitPairCodeword(data + unitStart));
             state.inputPos = unitStart + 2;
             if (!automatic) continue;
             LookAhead(state, currentMode, memo);
@@ -163,8 +156,8 @@ static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
             if (currentMode != EncodationMode::Ascii) return ResultOk;
         }
         state.inputPos = unitStart + 1;
-        // 5. Extended bytes: Upper Shift, then the low seven bits plus one.
-        if (c1 >= 128) {
+        // 5. Extended bytes: Upper Shift, then c1 - 127.
+        if (IsExtended(c1)) {
             if (AppendCodeword(state, UpperShiftCodeword) != 0)
                 return FailUnit(request, state, unitStart, currentMode);
             if (AppendCodeword(state, c1 - 127) != 0)
@@ -172,18 +165,8 @@ static int32_t EncodeAsciiIn(EncodeRequest& request, SymbolState& state,
             continue;
         }
         // 6. Everything else is one codeword; GS is FNC1 when the request says so.
-        int32_t codeword = (request.gsAsFnc1 == 1 && c1 == 29) ? Fnc1Codeword : c1 + 1;
+        const int32_t codeword = (request.gsAsFnc1 == 1 && c1 == 29) ? Fnc1Codeword : c1 + 1;
         if (AppendCodeword(state, codeword) != 0)
             return FailUnit(request, state, unitStart, currentMode);
     }
-}
-
-// Encodes from inputPos until the data ends (End), the stream is full (30, detail 100), or in
-// automatic mode the look-ahead names another scheme (its answer in currentMode). The
-// look-ahead is asked after every digit pair and before every byte encoded alone.
-int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
-{
-    if (request.mode == static_cast<int32_t>(EncodationMode::Auto))
-        return EncodeAsciiIn<true>(request, state, currentMode);
-    return EncodeAsciiIn<false>(request, state, currentMode);
 }

@@ -1,33 +1,21 @@
 // SPDX-License-Identifier: MIT
-// Base 256 encodation: latch, randomised length field, then the bytes themselves randomised.
+// Base 256 encodation, fast edition: EncodeBase256ByRule (base256_encodation.cpp) with the
+// field's bytes randomised as byte additions from a table of offsets.
 //
-// Accelerations beside the rule, measured with callgrind in instructions per symbol (the
-// encoder's own) on W5 (1500 bytes 0-255, 144x144, automatic and Base 256 alike):
-// - the randomising offset carried from position to position, not divided out: 42,100 ->
-//   15,100;
-// - then each byte plus its offset from a table, in vector adds (below): 15,200 -> 1,300, the
-//   symbol 111,200 -> 97,300.
+// - each byte plus its offset from a table, in vector adds: W5 Base 256 6.10 -> 4.24 us,
+//   automatic 6.12 -> 4.27 us (bench medians, AMD EPYC).
 #include "encodation/encodation.h"
 
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
-// The 255-state randomising algorithm of ISO/IEC 16022 for value 0..255 at the 1-based
-// stream position P; the result is 0..255.
-static constexpr int32_t RandomizedByRule(int32_t value, int32_t position)
-{
-    int32_t randomised = value + ((149 * position) % 255) + 1;
-    return randomised > 255 ? randomised - 256 : randomised;
-}
-int32_t Randomize255(int32_t value, int32_t position) { return RandomizedByRule(value, position); }
-
 // ---- The field's bytes as byte additions ---------------------------------------------------
 //
-// value + (149 P mod 255) + 1 is at most 510, and the rule takes 256 off above 255: the
-// randomised byte is the byte plus Offsets[P mod 255], modulo 256, a plain byte addition. The
-// offsets repeat every 255 positions, and the table holds them twice, so that a stretch of up
-// to 255 positions reads them from one place: a loop the compiler turns into vector adds.
-// Measured: see the opening comment.
+// The 255-state randomising (Randomize255) adds (149 P mod 255) + 1, 1..255, to a byte at
+// position P and takes 256 off above 255; the sum is at most 510, so that is the byte plus
+// its offset modulo 256, a plain byte addition. The offsets repeat every 255 positions, and
+// the table holds them twice, so that a stretch of up to 255 positions reads them from one
+// place: a loop the compiler turns into vector adds.
 struct RandomOffsets {
     uint8_t offset[2 * 255];  // [P mod 255], twice over
 };
@@ -35,22 +23,10 @@ static constexpr RandomOffsets MakeOffsets()
 {
     RandomOffsets offsets{};
     for (int32_t i = 0; i < 2 * 255; i++)
-        offsets.offset[i] = static_cast<uint8_t>(RandomizedByRule(0, i % 255));
+        offsets.offset[i] = static_cast<uint8_t>(((149 * (i % 255)) % 255) + 1);
     return offsets;
 }
 static constexpr RandomOffsets Offsets = MakeOffsets();
-// The relation to the rule: every byte at every position of one period.
-static constexpr bool OffsetsMatchTheRule()
-{
-    for (int32_t position = 255; position < 2 * 255; position++)
-        for (int32_t value = 0; value < 256; value++)
-            if (static_cast<uint8_t>(value + Offsets.offset[position % 255]) !=
-                    RandomizedByRule(value, position) ||
-                Offsets.offset[position] != Offsets.offset[position - 255])
-                return false;
-    return true;
-}
-static_assert(OffsetsMatchTheRule(), "a randomised byte is the byte plus its offset, mod 256");
 
 // One Base 256 field that takes the rest of the data as far as the symbol has room; the
 // encodation ends behind it (End in currentMode on every return). The room is reckoned from
@@ -88,7 +64,12 @@ int32_t EncodeBase256(EncodeRequest& request, SymbolState& state, EncodationMode
             } else {
                 // 6. The bytes, as far as the stream has room: each plus the offset of its
                 // position, up to 255 at a time (the cursors are kept here: the codeword stores
-                // could alias the state's fields).
+                // could alias the state's fields). They go straight into the stream: their
+                // number is cut to the free room first, so each lands where AppendCodeword
+                // would put it, and the first byte it would refuse is the failure of step 6.
+                // count is never negative here: a stand-alone symbol holds 3 codewords or
+                // more, and a sequence symbol its header and a field (or ApplyStructuredAppend
+                // refuses it with 104).
                 const int32_t free = state.dataCodewords - state.codewordCount;
                 const int32_t taken = count < free ? count : free;
                 const uint8_t* in = state.inputData + state.inputPos;

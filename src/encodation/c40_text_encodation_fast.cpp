@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: MIT
-// C40 and Text encodation: values 0..39 per byte, three values packed into two codewords.
-//
-// Accelerations beside the rule, each measured with callgrind in instructions per symbol
-// (the encoder's own, look-ahead not counted) and in time:
-// - the values of every byte worked out at compile time (below): W7 117,400 -> 82,700;
-// - three basic-set bytes in one step where no value waits (below), one triple per question
-//   in automatic mode: W4 (2100 of A-Z, 0-9) 77,800 -> 40,000 (the symbol 291,900 ->
-//   254,100), W7 (2000 capitals) 74,000 -> 38,100 (211,800 -> 175,900), W6 (1000 bytes of
-//   English, Text) 37,700 -> 22,600 (110,300 -> 95,200), W2 (a 44-byte URL, Text) 1,800 ->
-//   1,670 (9,100 -> 8,970). An inner loop over the triples gave W4 31,600 but W2 2,040, above
-//   the byte-by-byte 1,800, and W2 is the workload nearest its goal;
-// - in a fixed mode whole runs of triples, counted first, and the loop made once for
-//   automatic and once for a fixed mode: C40 on W4 63,800 -> 14,800, on W7 60,700 -> 14,100,
-//   Text on W6 31,000 -> 12,800; the bench's medians (busy machine, both builds side by side)
-//   W4 C40 7.18 -> 4.53 us, W7 C40 6.99 -> 4.62 us, W6 Text 3.66 -> 2.60 us.
-// Automatic mode in wall time per symbol (the least of five or six --profile runs, both builds
-// side by side on a busy machine): W2 605 -> 580 ns, W4 17.3 -> 14.0 us, W6 402 -> 329 ns,
-// W7 372 -> 300 ns.
+// C40 and Text encodation, fast edition: the codewords, cursor, mode and result of
+// EncodeC40TextByRule (c40_text_encodation.cpp, the rule), found faster. Each acceleration
+// against the same code without it, bench medians on one core of an AMD EPYC (AVX-512, GFNI):
+// - the values of every byte worked out at compile time: W6 Text 5.34 -> 2.65 us;
+// - three basic-set bytes in one step where no value waits, one look-ahead question behind
+//   each triple in automatic mode: W7 automatic 8.44 -> 6.68 us;
+// - in a fixed mode whole runs of such triples, counted first: W4 C40 7.01 -> 4.44 us.
+// The look-ahead is asked with one memo for the whole run (look_ahead_fast.h).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
 
@@ -57,33 +47,15 @@ static_assert(C40ValueTable[0][0] == Shift1 && C40ValueTable[1][0] == Shift2 &&
                   C40ValueTable[30][2] == UpperShift && C40ValueTable[39][3] == Unassigned,
               "C40 markers");
 
-// Adds one value to the three-slot buffer (bit 7 marks a value that is not its byte's last)
-// and writes the pair when the third slot fills. Returns 1 when the stream was full for
-// either codeword of the pair (the first may then be written), else 0.
-int32_t PushC40Value(SymbolState& state, uint8_t* values, int32_t value, int32_t& waiting,
-                     int32_t continuation)
-{
-    values[waiting] = static_cast<uint8_t>(value | (continuation ? 0x80 : 0));
-    waiting += 1;
-    if (waiting < 3) return 0;
-    waiting = 0;
-    int32_t packed = 1600 * (values[0] & 0x7F) + 40 * (values[1] & 0x7F) + (values[2] & 0x7F) + 1;
-    if (AppendCodeword(state, packed / 256) != 0) return 1;
-    if (AppendCodeword(state, packed % 256) != 0) return 1;
-    return 0;
-}
-
 // ---- The values of every byte, worked out at compile time ----------------------------------
 //
-// The values a byte takes in C40 or Text follow from its cell of the value table: a basic set
-// byte is its value; a shift set byte is Shift 1, 2 or 3 and then its value; an extended byte
-// is Shift 2, Upper Shift and then the values of the byte less 128; GS read as FNC1 is Shift 2
-// and value 27. ByteValues holds these one to four values for each byte and for FNC1 (entry
-// 256), derived from the value tables, so the encoder does one lookup per byte instead of
-// walking the shifts. Bit 7 marks a value that is not its byte's last, as in PushC40Value.
-// Measured (callgrind, instructions per call, look-ahead not counted): EncodeC40Text with its
-// pushes on W7 (2000 capitals) 117,400 -> 82,700, W4 123,300 -> 86,900, W2 (44-byte URL)
-// 2,980 -> 2,040; before, each value went through PushC40Value and AppendCodeword.
+// The values a byte takes in C40 or Text follow from its cell of the value table, as the rule's
+// steps 1 to 3 give them: a basic set byte is its value; a shift set byte is Shift 1, 2 or 3
+// and then its value; an extended byte is Shift 2, Upper Shift and then the values of the byte
+// less 128; GS read as FNC1 is Shift 2 and value 27. ByteValues holds these one to four values
+// for each byte and for FNC1 (entry 256), derived from the value tables, so the encoder does
+// one lookup per byte instead of searching the table and walking the shifts. Bit 7 marks a
+// value that is not its byte's last, as in PushC40Value.
 struct ByteValueList {
     uint8_t count;
     uint8_t value[4];
@@ -125,12 +97,11 @@ static_assert(C40ByteValues.byte[LetterA].count == 1 &&
 //
 // Most C40 and Text data is runs of basic-set bytes (capitals, digits and the space in C40;
 // lower case, digits and the space in Text), each one value. When no value waits and the next
-// three bytes are basic, their pair is 1600 a + 40 b + c + 1 at once: one capacity check, two
-// stores, no list or shift of leftovers. BasicValues holds each byte's value when it is one
+// three bytes are basic, their pair is PackValueTriple(a, b, c) at once: one capacity check,
+// two stores, no list or shift of leftovers. BasicValues holds each byte's value when it is one
 // basic-set value, else NotBasic, derived from the lists above; GS is never basic, so reading
-// it as FNC1 takes the byte-by-byte path as before. A triple without room for both codewords
-// also goes byte by byte, which writes the first codeword and fails as the rule says.
-// Measured: see the opening comment.
+// it as FNC1 takes the byte-by-byte path. A triple without room for both codewords also goes
+// byte by byte, which writes the first codeword and fails as the rule says.
 constexpr uint8_t NotBasic = 0xFF;
 struct BasicValueTable {
     uint8_t value[256];
@@ -181,6 +152,10 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
     // 2. to 5. Byte by byte; the look-ahead is asked only when no value waits. The stream's
     // count and capacity are kept here and written back before the look-ahead reads the state:
     // the codeword stores could alias the state, which would otherwise be reread every time.
+    // So codewords are stored in place, each only where AppendCodeword would store it: a
+    // triple in automatic mode once two codewords are free, a run once the triples that fit
+    // are counted, a pair of the byte path once two are free, or with one free its first
+    // codeword alone before the pair fails, as AppendValueTriple writes it.
     const uint8_t* const data = state.inputData;
     const int32_t length = state.inputLength;
     const int32_t capacity = state.dataCodewords;
@@ -198,7 +173,7 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
             if ((a & 0x80) == 0 && length - pos >= 3 && capacity - count >= 2) {
                 const int32_t b = basic[data[pos + 1]], c = basic[data[pos + 2]];
                 if (((b | c) & 0x80) == 0) {
-                    const int32_t packed = 1600 * a + 40 * b + c + 1;
+                    const int32_t packed = PackValueTriple(a, b, c);
                     stream[count] = static_cast<uint8_t>(packed >> 8);
                     stream[count + 1] = static_cast<uint8_t>(packed);
                     count += 2;
@@ -221,7 +196,7 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                 const int32_t a = basic[in[3 * done]], b = basic[in[3 * done + 1]],
                               c = basic[in[3 * done + 2]];
                 if (((a | b | c) & 0x80) != 0) break;
-                const int32_t packed = 1600 * a + 40 * b + c + 1;
+                const int32_t packed = PackValueTriple(a, b, c);
                 out[2 * done] = static_cast<uint8_t>(packed >> 8);
                 out[2 * done + 1] = static_cast<uint8_t>(packed);
             }
@@ -238,8 +213,8 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
         if (waiting < 3) continue;
         for (int32_t first = 0; first + 3 <= waiting; first += 3) {
             // A completed pair; when only one codeword is free its first is still written.
-            const int32_t packed = 1600 * (values[first] & 0x7F) + 40 * (values[first + 1] & 0x7F) +
-                                   (values[first + 2] & 0x7F) + 1;
+            const int32_t packed = PackValueTriple(values[first] & 0x7F, values[first + 1] & 0x7F,
+                                                   values[first + 2] & 0x7F);
             if (count + 2 > capacity) {
                 if (count < capacity) stream[count++] = static_cast<uint8_t>(packed / 256);
                 state.inputPos = pos;
@@ -267,17 +242,17 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
     state.codewordCount = count;
 
     // 6. End rules, by the values still waiting and the free codewords F.
-    const int32_t free = state.dataCodewords - state.codewordCount;
+    const int32_t freeCodewords = state.dataCodewords - state.codewordCount;
     if (waiting == 0) {
-        if (free >= 1) AppendCodeword(state, UnlatchCodeword);
+        if (freeCodewords >= 1) AppendCodeword(state, UnlatchCodeword);
     } else if (waiting == 1) {
         // The waiting value is the last of the last byte read: that byte goes back to ASCII.
-        if (free >= 2) AppendCodeword(state, UnlatchCodeword);
+        if (freeCodewords >= 2) AppendCodeword(state, UnlatchCodeword);
         state.inputPos -= 1;
-    } else if (free == 2) {
+    } else if (freeCodewords == 2) {
         // Two values and exactly one pair of room: the pad value Shift 1 completes it.
         PushC40Value(state, values, 0, waiting, 0);
-    } else if (free <= 0) {
+    } else if (freeCodewords <= 0) {
         request.errorDetail = DetailDataTooLong;
         return ResultEncodeFailed;
     } else {

@@ -1,28 +1,23 @@
 // SPDX-License-Identifier: MIT
-// EDIFACT encodation: bytes 32..94 as 6-bit values, four values in three codewords.
+// EDIFACT encodation, fast edition: EncodeEdifactByRule (edifact_encodation.cpp) with whole
+// groups of four bytes in one step in a fixed mode. Automatic mode asks the look-ahead in its
+// form with a memo kept across the questions (look_ahead_fast.h, whose gain that file states).
 //
-// Acceleration beside the rule: in a fixed mode whole groups of four bytes in one step, every
-// byte's value from a table. Measured with callgrind in instructions per symbol (the
-// encoder's own): EDIFACT on W7's data (2000 capitals) 55,600 -> 14,600 (the symbol 151,200
-// -> 110,200). No workload of the bench is EDIFACT, so there is no median; automatic mode
-// asks the look-ahead before every byte and keeps its loop.
+// - four bytes per step from a value table, in a fixed mode: a 40-byte label in EDIFACT
+//   (22x22) 91.4 -> 63.9 ns, W7's 2000 capitals in EDIFACT 6.04 -> 4.30 us (medians of whole
+//   calls, AMD EPYC; no bench workload is EDIFACT).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
 
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
-static constexpr bool InEdifactSet(uint8_t c)
-{
-    return c >= EdifactValueSet[0] && c <= EdifactValueSet[62];
-}
-
 // ---- Four bytes in one step in a fixed mode -------------------------------------------------
 //
-// Without the look-ahead's question before every byte, four bytes of the set that start a group
-// give its three codewords at once, for as many groups as the data and the room (three free
-// codewords each) allow. A byte outside the set, or a group without room, goes byte by byte.
-// Measured: see the opening comment.
+// Without the look-ahead's question before every byte, four bytes of the set that start a
+// group give its three codewords at once, for as many groups as the data and the room (three
+// free codewords each) allow. A byte outside the set, or a group without room, goes byte by
+// byte.
 
 // Each byte's value, NotEdifact outside the set, derived from EdifactValueSet at compile time.
 constexpr uint8_t NotEdifact = 0xFF;
@@ -40,12 +35,16 @@ static constexpr EdifactValues EdifactByteValues = MakeEdifactValues();
 static constexpr bool EdifactValuesMatch()
 {
     for (int32_t b = 0; b < 256; b++)
-        if ((EdifactByteValues.value[b] != NotEdifact) != InEdifactSet(static_cast<uint8_t>(b)))
+        if ((EdifactByteValues.value[b] != NotEdifact) != IsEdifactByte(static_cast<uint8_t>(b)))
             return false;
     return true;
 }
 static_assert(EdifactValuesMatch(), "the bytes with a value are those of the set");
 
+// Writes the complete groups from inputPos on, as many as the data and the room allow, up to
+// the first byte outside the set; returns how many. The codewords go straight into the
+// stream: a group is written only with three codewords free, as step 3.6 of the rule asks,
+// so each lands where AppendCodeword would put it and none where it would refuse.
 static int32_t EdifactGroups(SymbolState& state)
 {
     const uint8_t* const in = state.inputData + state.inputPos;
@@ -70,20 +69,19 @@ static int32_t EdifactGroups(SymbolState& state)
     return done;
 }
 
-// Writes its latch 240 and encodes from inputPos in groups of four values. Leaves EDIFACT at
-// the end of the data, when fewer than three codewords are free for a group, or in automatic
-// mode when the look-ahead before a byte names another scheme; the unlatch 124 is written
-// only with three or more codewords free, and the bytes of an unfinished group go back to
-// the input. A byte outside 32..94 is 30 with detail 101.
+// The rule's steps, with complete groups in one step in a fixed mode. Writes its latch 240 and
+// encodes from inputPos in groups of four values. Leaves EDIFACT at the end of the data, when
+// fewer than three codewords are free for a group, or in automatic mode when the look-ahead
+// before a byte names another scheme; the unlatch 124 is written only with three or more
+// codewords free, and the bytes of an unfinished group go back to the input. A byte outside
+// 32..94 is 30 with detail 101.
 int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode)
 {
-    // 1. A full stream takes no latch.
-    if (state.codewordCount >= state.dataCodewords) {
+    // 1. and 2. The latch, unless the stream is full; then an empty group.
+    if (AppendCodeword(state, LatchEdifact) != 0) {
         currentMode = EncodationMode::End;
         return CheckInputConsumed(state.inputLength, state.inputPos, request.errorDetail);
     }
-    // 2. The latch and an empty group.
-    AppendCodeword(state, LatchEdifact);
     const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
     LookAheadMemo memo;  // what the look-ahead learnt about the bytes ahead, for its next question
     uint32_t group = 0;
@@ -99,10 +97,11 @@ int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode
             LookAhead(state, currentMode, memo);
             if (currentMode != EncodationMode::Edifact) break;
         }
+        // In a fixed mode, at the start of a group: the complete groups in one step.
         if (!automatic && inGroup == 0 && EdifactGroups(state) > 0) continue;
         uint8_t c = state.inputData[state.inputPos];
         state.inputPos += 1;
-        if (!InEdifactSet(c)) {
+        if (!IsEdifactByte(c)) {
             currentMode = EncodationMode::End;
             request.errorDetail = DetailCharNotEncodable;
             return ResultEncodeFailed;

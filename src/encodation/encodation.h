@@ -144,17 +144,29 @@ void ReportSegment(EncodationReport* report, EncodationMode mode, int32_t codewo
 
 // Minimal encodation: the fewest data codewords that ISO/IEC 16022 allows for the input from
 // state.inputPos on and the free room of the stream, found as a shortest path over the six
-// schemes with their end-of-symbol rules. Inputs above MaxMinimalInput bytes never fit.
+// schemes with their end-of-symbol rules. Inputs above MaxMinimalInput bytes never fit. The
+// rule is XxxByRule in minimal_encodation.cpp; the names without the suffix are the edition's
+// (minimal_encodation_fast.cpp in the fast edition), with the same codewords and results.
 constexpr int32_t MaxMinimalInput = 3116;  // 1558 codewords of digit pairs
 // Encodes the input from inputPos to end (at most inputLength) and pads; 0, or 30 with 100.
 // fnc1Flag: an FNC1 (GS as FNC1) may be the first data codeword, read as the GS1 flag.
 int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
                       EncodationReport* report);
+int32_t EncodeMinimalByRule(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
+                            EncodationReport* report);
 // Whether the input from inputPos to end fits the free room; writes nothing.
 bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag);
+bool MinimalFitsByRule(const SymbolState& state, int32_t end, bool fnc1Flag);
 // The end of the longest share from inputPos on that fits the free room, or inputPos when
 // none does.
 int32_t MinimalLongestFit(const SymbolState& state, bool fnc1Flag);
+int32_t MinimalLongestFitByRule(const SymbolState& state, bool fnc1Flag);
+// The C40 (text false) or Text values of byte b into values[0..3], their count 1..4; fnc1: b is
+// GS read as FNC1 (Shift 2, FNC1). The rule searches the value table's cells; the edition's
+// gives the same (the fast edition's from a table worked out at compile time). The minimal
+// encodation's writer takes the edition's.
+int32_t MinimalByteValues(bool text, uint8_t b, bool fnc1, uint8_t* values);
+int32_t MinimalByteValuesByRule(bool text, uint8_t b, bool fnc1, uint8_t* values);
 
 // Structured append header and the start of this symbol's share of the input.
 int32_t ApplyStructuredAppend(EncodeRequest& request, SymbolState& state);

@@ -8,48 +8,41 @@
 
 #include "encodation/encodation.h"
 
+// What the ASCII count minus the C40 count does over the 64 bytes of one block of C40 natives
+// (bytes 64 j to 64 j + 63 of the input), for each half codeword carried in (index 0: the ASCII
+// count in whole codewords, 1: half a codeword over).
+struct LookAheadNativesBlock {
+    int16_t low[2];  // lowest and highest value after any of the 64 bytes, from 0 before them
+    int16_t high[2];
+    int16_t change[2];  // value after the last byte
+    uint8_t halfOut;    // bit h: the half codeword carried out for h carried in
+    uint8_t capitals;   // how many of the 64 bytes are capitals; MixedBlock: not all C40 natives
+};
+constexpr uint8_t MixedBlock = 0xFF;
+// Blocks a memo holds: 3584 bytes, more than the longest input (3116 bytes) that automatic mode
+// lets reach the look-ahead.
+constexpr int32_t LookAheadMemoBlocks = 56;
+
 // LookAheadByRule is the rule counted byte by byte. LookAhead gives the same answer faster;
-// the memo lets calls on the same input reuse what earlier calls found about the bytes
-// ahead (where long runs and stretches end, where a tie scan stopped), so that asking once
-// per byte stays linear in the input. A memo holds facts about state.inputData only: keep one
-// per encoder run in the caller's frame, start it default-constructed, and never share it
-// between inputs or threads. Calls may come at any inputPos, in any order.
+// the memo lets calls on the same input reuse what earlier calls found about the bytes ahead
+// (where a stretch of C40 natives ends, and block by block what the ASCII count does over
+// natives), so that asking once per byte stays cheap. A memo holds facts about
+// state.inputData only: keep one per encoder run in the caller's frame, start it
+// default-constructed, and never share it between inputs or threads. Calls may come at any
+// inputPos, in any order.
 struct LookAheadMemo {
-    // [stretchFrom, stretchEnd): capitals and spaces only, byte stretchEnd is neither (or the
-    // end); stretchSpaces of them are spaces.
-    int32_t stretchFrom = -1;
-    int32_t stretchEnd = -1;
-    int32_t stretchSpaces = 0;
-    // [runFrom, runEnd): bytes of one cost class, byte runEnd is of another (or the end).
-    int32_t runFrom = -1;
-    int32_t runEnd = -1;
-    // Which check to make first for each test in a run (any value gives the same answers).
-    uint8_t runHints[6] = {};
-    // The C40 test's read-ahead from any position in [tieFrom, tieEnd] meets the same deciding
-    // byte (at tieEnd) and gives tieAnswer: X12, C40, or End for none (tieEnd is the end).
-    int32_t tieFrom = -1;
-    int32_t tieEnd = -1;
-    EncodationMode tieAnswer = EncodationMode::End;
-    // A reference count over the states [refFrom, refEnd] (the counts before byte refFrom up to
-    // after byte refEnd - 1), started at 0 before byte refFrom: refCount where it stands before
-    // byte refAt, refEndCount after byte refEnd - 1, and for each count minus C40 (ASCII, Text,
-    // X12, EDIFACT, Base 256) the most it falls (refDrop) and rises (refRise) from one state to
-    // a later one. A count that stands at the reference plus a fixed shift moves by the same
-    // amounts. [refEnd, refRunEnd): bytes of one cost class, or refRunEnd is -1. Nothing here
-    // is read while refFrom is -1.
-    int32_t refFrom = -1;
-    int32_t refEnd = -1;
-    int32_t refAt = -1;
-    int32_t refRunEnd = -1;
-    int64_t refCount[6];
-    int64_t refEndCount[6];
-    int64_t refDrop[5];
-    int64_t refRise[5];
+    // [nativesFrom, nativesEnd): C40 natives; byte nativesEnd is none (or the end of the input).
+    int32_t nativesFrom = -1;
+    int32_t nativesEnd = -1;
+    // block[k] describes input block firstBlock + k, for k below blockCount; the rest is unset.
+    int32_t firstBlock = 0;
+    int32_t blockCount = 0;
+    LookAheadNativesBlock block[LookAheadMemoBlocks];
 };
 // Every question that LookAhead does not answer inline.
 void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
 // Inline: in ASCII four digits ahead answer ASCII at the fourth byte (ASCII 600, every other
-// count at least 1100, the table of look_ahead.cpp agrees), and the ASCII encoder asks this
+// count at least 1100, the table of look_ahead_fast.cpp agrees), and the ASCII encoder asks this
 // after every digit pair of a run.
 inline void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {

@@ -34,3 +34,24 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode)
 {
     LookAheadByRule(state, currentMode);
 }
+
+int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
+                      EncodationReport* report)
+{
+    return EncodeMinimalByRule(request, state, end, fnc1Flag, report);
+}
+
+bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag)
+{
+    return MinimalFitsByRule(state, end, fnc1Flag);
+}
+
+int32_t MinimalLongestFit(const SymbolState& state, bool fnc1Flag)
+{
+    return MinimalLongestFitByRule(state, fnc1Flag);
+}
+
+int32_t MinimalByteValues(bool text, uint8_t b, bool fnc1, uint8_t* values)
+{
+    return MinimalByteValuesByRule(text, b, fnc1, values);
+}

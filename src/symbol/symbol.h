@@ -86,7 +86,7 @@ struct SymbolState {
     const uint8_t* inputData;
     uint8_t* image;      // rows * cols bytes: placement and image assembly write it
     uint8_t* codewords;  // CodewordBufferBytes: data, then error correction codewords
-    uint8_t* blockWork;  // BlockWorkBytes; no stage reads or writes it (blocks coded in the stream)
+    uint8_t* blockWork;  // BlockWorkBytes: one block of the error correction rule at a time
     // Always null: there is no mapping matrix. Placement maps each matrix module to its place
     // in the image (past the finder and timing borders) and writes it there.
     uint8_t* matrix;
@@ -94,7 +94,7 @@ struct SymbolState {
     uint8_t* regionTile;
     const int16_t* logTable;
     const int16_t* expTable;
-    int16_t* generator;  // GeneratorCoefficients
+    int16_t* generator;  // GeneratorCoefficients: the rule's g(x), rebuilt for every block
     int32_t gsAsFnc1;
     int32_t lastSymbol;  // 1 while building the last symbol of an FNC1 sequence
     int32_t sizeIndex;   // the SymbolSizeTable row the attributes come from
@@ -108,8 +108,9 @@ struct SymbolState {
 // Fills state from a request that ValidateRequest accepted and from the size table row of
 // request.sizeIndex, sets request.errorDetail to 0, points codewords, blockWork and generator
 // into state.work and clears codewords as far as a symbol of that size uses them (blockWork
-// and the generator, which no stage reads, keep what the frame held; matrix and regionTile
-// become null). Cannot fail: always returns 0.
+// and the generator keep what the frame held: the error correction rule clears its block and
+// rebuilds the generator before it reads either, and the fast edition reads neither; matrix
+// and regionTile become null). Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state);
 
 #endif

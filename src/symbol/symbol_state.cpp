@@ -9,14 +9,14 @@
 
 // Fills state from request and row request.sizeIndex (0..30, not 24, as validated). The work
 // buffers are state.work, in the caller's frame, so they start with whatever that frame held
-// before. The codeword stream and one block with the byte behind it are cleared as far as a
-// symbol of this size uses them. The stages write every byte they read, so no result depends
-// on the clearing; it is kept so that a stage fault could never carry the host's stack bytes
-// into a symbol, and so that a write beyond the capacity shows as a non-zero byte in the stage
-// tests. Bytes beyond are never read for this size. The generator buffer is not cleared:
-// no stage reads it (the Reed-Solomon paths work from generators made at compile time), and
-// it is there only for a caller of ReedSolomonEncode, which fills it. Cannot fail: always
-// returns 0.
+// before. The codeword stream is cleared as far as a symbol of this size uses it. The stages
+// write every byte they read, so no result depends on the clearing; it is kept so that a stage
+// fault could never carry the host's stack bytes into a symbol, and so that a write beyond the
+// capacity shows as a non-zero byte in the stage tests. Bytes beyond are never read for this
+// size. The block buffer and the generator are not cleared: the error correction rule
+// (ComputeEccByRule) clears the block bytes it uses and ReedSolomonEncode rebuilds the
+// generator before either is read, and the fast edition's error correction reads neither.
+// Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
 {
     // 1. No short blocks unless the size says so.
@@ -56,9 +56,8 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     state.imageScratch = nullptr;
     request.errorDetail = 0;
 
-    // 5. and 6. Clear the stream (the block buffer is read by no stage: the error correction
-    // stage codes every block in place in the stream), and point at the buffers and at the field tables. No matrix and no
-    // tile: placement and image assembly work in the image itself.
+    // 5. and 6. Clear the stream, and point at the buffers and at the field tables. No matrix
+    // and no tile: placement and image assembly work in the image itself.
     const int32_t streamBytes =
         state.dataCodewords + state.blockEcc * (state.blockCount + state.shortBlockCount);
     memset(state.work.codewords, 0, static_cast<size_t>(streamBytes));

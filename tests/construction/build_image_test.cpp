@@ -49,7 +49,7 @@ Built Build(int32_t sizeIndex, uint32_t seed)
 
 TEST(BuildImage, EverySizeFramesEveryRegion)
 {
-    for (int32_t sizeIndex : SelectableSizes()) {
+    for (int32_t sizeIndex : CoreSizes()) {
         SCOPED_TRACE(sizeIndex);
         const SymbolSpec& s = SymbolSizeTable[sizeIndex];
         const Built b = Build(sizeIndex, 1000u + sizeIndex);
@@ -57,22 +57,15 @@ TEST(BuildImage, EverySizeFramesEveryRegion)
         int32_t mismatches = 0;
         for (int32_t y = 0; y < b.rows; ++y) {
             for (int32_t x = 0; x < b.cols; ++x) {
-                const int32_t ty = y % tileRows, tx = x % tileCols;
-                uint8_t want;
-                if (ty == 0) {
-                    want = (tx % 2 == 0) ? 1 : 0;  // timing row, dark at even columns
-                } else if (ty == tileRows - 1 || tx == 0) {
-                    want = 1;  // solid finder row and column
-                } else if (tx == tileCols - 1) {
-                    want = static_cast<uint8_t>(ty & 1);  // timing column, dark at odd rows
-                } else {
-                    const int32_t r = (y / tileRows) * s.regionRows + ty - 1;
-                    const int32_t c = (x / tileCols) * s.regionCols + tx - 1;
+                int32_t want = FrameModuleAt(s, y, x);
+                if (want < 0) {
+                    const int32_t r = (y / tileRows) * s.regionRows + y % tileRows - 1;
+                    const int32_t c = (x / tileCols) * s.regionCols + x % tileCols - 1;
                     want = b.matrix[r * s.matrixCols + c];
                 }
                 if (b.image[y * b.cols + x] != want && ++mismatches <= 5) {
                     ADD_FAILURE() << "module " << y << "," << x << " is "
-                                  << int(b.image[y * b.cols + x]) << ", expected " << int(want);
+                                  << int(b.image[y * b.cols + x]) << ", expected " << want;
                 }
             }
         }
@@ -131,13 +124,29 @@ TEST(BuildImage, FinderAndAlignmentLines)
 
 TEST(BuildImage, The10x10SymbolOfTheWorkedStream)
 {
-    // Placement and image assembly of the worked stream against the standard's 8x8 table.
-    StageFixture f(0, 0, {});
+    // Placement and image assembly of the worked stream against the standard's 8x8 table: by
+    // the rule with BuildImage behind it, and by the pipeline's stage in this edition.
+    struct Path {
+        const char* name;
+        int32_t (*draw)(SymbolState&);
+    };
+    const Path paths[] = {
+        {"rule",
+         [](SymbolState& st) {
+             const int32_t placed = PlaceModulesByRule(st);
+             return placed != 0 ? placed : BuildImage(st);
+         }},
+        {"ImageFromCodewords", ImageFromCodewords},
+    };
     const Bytes stream = {142, 164, 186, 114, 25, 5, 88, 102};
-    std::copy(stream.begin(), stream.end(), f.state.codewords);
-    ASSERT_EQ(PlaceModules(f.state), 0);
-    ASSERT_EQ(BuildImage(f.state), 0);
-    EXPECT_EQ(ImageText(f.image.data(), 10, 10), ImageText(Image10x10(stream).data(), 10, 10));
+    for (const Path& path : paths) {
+        SCOPED_TRACE(path.name);
+        StageFixture f(0, 0, {});
+        std::fill(f.image.begin(), f.image.end(), 0xEE);
+        std::copy(stream.begin(), stream.end(), f.state.codewords);
+        ASSERT_EQ(path.draw(f.state), 0);
+        EXPECT_EQ(ImageText(f.image.data(), 10, 10), ImageText(Image10x10(stream).data(), 10, 10));
+    }
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // Known answers of module placement: the 8x8 layout of ISO/IEC 16022, the wrap-around rule,
-// the shape and corner layouts, and for every size a one-to-one map from codeword bits to
-// modules, recovered by placing streams whose bits spell out codeword numbers; both for the
-// rule and for the accelerated placement, which must also agree image byte for image byte.
+// the shape and corner layouts, and for every size, the DMRE rectangles included, a
+// one-to-one map from codeword bits to modules, read back by placing streams whose bits spell
+// out codeword numbers; both for the rule and for the pipeline's stage of this edition
+// (ImageFromCodewords, which draws the frames too). The fast edition's placement against the
+// rule: place_modules_fast_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -77,6 +78,8 @@ TEST(SetModule, WrapsAroundTheEdges)
         {"left of the edge in 10x10 shifts the row", 10, 10, 3, -1, 1, 9},
         {"the row rule can push the column over the left edge", 10, 10, -2, 0, 6, 8},
         {"above the edge in a 6x16 rectangle", 6, 16, -1, 5, 5, 7},
+        {"left of the edge in the 24x36 DMRE matrix, pushed past the bottom to the top", 24, 36, 20,
+         -1, 0, 35},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -123,12 +126,14 @@ TEST(PlaceCorner, FourCornerLayouts)
     EXPECT_EQ(BitModules(R, C, 2, [](const PlacementGrid& g) { PlaceCorner4(g, 2); }), corner4);
 }
 
-// The two placements behind one contract: the rule, and the pipeline's faster stage.
+// The rule, and the pipeline's stage of this edition, which draws the frames as well.
 struct Edition {
     const char* name;
     int32_t (*place)(SymbolState&);
+    bool framed;
 };
-const Edition Editions[] = {{"rule", PlaceModulesByRule}, {"accelerated", PlaceModules}};
+const Edition Editions[] = {{"rule", PlaceModulesByRule, false},
+                            {"ImageFromCodewords", ImageFromCodewords, true}};
 
 constexpr int32_t Slack = 64;  // guard bytes behind the image
 constexpr uint8_t Guard = 0xA7;
@@ -140,7 +145,8 @@ struct Placement {
     std::vector<int32_t> bit;  // bit per module, -1 where none
     std::vector<uint8_t> fixedValue;
     bool onlyZeroAndOne = true;  // every matrix module 0 or 1 after every run
-    bool bordersLeft = true;     // every other image byte as it was, nothing written behind
+    // Every other image byte as it was (or, framed, the frame's module), nothing written behind.
+    bool bordersAsExpected = true;
 };
 
 Placement DecodePlacement(int32_t sizeIndex, const Edition& edition)
@@ -173,10 +179,12 @@ Placement DecodePlacement(int32_t sizeIndex, const Edition& edition)
             }
         }
         for (int32_t i = 0; i < st.rows * st.cols; ++i) {
-            if (!data[i] && image[i] != static_cast<uint8_t>(garbage - 1)) p.bordersLeft = false;
+            const int32_t want = edition.framed ? FrameModuleAt(s, i / st.cols, i % st.cols)
+                                                : static_cast<uint8_t>(garbage - 1);
+            if (!data[i] && image[i] != want) p.bordersAsExpected = false;
         }
         for (int32_t i = 0; i < Slack; ++i) {
-            if (image[st.rows * st.cols + i] != Guard) p.bordersLeft = false;
+            if (image[st.rows * st.cols + i] != Guard) p.bordersAsExpected = false;
         }
     };
     // Twelve runs spell out the codeword index (k - 1 < 4096) bit by bit.
@@ -217,7 +225,7 @@ TEST(PlaceModules, The8x8LayoutOfTheStandard)
         SCOPED_TRACE(e.name);
         const Placement p = DecodePlacement(0, e);
         EXPECT_TRUE(p.onlyZeroAndOne);
-        EXPECT_TRUE(p.bordersLeft);
+        EXPECT_TRUE(p.bordersAsExpected);
         for (int32_t r = 0; r < 8; ++r) {
             for (int32_t c = 0; c < 8; ++c) {
                 EXPECT_EQ(p.k[r * 8 + c], Mapping8x8[r][c].k) << "module " << r << "," << c;
@@ -236,7 +244,8 @@ TEST(PlaceModules, EverySizeWritesEveryModuleOnce)
             const int32_t modules = p.rows * p.cols;
             const int32_t count = modules / 8;
             EXPECT_TRUE(p.onlyZeroAndOne) << "a module was left unfilled";
-            EXPECT_TRUE(p.bordersLeft) << "a border module or a byte behind the image was written";
+            EXPECT_TRUE(p.bordersAsExpected)
+                << "a border module wrong or a byte behind the image written";
             std::vector<int32_t> seen(static_cast<size_t>(count + 1) * 8, 0);
             std::vector<Module> fixed;
             for (int32_t m = 0; m < modules; ++m) {
@@ -280,93 +289,35 @@ TEST(PlaceModules, CornerShapesTakeTheirCodeword)
         {3, 2, 8}, {7, 2, 23}, {26, 3, 1}, {30, 3, 8},  {25, 4, 7},   {29, 4, 22},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "size " << c.sizeIndex << " corner " << c.corner);
-        const Placement p = DecodePlacement(c.sizeIndex, Editions[0]);
-        const int32_t R = p.rows, C = p.cols;
-        // Bit 7 first, as the corner layout table lists them.
-        std::vector<Module> layout;
-        switch (c.corner) {
-        case 1:
-            layout = {{R - 1, 0}, {R - 1, 1}, {R - 1, 2}, {0, C - 2},
-                      {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}};
-            break;
-        case 2:
-            layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 4},
-                      {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 1}};
-            break;
-        case 3:
-            layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 2},
-                      {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}};
-            break;
-        default:
-            layout = {{R - 1, 0}, {R - 1, C - 1}, {0, C - 3}, {0, C - 2},
-                      {0, C - 1}, {1, C - 3},     {1, C - 2}, {1, C - 1}};
-            break;
-        }
-        for (int32_t i = 0; i < 8; ++i) {
-            const int32_t m = layout[i].first * C + layout[i].second;
-            EXPECT_EQ(p.k[m], c.k) << "bit " << 7 - i;
-            EXPECT_EQ(p.bit[m], 7 - i) << "bit " << 7 - i;
-        }
-    }
-}
-
-TEST(PlaceModules, TheAccelerationAgreesWithTheRule)
-{
-    // Random streams on every size, both editions over the same garbage: the whole image and
-    // the bytes behind it must come out the same.
-    TestRandom random{20261224u};
-    for (int32_t sizeIndex : SelectableSizes()) {
-        for (int32_t round = 0; round < 4; ++round) {
-            SCOPED_TRACE(testing::Message() << "size " << sizeIndex << " round " << round);
-            StageFixture rule(sizeIndex, 0, {}), fast(sizeIndex, 0, {});
-            for (int32_t i = 0; i < CodewordBufferBytes; ++i) {
-                const uint8_t cw = round == 0 ? 0xFF : round == 1 ? 0x00 : random.Next();
-                rule.state.codewords[i] = cw;
-                fast.state.codewords[i] = cw;
+        for (const Edition& e : Editions) {
+            SCOPED_TRACE(testing::Message()
+                         << e.name << " size " << c.sizeIndex << " corner " << c.corner);
+            const Placement p = DecodePlacement(c.sizeIndex, e);
+            const int32_t R = p.rows, C = p.cols;
+            // Bit 7 first, as the corner layout table lists them.
+            std::vector<Module> layout;
+            switch (c.corner) {
+            case 1:
+                layout = {{R - 1, 0}, {R - 1, 1}, {R - 1, 2}, {0, C - 2},
+                          {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}};
+                break;
+            case 2:
+                layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 4},
+                          {0, C - 3}, {0, C - 2}, {0, C - 1}, {1, C - 1}};
+                break;
+            case 3:
+                layout = {{R - 3, 0}, {R - 2, 0}, {R - 1, 0}, {0, C - 2},
+                          {0, C - 1}, {1, C - 1}, {2, C - 1}, {3, C - 1}};
+                break;
+            default:
+                layout = {{R - 1, 0}, {R - 1, C - 1}, {0, C - 3}, {0, C - 2},
+                          {0, C - 1}, {1, C - 3},     {1, C - 2}, {1, C - 1}};
+                break;
             }
-            const uint8_t garbage = random.Next();
-            std::fill(rule.image.begin(), rule.image.end(), garbage);
-            std::fill(fast.image.begin(), fast.image.end(), garbage);
-            ASSERT_EQ(PlaceModulesByRule(rule.state), 0);
-            ASSERT_EQ(PlaceModules(fast.state), 0);
-            ASSERT_EQ(rule.image, fast.image);
-        }
-    }
-}
-
-// The whole image by every path this CPU runs, against the plans with the frames drawn behind
-// them: the same image, and nothing written behind it.
-TEST(PlaceModules, EveryPathOfThisCpuGivesTheSameImage)
-{
-    struct Path {
-        const char* name;
-        int32_t (*draw)(SymbolState&);
-    };
-    std::vector<Path> paths = {{"dispatched", ImageFromCodewords}};
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    if (PlacementCpuRunsPermuted()) paths.push_back({"permuted", PlaceModulesPermuted});
-    else std::printf("this CPU lacks AVX-512 VBMI: the permuted path is not run\n");
-#endif
-    TestRandom random{20261225u};
-    for (const Path& path : paths) {
-        for (int32_t sizeIndex : SelectableSizes()) {
-            for (int32_t round = 0; round < 4; ++round) {
-                SCOPED_TRACE(testing::Message() << path.name << " size " << sizeIndex << " round "
-                                                << round);
-                StageFixture planned(sizeIndex, 0, {}), other(sizeIndex, 0, {});
-                for (int32_t i = 0; i < CodewordBufferBytes; ++i) {
-                    const uint8_t cw = round == 0 ? 0xFF : round == 1 ? 0x00 : random.Next();
-                    planned.state.codewords[i] = cw;
-                    other.state.codewords[i] = cw;
-                }
-                const uint8_t garbage = random.Next();
-                std::fill(planned.image.begin(), planned.image.end(), garbage);
-                std::fill(other.image.begin(), other.image.end(), garbage);
-                ASSERT_EQ(PlaceModules(planned.state), 0);
-                ASSERT_EQ(BuildImage(planned.state), 0);
-                ASSERT_EQ(path.draw(other.state), 0);
-                ASSERT_EQ(planned.image, other.image);
+            for (int32_t i = 0; i < 8; ++i) {
+                const int32_t m = layout[i].first * C + layout[i].second;
+                EXPECT_EQ(p.k[m], c.k) << "bit " << 7 - i;
+                EXPECT_EQ(p.bit[m], 7 - i) << "bit " << 7 - i;
             }
         }
     }
@@ -375,20 +326,23 @@ TEST(PlaceModules, EveryPathOfThisCpuGivesTheSameImage)
 TEST(PlaceModules, OnlyTheCurrentStreamShows)
 {
     // A 10x10 placement over the image of a 144x144 one gives the standard's 8x8 layout of
-    // its own stream: the unfilled marks wipe what was there.
-    StageFixture large(23, 0, {});
-    std::fill(large.state.codewords, large.state.codewords + CodewordBufferBytes, 0xFF);
-    PlaceModules(large.state);
-    StageFixture small(0, 0, {});
-    small.state.image = large.image.data();
+    // its own stream: nothing of the larger symbol shows through.
     const Bytes stream = {142, 164, 186, 114, 25, 5, 88, 102};
-    std::copy(stream.begin(), stream.end(), small.state.codewords);
-    ASSERT_EQ(PlaceModules(small.state), 0);
-    for (int32_t r = 0; r < 8; ++r) {
-        for (int32_t c = 0; c < 8; ++c) {
-            const CodewordBit cell = Mapping8x8[r][c];
-            EXPECT_EQ(large.image[(r + 1) * 10 + c + 1], (stream[cell.k - 1] >> cell.bit) & 1)
-                << r << "," << c;
+    for (const Edition& e : Editions) {
+        SCOPED_TRACE(e.name);
+        StageFixture large(23, 0, {});
+        std::fill(large.state.codewords, large.state.codewords + CodewordBufferBytes, 0xFF);
+        ASSERT_EQ(e.place(large.state), 0);
+        StageFixture small(0, 0, {});
+        small.state.image = large.image.data();
+        std::copy(stream.begin(), stream.end(), small.state.codewords);
+        ASSERT_EQ(e.place(small.state), 0);
+        for (int32_t r = 0; r < 8; ++r) {
+            for (int32_t c = 0; c < 8; ++c) {
+                const CodewordBit cell = Mapping8x8[r][c];
+                EXPECT_EQ(large.image[(r + 1) * 10 + c + 1], (stream[cell.k - 1] >> cell.bit) & 1)
+                    << r << "," << c;
+            }
         }
     }
 }

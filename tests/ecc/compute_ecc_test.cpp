@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Known answers of block interleaving: stream codeword i belongs to block i mod N for every
-// size, the 144x144 symbol's two short blocks included, checked by vanishing syndromes.
+// Known answers of block interleaving, for the stage of this edition (ComputeEcc) and for the
+// rule (ComputeEccByRule) alike: the worked 10x10 symbol, stream codeword i in block i mod N
+// for every size (the 144x144 symbol's two short blocks included) checked by vanishing
+// syndromes, and named places of the two- and ten-block arrangements from the serial oracle.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,85 +15,136 @@ namespace {
 
 constexpr uint8_t Guard = 0x5C;
 
+struct Stage {
+    const char* name;
+    int32_t (*run)(SymbolState&);
+};
+const Stage Stages[] = {{"ComputeEcc", ComputeEcc}, {"ComputeEccByRule", ComputeEccByRule}};
+
+// A state of sizeIndex whose data codewords come from random; the work buffers that the
+// stage may use hold junk, as a caller's frame would leave them.
+void FillRandomStream(StageFixture& f, TestRandom& random)
+{
+    SymbolState& st = f.state;
+    std::fill(st.codewords, st.codewords + CodewordBufferBytes, Guard);
+    for (int32_t i = 0; i < st.dataCodewords; ++i) st.codewords[i] = random.Next();
+    std::fill(st.blockWork, st.blockWork + BlockWorkBytes, uint8_t{0xE7});
+    std::fill(st.generator, st.generator + GeneratorCoefficients, int16_t{-1});
+}
+
 TEST(ComputeEcc, OneBlockFollowsTheData)
 {
-    StageFixture f(0, 0, {});
-    const Bytes data = {142, 164, 186};
-    std::copy(data.begin(), data.end(), f.state.codewords);
-    EXPECT_EQ(ComputeEcc(f.state), 0);
-    EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + 8),
-              (Bytes{142, 164, 186, 114, 25, 5, 88, 102}));
+    // The 10x10 symbol of "123456": the digit pairs 142 164 186, then 114 25 5 88 102.
+    for (const Stage& stage : Stages) {
+        SCOPED_TRACE(stage.name);
+        StageFixture f(0, 0, {});
+        std::fill(f.state.blockWork, f.state.blockWork + BlockWorkBytes, uint8_t{0xE7});
+        std::fill(f.state.generator, f.state.generator + GeneratorCoefficients, int16_t{-1});
+        const Bytes data = {142, 164, 186};
+        std::copy(data.begin(), data.end(), f.state.codewords);
+        EXPECT_EQ(stage.run(f.state), 0);
+        const Bytes stream(f.state.codewords, f.state.codewords + 8);
+        EXPECT_EQ(stream, (Bytes{142, 164, 186, 114, 25, 5, 88, 102}));
+        EXPECT_TRUE(SyndromesVanish(data, Bytes(stream.begin() + 3, stream.end())));
+    }
 }
 
 TEST(ComputeEcc, EverySizeInterleavesRoundRobin)
 {
-    TestRandom random{7u};
-    for (int32_t sizeIndex : SelectableSizes()) {
-        SCOPED_TRACE(sizeIndex);
-        StageFixture f(sizeIndex, 0, {});
-        const SymbolState& st = f.state;
-        const int32_t blocks = st.blockCount + st.shortBlockCount;
-        const int32_t total = st.dataCodewords + st.blockEcc * blocks;
-        std::fill(st.codewords, st.codewords + CodewordBufferBytes, Guard);
-        for (int32_t i = 0; i < st.dataCodewords; ++i) st.codewords[i] = random.Next();
-        const Bytes data(st.codewords, st.codewords + st.dataCodewords);
-        ASSERT_EQ(ComputeEcc(f.state), 0);
-        EXPECT_EQ(Bytes(st.codewords, st.codewords + st.dataCodewords), data)
-            << "data codewords unchanged";
-        for (int32_t b = 0; b < blocks; ++b) {
-            Bytes blockData, blockEcc;
-            for (int32_t i = b; i < st.dataCodewords; i += blocks)
-                blockData.push_back(st.codewords[i]);
-            for (int32_t k = 0; k < st.blockEcc; ++k)
-                blockEcc.push_back(st.codewords[st.dataCodewords + b + k * blocks]);
-            const int32_t expectedLength = b < st.blockCount ? st.blockData : st.shortBlockData;
-            EXPECT_EQ(static_cast<int32_t>(blockData.size()), expectedLength) << "block " << b;
-            EXPECT_TRUE(SyndromesVanish(blockData, blockEcc)) << "block " << b;
+    for (const Stage& stage : Stages) {
+        TestRandom random{7u};
+        for (int32_t sizeIndex : CoreSizes()) {
+            SCOPED_TRACE(testing::Message() << stage.name << ", size " << sizeIndex);
+            StageFixture f(sizeIndex, 0, {});
+            const SymbolState& st = f.state;
+            FillRandomStream(f, random);
+            const int32_t blocks = st.blockCount + st.shortBlockCount;
+            const int32_t total = st.dataCodewords + st.blockEcc * blocks;
+            const Bytes data(st.codewords, st.codewords + st.dataCodewords);
+            ASSERT_EQ(stage.run(f.state), 0);
+            EXPECT_EQ(Bytes(st.codewords, st.codewords + st.dataCodewords), data)
+                << "data codewords unchanged";
+            for (int32_t b = 0; b < blocks; ++b) {
+                Bytes blockData, blockEcc;
+                for (int32_t i = b; i < st.dataCodewords; i += blocks)
+                    blockData.push_back(st.codewords[i]);
+                for (int32_t k = 0; k < st.blockEcc; ++k)
+                    blockEcc.push_back(st.codewords[st.dataCodewords + b + k * blocks]);
+                const int32_t expectedLength = b < st.blockCount ? st.blockData : st.shortBlockData;
+                EXPECT_EQ(static_cast<int32_t>(blockData.size()), expectedLength) << "block " << b;
+                EXPECT_TRUE(SyndromesVanish(blockData, blockEcc)) << "block " << b;
+            }
+            EXPECT_EQ(Bytes(st.codewords + total, st.codewords + CodewordBufferBytes),
+                      Bytes(CodewordBufferBytes - total, Guard))
+                << "nothing is written behind the last ecc codeword";
         }
-        EXPECT_EQ(Bytes(st.codewords + total, st.codewords + CodewordBufferBytes),
-                  Bytes(CodewordBufferBytes - total, Guard))
-            << "nothing is written behind the last ecc codeword";
     }
 }
 
 TEST(ComputeEcc, The144x144Arrangement)
 {
-    // Named places of the ten-block arrangement, each checked against a block computed
-    // by the serial oracle from the round-robin split.
-    StageFixture f(23, 0, {});
-    TestRandom random{99u};
-    for (int32_t i = 0; i < 1558; ++i) f.state.codewords[i] = random.Next();
-    const Bytes data(f.state.codewords, f.state.codewords + 1558);
-    ASSERT_EQ(ComputeEcc(f.state), 0);
-    auto blockData = [&data](int32_t b) {
-        Bytes out;
-        for (int32_t i = b; i < 1558; i += 10) out.push_back(data[i]);
-        return out;
-    };
-    const Bytes block7 = blockData(7), block8 = blockData(8), block9 = blockData(9);
-    EXPECT_EQ(block7.size(), 156u);
-    EXPECT_EQ(block7.back(), data[1557]) << "1557 is the last data codeword of block 7";
-    EXPECT_EQ(block9.size(), 155u);
-    EXPECT_EQ(block9.back(), data[1549]) << "1549 is the last data codeword of block 9";
-    EXPECT_EQ(f.state.codewords[1566], EccSerial(block8, 62).front())
-        << "block 8's first ecc codeword";
-    EXPECT_EQ(f.state.codewords[2177], EccSerial(block9, 62).back())
-        << "block 9's 62nd ecc codeword";
+    // Named places of the ten-block arrangement, each checked against a block computed by the
+    // serial oracle from the round-robin split.
+    for (const Stage& stage : Stages) {
+        SCOPED_TRACE(stage.name);
+        StageFixture f(23, 0, {});
+        TestRandom random{99u};
+        FillRandomStream(f, random);
+        const Bytes data(f.state.codewords, f.state.codewords + 1558);
+        ASSERT_EQ(stage.run(f.state), 0);
+        auto blockData = [&data](int32_t b) {
+            Bytes out;
+            for (int32_t i = b; i < 1558; i += 10) out.push_back(data[i]);
+            return out;
+        };
+        const Bytes block7 = blockData(7), block8 = blockData(8), block9 = blockData(9);
+        EXPECT_EQ(block7.size(), 156u);
+        EXPECT_EQ(block7.back(), data[1557]) << "1557 is the last data codeword of block 7";
+        EXPECT_EQ(block9.size(), 155u);
+        EXPECT_EQ(block9.back(), data[1549]) << "1549 is the last data codeword of block 9";
+        EXPECT_EQ(f.state.codewords[1566], EccSerial(block8, 62).front())
+            << "block 8's first ecc codeword";
+        EXPECT_EQ(f.state.codewords[2177], EccSerial(block9, 62).back())
+            << "block 9's 62nd ecc codeword";
+    }
 }
 
 TEST(ComputeEcc, The52x52TwoBlocksAlternate)
 {
-    StageFixture f(14, 0, {});
-    TestRandom random{52u};
-    for (int32_t i = 0; i < 204; ++i) f.state.codewords[i] = random.Next();
-    Bytes even, odd;
-    for (int32_t i = 0; i < 204; ++i) (i % 2 == 0 ? even : odd).push_back(f.state.codewords[i]);
-    ASSERT_EQ(ComputeEcc(f.state), 0);
-    const Bytes ecc0 = EccSerial(even, 42), ecc1 = EccSerial(odd, 42);
-    for (int32_t k = 0; k < 42; ++k) {
-        EXPECT_EQ(f.state.codewords[204 + 2 * k], ecc0[k]) << "block 0 ecc " << k;
-        EXPECT_EQ(f.state.codewords[205 + 2 * k], ecc1[k]) << "block 1 ecc " << k;
+    for (const Stage& stage : Stages) {
+        SCOPED_TRACE(stage.name);
+        StageFixture f(14, 0, {});
+        TestRandom random{52u};
+        FillRandomStream(f, random);
+        Bytes even, odd;
+        for (int32_t i = 0; i < 204; ++i) (i % 2 == 0 ? even : odd).push_back(f.state.codewords[i]);
+        ASSERT_EQ(stage.run(f.state), 0);
+        const Bytes ecc0 = EccSerial(even, 42), ecc1 = EccSerial(odd, 42);
+        for (int32_t k = 0; k < 42; ++k) {
+            EXPECT_EQ(f.state.codewords[204 + 2 * k], ecc0[k]) << "block 0 ecc " << k;
+            EXPECT_EQ(f.state.codewords[205 + 2 * k], ecc1[k]) << "block 1 ecc " << k;
+        }
     }
+}
+
+TEST(ComputeEcc, RuleLeavesItsLastBlockAndGenerator)
+{
+    // The rule's scratch after the stage: the last block (the 144x144 symbol's block 9, 155
+    // data codewords) with its ecc and the cleared byte behind, and g(x) for 62 codewords.
+    StageFixture f(23, 0, {});
+    TestRandom random{5u};
+    FillRandomStream(f, random);
+    Bytes block9;
+    for (int32_t i = 9; i < 1558; i += 10) block9.push_back(f.state.codewords[i]);
+    ASSERT_EQ(ComputeEccByRule(f.state), 0);
+    const Bytes ecc9 = EccSerial(block9, 62);
+    EXPECT_EQ(Bytes(f.state.blockWork, f.state.blockWork + 155), block9);
+    EXPECT_EQ(Bytes(f.state.blockWork + 155, f.state.blockWork + 217), ecc9);
+    EXPECT_EQ(f.state.blockWork[217], 0) << "the byte behind the ecc";
+    EXPECT_EQ(f.state.blockWork[218], 0) << "cleared as far as the long block reaches";
+    EXPECT_EQ(f.state.blockWork[219], 0xE7) << "and no further";
+    const std::vector<uint8_t> g = GeneratorSerial(62);
+    for (int32_t k = 0; k <= 62; ++k) EXPECT_EQ(f.state.generator[k], g[k]) << "x^" << k;
 }
 
 }  // namespace

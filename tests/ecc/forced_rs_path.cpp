@@ -3,7 +3,7 @@
 // build of the library whose every symbol codes its blocks on one Reed-Solomon path, the one
 // named by ECC200_FORCED_RS_PATH (an RsPath value). The portable build places its modules on
 // the portable path too, standing in for the dispatched ImageFromCodewords
-// (image_from_codewords.cpp): it is the library as a machine without any of the fast paths
+// (image_from_codewords_fast.cpp): it is the library as a machine without any of the fast paths
 // runs it. Linked before the core archive, these keep the dispatchers out; the tests and the
 // bench load such builds side by side with dlopen().
 #include "construction/construction.h"

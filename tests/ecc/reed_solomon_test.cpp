@@ -47,13 +47,18 @@ TEST(ReedSolomon, GeneratorsMatchTheProductOfRoots)
 
 TEST(ReedSolomon, EveryBlockShapeHasVanishingSyndromes)
 {
-    // Data and ecc lengths of every block in the size table, plus the short 144x144 blocks.
+    // Data and ecc lengths of every block in the size table (the short 144x144 blocks and the
+    // DMRE rows included), and for every ecc size of the table data lengths from none to the
+    // longest a block buffer holds.
     struct Shape {
         int32_t data, ecc;
     };
     std::vector<Shape> shapes;
-    for (int32_t i = 0; i < SymbolSizeCount; ++i)
+    for (int32_t i = 0; i < CoreSizeCount; ++i)
         shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
+    for (int32_t i = 0; i < CoreSizeCount; ++i)
+        for (int32_t d : {0, 1, 2, 17, 100, BlockWorkBytes - 1 - SymbolSizeTable[i].blockEcc})
+            shapes.push_back({d, SymbolSizeTable[i].blockEcc});
     TestRandom random{20240601u};
     for (const Shape& s : shapes) {
         SCOPED_TRACE(testing::Message() << s.data << " + " << s.ecc);

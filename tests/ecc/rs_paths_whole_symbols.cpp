@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Whole symbols through the export on every path this machine runs: each build of the library
-// with one Reed-Solomon path forced must give the same result and the same image as the
-// portable build (whose placement is the portable one too) and as the dispatched library, for
-// every size, every mode and inputs that fill the symbols.
+// Whole symbols through the export on every Reed-Solomon path, each path a test of its own that
+// reports itself skipped on a CPU that cannot run it: the build of the library with that path
+// forced must give the same result and the same image as the dispatched library and as the
+// portable build (whose placement is the portable one too), for every size, every mode and
+// inputs that fill the symbols.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "ecc/ecc.h"
+#include "ecc/rs_path_names.h"
 #include "ecc200.h"
 #include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
@@ -75,17 +77,15 @@ std::vector<Bytes> InputsFor(int32_t sizeIndex, TestRandom& random)
     return {digits, capitals, text, binary};
 }
 
-TEST(ReedSolomonPathsWholeSymbols, EveryPathGivesTheSameImages)
+class ReedSolomonPathWholeSymbols : public RsPathTest {};
+
+TEST_P(ReedSolomonPathWholeSymbols, GivesTheImagesOfTheDispatchedAndThePortableBuilds)
 {
-    ASSERT_GE(ModuleCount, 1);
-    const Loaded portable = Load(0);
+    const int32_t path = static_cast<int32_t>(GetParam());
+    ASSERT_LT(path, ModuleCount) << "no build of the library forces " << RsPathName(GetParam());
+    const Loaded forced = Load(path), portable = Load(0);
+    ASSERT_NE(forced.encode, nullptr) << Modules[path] << ": " << dlerror();
     ASSERT_NE(portable.encode, nullptr) << Modules[0] << ": " << dlerror();
-    std::vector<Loaded> others;
-    for (int32_t p = 1; p < ModuleCount; ++p) {
-        if (!RsPathAvailable(static_cast<RsPath>(p))) continue;
-        others.push_back(Load(p));
-        ASSERT_NE(others.back().encode, nullptr) << Modules[p] << ": " << dlerror();
-    }
     TestRandom random{4242u};
     for (int32_t sizeIndex : SelectableSizes()) {
         int32_t encoded = 0;
@@ -93,16 +93,18 @@ TEST(ReedSolomonPathsWholeSymbols, EveryPathGivesTheSameImages)
             for (int32_t mode = 0; mode <= 6; ++mode) {
                 SCOPED_TRACE(testing::Message() << "size " << sizeIndex << ", mode " << mode << ", "
                                                 << input.size() << " bytes");
-                const Outcome want = Encode(portable.encode, sizeIndex, mode, input);
+                const Outcome want = Encode(EncodeDataMatrix, sizeIndex, mode, input);
                 encoded += want.result == ResultOk;
-                ASSERT_EQ(Encode(EncodeDataMatrix, sizeIndex, mode, input), want)
-                    << "dispatched library";
-                for (const Loaded& other : others)
-                    ASSERT_EQ(Encode(other.encode, sizeIndex, mode, input), want);
+                ASSERT_EQ(Encode(forced.encode, sizeIndex, mode, input), want);
+                ASSERT_EQ(Encode(portable.encode, sizeIndex, mode, input), want)
+                    << "portable build";
             }
         }
         EXPECT_GE(encoded, 4) << "the inputs must make real symbols of size " << sizeIndex;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OnPath, ReedSolomonPathWholeSymbols, testing::ValuesIn(EveryRsPath),
+                         RsPathTestName);
 
 }  // namespace

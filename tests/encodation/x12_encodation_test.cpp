@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Known answers of X12 encodation: its value set, its own latch, the end rules that write the
-// leftover bytes as ASCII, the refusal of bytes outside the set and the automatic exit.
+// Known answers of X12 encodation, held to the edition's EncodeX12: its value set, its own
+// latch, the end rules that write the leftover bytes as ASCII, the refusal of bytes outside the
+// set and the automatic exit.
 #include <gtest/gtest.h>
-
-#include <vector>
 
 #include "encodation/encodation.h"
 #include "symbol/stage_fixture.h"
@@ -220,113 +219,6 @@ TEST(EncodeX12, AFullStreamRefusesTheLatch)
         EXPECT_EQ(f.request.errorDetail, DetailDataTooLong);
         EXPECT_EQ(f.Stream(), Bytes{});
         EXPECT_EQ(mode, EncodationMode::End);
-    }
-}
-
-// In a fixed mode three bytes of the set that start a pair go in one step. The rule, byte by
-// byte (in automatic mode with the plain look-ahead asked before every byte), must agree with
-// it on every result, detail, cursor, mode and partial stream: pairs that end the data or the
-// room, a byte outside the set at each place of a pair, and the leftovers behind the unlatch.
-struct X12Outcome {
-    Bytes stream;
-    int32_t result;
-    int32_t detail;
-    int32_t inputPos;
-    EncodationMode next;
-};
-
-X12Outcome EncodeX12ByRule(const Bytes& input, int32_t mode, int32_t freeCodewords)
-{
-    StageFixture f(8, mode, input);  // for the look-ahead's questions
-    f.LimitFree(freeCodewords);
-    const int32_t start = f.state.codewordCount;
-    const int32_t length = static_cast<int32_t>(input.size());
-    X12Outcome out{{}, 0, 0, 0, EncodationMode::X12};
-    auto room = [&] { return freeCodewords - static_cast<int32_t>(out.stream.size()); };
-    auto valueOf = [](uint8_t c) {
-        if (c == 13) return 0;
-        if (c == '*') return 1;
-        if (c == '>') return 2;
-        if (c == ' ') return 3;
-        if (c >= '0' && c <= '9') return c - '0' + 4;
-        if (c >= 'A' && c <= 'Z') return c - 'A' + 14;
-        return -1;
-    };
-    auto stop = [&](int32_t result, int32_t detail, int32_t pos, EncodationMode next) {
-        return X12Outcome{out.stream, result, detail, pos, next};
-    };
-    if (room() < 1) return stop(ResultEncodeFailed, DetailDataTooLong, 0, EncodationMode::End);
-    out.stream.push_back(238);
-    std::vector<int32_t> waiting;
-    int32_t pos = 0;
-    for (;;) {
-        if (pos >= length) {
-            out.next = EncodationMode::Ascii;
-            break;
-        }
-        if (mode == 0) {
-            f.state.inputPos = pos;
-            f.state.codewordCount = start + static_cast<int32_t>(out.stream.size());
-            LookAheadByRule(f.state, out.next);
-            if (out.next != EncodationMode::X12) break;
-        }
-        const int32_t value = valueOf(input[pos]);
-        if (value < 0)
-            return stop(ResultEncodeFailed, DetailCharNotEncodable, pos, EncodationMode::End);
-        pos += 1;
-        waiting.push_back(value);
-        if (waiting.size() < 3) continue;
-        const int32_t packed = 1600 * waiting[0] + 40 * waiting[1] + waiting[2] + 1;
-        waiting.clear();
-        for (const int32_t codeword : {packed / 256, packed % 256}) {
-            if (room() < 1) return stop(ResultEncodeFailed, DetailDataTooLong, pos, out.next);
-            out.stream.push_back(static_cast<uint8_t>(codeword));
-        }
-    }
-    const int32_t w = static_cast<int32_t>(waiting.size());
-    if (room() >= (w == 1 ? 2 : 1)) out.stream.push_back(254);
-    pos -= w;
-    for (int32_t i = 0; i < w; ++i, ++pos) {
-        if (room() < 1) return stop(ResultEncodeFailed, DetailDataTooLong, pos, out.next);
-        out.stream.push_back(static_cast<uint8_t>(input[pos] + 1));
-    }
-    return stop(0, 0, pos, out.next);
-}
-
-TEST(EncodeX12, AgreesWithTheRuleAcrossTriples)
-{
-    const Bytes inputs[] = {
-        BytesOf("ABC"),
-        BytesOf("AB9*> "),
-        BytesOf("ABCD"),
-        BytesOf("ABCDE"),
-        BytesOf("\r*> 09AZ"),
-        BytesOf("ABCaDEFGHI"),
-        BytesOf("ABCDaEFGHI"),
-        BytesOf("ABCDEaFGHI"),
-        Bytes{'A', 'B', 'C', 200, 'D', 'E', 'F'},
-        BytesOf("A*B>C\rD*E>F\rG*H>I\rJ*K>L\r"),
-        BytesOf("**>>**>>**>>AB12"),
-        BytesOf("ABC>DEF*GHIabcdefgh"),
-    };
-    constexpr int32_t PlentyOfRoom = 64;
-    for (const Bytes& input : inputs) {
-        for (int32_t mode : {4, 0}) {
-            for (int32_t freeCodewords : {0, 1, 2, 3, 4, 5, 6, 7, 8, PlentyOfRoom}) {
-                SCOPED_TRACE(testing::Message()
-                             << ShowBytes(std::string(input.begin(), input.end())) << ", mode "
-                             << mode << ", free " << freeCodewords);
-                const X12Outcome rule = EncodeX12ByRule(input, mode, freeCodewords);
-                StageFixture f(8, mode, input);
-                f.LimitFree(freeCodewords);
-                EncodationMode next = EncodationMode::X12;
-                EXPECT_EQ(EncodeX12(f.request, f.state, next), rule.result);
-                EXPECT_EQ(f.Stream(), rule.stream);
-                EXPECT_EQ(f.request.errorDetail, rule.detail);
-                EXPECT_EQ(f.state.inputPos, rule.inputPos);
-                EXPECT_EQ(next, rule.next);
-            }
-        }
     }
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Every accelerated Reed-Solomon path this machine runs against the rule (ReedSolomonEncode
-// with the field tables), on every block shape of the size table and random data, and on whole
-// interleaved codeword streams of every size.
+// Every accelerated Reed-Solomon path against the rule (ReedSolomonEncode with the field
+// tables, and ComputeEccByRule for whole streams), each path a test of its own that reports
+// itself skipped on a CPU that cannot run it: every block shape of the size table and random
+// data, adjacent interleaved blocks, and whole codeword streams of every size.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "ecc/ecc.h"
+#include "ecc/rs_block_tables.h"
+#include "ecc/rs_path_names.h"
 #include "oracle/gf256_serial.h"
 #include "symbol/stage_fixture.h"
 #include "symbol/symbol.h"
@@ -18,20 +21,6 @@
 namespace {
 
 constexpr uint8_t Guard = 0xA5;
-
-std::vector<RsPath> AvailablePaths()
-{
-    std::vector<RsPath> paths;
-    for (int32_t p = 0; p < RsPathCount; ++p)
-        if (RsPathAvailable(static_cast<RsPath>(p))) paths.push_back(static_cast<RsPath>(p));
-    return paths;
-}
-
-std::string PathName(RsPath path)
-{
-    const char* const names[] = {"portable", "AVX2", "GFNI+AVX-512", "GFNI+AVX2"};
-    return names[static_cast<int32_t>(path)];
-}
 
 // The whole buffer after the rule: the data, the ecc, the cleared byte and the untouched rest.
 Bytes ByTheRule(const Bytes& data, int32_t n)
@@ -44,14 +33,6 @@ Bytes ByTheRule(const Bytes& data, int32_t n)
     return buffer;
 }
 
-Bytes OnPath(RsPath path, const Bytes& data, int32_t n)
-{
-    Bytes buffer(BlockWorkBytes + 16, Guard);
-    std::copy(data.begin(), data.end(), buffer.begin());
-    ReedSolomonEncodeOnPath(path, static_cast<int32_t>(data.size()), n, buffer.data());
-    return buffer;
-}
-
 TEST(ReedSolomonPaths, PortableRunsEverywhereAndTheBestIsAvailable)
 {
     EXPECT_TRUE(RsPathAvailable(RsPath::Portable));
@@ -61,7 +42,7 @@ TEST(ReedSolomonPaths, PortableRunsEverywhereAndTheBestIsAvailable)
                                    RsPath::Portable};
     for (RsPath path : fastestFirst) {
         if (path == BestRsPath()) break;
-        EXPECT_FALSE(RsPathAvailable(path)) << PathName(path) << " runs here and is faster";
+        EXPECT_FALSE(RsPathAvailable(path)) << RsPathName(path) << " runs here and is faster";
     }
 }
 
@@ -88,53 +69,52 @@ TEST(ReedSolomonPaths, AvailabilityAgreesWithTheKernelsCpuFlags)
 }
 #endif
 
-TEST(ReedSolomonPaths, EveryPathMatchesTheRuleOnEveryBlockShape)
+class ReedSolomonPath : public RsPathTest {};
+
+TEST_P(ReedSolomonPath, MatchesTheRuleOnEveryBlockShape)
 {
-    // Every (data, ecc) shape of the size table, the 155-codeword short blocks included (row
-    // 24), and for every ecc size data lengths around the sixteen-codeword steps of the vector
-    // paths, from none to the largest block.
+    // Every (data, ecc) shape of the size table, the 155-codeword short blocks (row 24) and
+    // the DMRE rows included, and for every ecc size of the table data lengths around the
+    // sixteen-codeword steps of the vector paths and the two-codeword steps of the portable
+    // one, from none to the longest the paths take.
     struct Shape {
         int32_t data, ecc;
     };
     std::vector<Shape> shapes;
-    for (int32_t i = 0; i < SymbolSizeCount; ++i)
+    for (int32_t i = 0; i < CoreSizeCount; ++i)
         shapes.push_back({SymbolSizeTable[i].blockData, SymbolSizeTable[i].blockEcc});
-    for (int32_t n : {5, 7, 10, 11, 12, 14, 18, 20, 24, 28, 36, 42, 48, 56, 62, 68})
-        for (int32_t d : {0, 1, 2, 15, 16, 17, 31, 32, 33, 100, 175, 255 - n - 1})
+    for (int32_t n : RsEccCounts)
+        for (int32_t d : {0, 1, 2, 3, 15, 16, 17, 31, 32, 33, 100, 175, 255 - n - 1})
             shapes.push_back({d, n});
     TestRandom random{0xC0FFEEu};
     for (const Shape& s : shapes) {
         for (int32_t round = 0; round < 3; ++round) {
             Bytes data(static_cast<size_t>(s.data));
             for (uint8_t& b : data) b = round == 2 ? 0xFF : random.Next();
-            const Bytes want = ByTheRule(data, s.ecc);
-            for (RsPath path : AvailablePaths())
-                ASSERT_EQ(OnPath(path, data, s.ecc), want)
-                    << PathName(path) << ", " << s.data << " data + " << s.ecc << " ecc, round "
-                    << round;
-            // And one real block against the independent schoolbook oracle.
-            if (round == 0) {
-                ASSERT_EQ(Bytes(want.begin() + s.data, want.begin() + s.data + s.ecc),
-                          EccSerial(data, s.ecc));
-            }
+            Bytes got(BlockWorkBytes + 16, Guard);
+            std::copy(data.begin(), data.end(), got.begin());
+            ReedSolomonEncodeOnPath(GetParam(), s.data, s.ecc, got.data());
+            ASSERT_EQ(got, ByTheRule(data, s.ecc))
+                << s.data << " data + " << s.ecc << " ecc, round " << round;
         }
     }
 }
 
-TEST(ReedSolomonPaths, InterleavedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
+TEST_P(ReedSolomonPath, InterleavedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
 {
     // Adjacent blocks dealt out with a stride, as in an interleaved stream: each block's ecc
     // must equal the rule's for that block gathered, land at exactly its strided places, and
     // leave every other byte (gaps, other blocks' codewords) as it was. Block counts of the
-    // size table (1, 2, 4, 8 and the 144x144 runs of 8 and 2 of 10) and odd ones, which the
-    // vector paths split into pairs and a single block; lengths around the sixteen-codeword steps.
+    // size table (1, 2, 4, 6, 8 and the 144x144 runs of 8 and 2 of 10) and odd ones; lengths
+    // around the sixteen-codeword steps.
     struct Shape {
         int32_t data, ecc, blocks, stride;
     };
     const Shape shapes[] = {{8, 5, 1, 1},    {3, 7, 1, 2},     {17, 10, 3, 3},   {31, 12, 2, 4},
                             {110, 28, 2, 2}, {156, 62, 8, 10}, {155, 62, 2, 10}, {0, 14, 2, 5},
                             {16, 18, 5, 6},  {175, 68, 4, 8},  {33, 36, 7, 7},   {92, 56, 4, 4},
-                            {1, 42, 1, 9},   {48, 48, 3, 11},  {234, 20, 2, 2},  {127, 24, 6, 6}};
+                            {1, 42, 1, 9},   {48, 48, 3, 11},  {234, 20, 2, 2},  {136, 56, 6, 6},
+                            {127, 24, 6, 6}, {49, 15, 1, 1},   {118, 50, 1, 1},  {80, 41, 2, 3}};
     TestRandom random{0x5EEDu};
     for (const Shape& s : shapes) {
         // Block j's data codewords from offset 1 + j, the ecc behind all the data.
@@ -151,22 +131,38 @@ TEST(ReedSolomonPaths, InterleavedBlocksMatchTheRuleAndTouchOnlyTheirPlaces)
             for (int32_t k = 0; k < s.ecc; ++k)
                 expected[static_cast<size_t>(eccStart + j + k * s.stride)] = want[s.data + k];
         }
-        for (RsPath path : AvailablePaths()) {
-            Bytes got = stream;
-            ReedSolomonEncodeInterleavedOnPath(path, s.blocks, s.data, s.ecc, got.data() + 1,
-                                               s.stride, got.data() + eccStart);
-            ASSERT_EQ(got, expected) << PathName(path) << ", " << s.blocks << " x " << s.data
-                                     << " data + " << s.ecc << " ecc, stride " << s.stride;
-        }
-        Bytes dispatched = stream;
-        ReedSolomonEncodeInterleaved(s.blocks, s.data, s.ecc, dispatched.data() + 1, s.stride,
-                                     dispatched.data() + eccStart);
-        EXPECT_EQ(dispatched, expected) << "dispatched, " << s.blocks << " blocks";
+        Bytes got = stream;
+        ReedSolomonEncodeInterleavedOnPath(GetParam(), s.blocks, s.data, s.ecc, got.data() + 1,
+                                           s.stride, got.data() + eccStart);
+        ASSERT_EQ(got, expected) << s.blocks << " x " << s.data << " data + " << s.ecc
+                                 << " ecc, stride " << s.stride;
     }
 }
 
-TEST(ReedSolomonPaths, DispatchedEncoderMatchesTheRule)
+TEST_P(ReedSolomonPath, WholeStreamsOfEverySizeMatchTheRule)
 {
+    TestRandom random{2026u};
+    for (int32_t sizeIndex : CoreSizes()) {
+        SCOPED_TRACE(testing::Message() << "size " << sizeIndex);
+        StageFixture rule(sizeIndex, 0, {}), path(sizeIndex, 0, {});
+        std::fill(rule.state.codewords, rule.state.codewords + CodewordBufferBytes, Guard);
+        for (int32_t i = 0; i < rule.state.dataCodewords; ++i)
+            rule.state.codewords[i] = random.Next();
+        std::copy(rule.state.codewords, rule.state.codewords + CodewordBufferBytes,
+                  path.state.codewords);
+        ASSERT_EQ(ComputeEccByRule(rule.state), 0);
+        ASSERT_EQ(ComputeEccOnPath(path.state, GetParam()), 0);
+        EXPECT_EQ(Bytes(path.state.codewords, path.state.codewords + CodewordBufferBytes),
+                  Bytes(rule.state.codewords, rule.state.codewords + CodewordBufferBytes));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OnPath, ReedSolomonPath, testing::ValuesIn(EveryRsPath), RsPathTestName);
+
+TEST(ReedSolomonPaths, DispatchedEncodersMatchTheRule)
+{
+    // The entry points the pipeline and the bench call, on the best path of this machine:
+    // one 144x144 block in the block form, and the eight long blocks of 144x144 in place.
     TestRandom random{77u};
     Bytes data(156);
     for (uint8_t& b : data) b = random.Next();
@@ -174,34 +170,18 @@ TEST(ReedSolomonPaths, DispatchedEncoderMatchesTheRule)
     std::copy(data.begin(), data.end(), buffer.begin());
     ReedSolomonEncodeBlock(156, 62, buffer.data());
     EXPECT_EQ(buffer, ByTheRule(data, 62));
-}
 
-TEST(ReedSolomonPaths, WholeStreamsOfEverySizeAreTheSameOnEveryPath)
-{
-    TestRandom random{2026u};
-    for (int32_t sizeIndex : SelectableSizes()) {
-        SCOPED_TRACE(sizeIndex);
-        StageFixture portable(sizeIndex, 0, {});
-        for (int32_t i = 0; i < portable.state.dataCodewords; ++i)
-            portable.state.codewords[i] = random.Next();
-        const Bytes data(portable.state.codewords,
-                         portable.state.codewords + portable.state.dataCodewords);
-        ASSERT_EQ(ComputeEccOnPath(portable.state, RsPath::Portable), 0);
-        const Bytes want(portable.state.codewords, portable.state.codewords + CodewordBufferBytes);
-        for (RsPath path : AvailablePaths()) {
-            StageFixture f(sizeIndex, 0, {});
-            std::copy(data.begin(), data.end(), f.state.codewords);
-            ASSERT_EQ(ComputeEccOnPath(f.state, path), 0);
-            EXPECT_EQ(Bytes(f.state.codewords, f.state.codewords + CodewordBufferBytes), want)
-                << PathName(path);
-        }
-        StageFixture dispatched(sizeIndex, 0, {});
-        std::copy(data.begin(), data.end(), dispatched.state.codewords);
-        ASSERT_EQ(ComputeEcc(dispatched.state), 0);
-        EXPECT_EQ(
-            Bytes(dispatched.state.codewords, dispatched.state.codewords + CodewordBufferBytes),
-            want);
+    Bytes stream(2178 + 2, Guard);
+    for (int32_t i = 0; i < 1558; ++i) stream[i] = random.Next();
+    Bytes expected = stream;
+    for (int32_t j = 0; j < 8; ++j) {
+        Bytes block;
+        for (int32_t k = 0; k < 156; ++k) block.push_back(stream[j + k * 10]);
+        const Bytes want = ByTheRule(block, 62);
+        for (int32_t k = 0; k < 62; ++k) expected[1558 + j + k * 10] = want[156 + k];
     }
+    ReedSolomonEncodeInterleaved(8, 156, 62, stream.data(), 10, stream.data() + 1558);
+    EXPECT_EQ(stream, expected) << RsPathName(BestRsPath());
 }
 
 }  // namespace

@@ -1,0 +1,507 @@
+// SPDX-License-Identifier: MIT
+// The fast edition's module placement: the placement walk and the frames of
+// construction_rules.h run at compile time, for every size of ISO/IEC 16022, into tables of
+// image bytes, so that a call only spreads each codeword's bits over bytes known in advance.
+// Each acceleration and what it gained, whole calls in automatic mode (bench, AMD EPYC with
+// AVX-512 VBMI and GFNI, least of three medians on one pinned core):
+// - plans worked out at compile time, in place of the walk with its wrap tests and unfilled
+//   marks: W3 (144x144) 28.6 -> 6.0 us with eight stores per codeword;
+// - runs, each codeword's eight modules as three copies of 2, 3 and 3 bytes in place of those
+//   eight stores: W3 6.0 -> 4.2 us;
+// - whole images by byte permutation (AVX-512 VBMI), data modules and frames 64 at a time,
+//   for the sizes of up to 128 codewords, in place of the runs and BuildImage: W1 (14x14)
+//   67 -> 40 ns, W2 376 -> 297 ns.
+// The DMRE rectangles, which only the core's request reaches and no workload uses, are placed
+// by the rule. Differential tests: tests/construction/place_modules_fast_test.cpp.
+#include "construction/place_modules_fast.h"
+
+#include <string.h>
+
+#include "construction/construction.h"
+#include "construction/construction_rules.h"
+#include "symbol/cpu_features.h"
+#include "symbol/symbol.h"
+
+// ---- The plans --------------------------------------------------------------------------------
+//
+// The walk of every size, recorded: for each bit of each codeword its byte in the image. The
+// plans (185 KB) are a compile-time value only: the tables below are derived from them, and
+// nothing at run time reads them, so they are not in the library.
+
+constexpr int32_t AllPlannedBits()
+{
+    int32_t total = 0;
+    for (int32_t i = 0; i < SymbolSizeCount; i++) {
+        const SymbolSpec& s = SymbolSizeTable[i];
+        if (Ecc200IsSizeIndex(i)) total += s.matrixRows * s.matrixCols / 8 * 8;
+    }
+    return total;
+}
+
+struct PlacementPlans {
+    int32_t first[SymbolSizeCount];        // first position of the size; row 24 has none
+    int32_t codewords[SymbolSizeCount];    // floor(R * C / 8)
+    int32_t fixedCount[SymbolSizeCount];   // 4 where the fixed pattern is placed, else 0
+    uint16_t fixedAt[SymbolSizeCount][4];  // its image bytes
+    uint8_t fixedDark[SymbolSizeCount][4];
+    uint16_t position[AllPlannedBits()];  // 8 per codeword, bit 7 first
+};
+
+// The walk's visitor at compile time: notes where each module lies in the image.
+struct PlanRecorder {
+    const SymbolSpec& size;
+    PlacementPlans& plans;
+    int32_t index;
+    uint16_t* position;  // the size's first
+    bool* filled;        // matrixRows * matrixCols, all false at the start
+
+    constexpr uint16_t ImageByte(int32_t row, int32_t col) const
+    {
+        return static_cast<uint16_t>(ImageRowOf(row, size.regionRows) * size.cols +
+                                     ImageColOf(col, size.regionCols));
+    }
+    constexpr bool Unfilled(int32_t row, int32_t col) const
+    {
+        return !filled[row * size.matrixCols + col];
+    }
+    constexpr void Set(int32_t row, int32_t col, int32_t k, int32_t bit)
+    {
+        filled[row * size.matrixCols + col] = true;
+        position[8 * (k - 1) + 7 - bit] = ImageByte(row, col);
+    }
+    constexpr void Fixed(int32_t row, int32_t col, uint8_t dark)
+    {
+        const int32_t n = plans.fixedCount[index]++;
+        plans.fixedAt[index][n] = ImageByte(row, col);
+        plans.fixedDark[index][n] = dark;
+    }
+};
+
+constexpr PlacementPlans MakePlacementPlans()
+{
+    PlacementPlans plans{};
+    int32_t next = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.first[index] = next;
+        if (!Ecc200IsSizeIndex(index)) continue;
+        const SymbolSpec& size = SymbolSizeTable[index];
+        bool filled[MaxMatrixSide * MaxMatrixSide] = {};
+        PlanRecorder recorder{size, plans, index, plans.position + next, filled};
+        plans.codewords[index] = WalkPlacement(recorder, size.matrixRows, size.matrixCols);
+        next += 8 * plans.codewords[index];
+    }
+    return plans;
+}
+
+static_assert(ECC200_MAX_IMAGE_BYTES <= 65536, "image bytes are recorded in 16 bits");
+constexpr PlacementPlans Plans = MakePlacementPlans();
+static_assert(Plans.codewords[0] == 8 && Plans.codewords[23] == 2178 && Plans.codewords[25] == 12,
+              "every size places floor(R * C / 8) codewords");
+static_assert(Plans.position[0] == 3 * 10 + 7 && Plans.position[8] == 1 * 10 + 1,
+              "10x10: bit 7 of codeword 1 at matrix (2, 6), of codeword 2 at (0, 0)");
+
+// Whether the walk's codeword bits and fixed modules and the frames of DrawFrames, together,
+// write every image byte of the size exactly once.
+constexpr bool WalkAndFramesTileTheImage(int32_t index)
+{
+    const SymbolSpec& size = SymbolSizeTable[index];
+    const int32_t bytes = size.rows * size.cols;
+    uint8_t frame[ECC200_MAX_IMAGE_BYTES] = {};
+    uint8_t writers[ECC200_MAX_IMAGE_BYTES] = {};
+    for (int32_t i = 0; i < bytes; i++) frame[i] = 0xFF;
+    DrawFrames(size.rows, size.cols, size.regionRows, size.regionCols, frame);
+    const uint16_t* position = Plans.position + Plans.first[index];
+    for (int32_t i = 0; i < 8 * Plans.codewords[index]; i++) writers[position[i]]++;
+    for (int32_t i = 0; i < Plans.fixedCount[index]; i++) writers[Plans.fixedAt[index][i]]++;
+    for (int32_t i = 0; i < bytes; i++)
+        if (writers[i] + (frame[i] != 0xFF ? 1 : 0) != 1) return false;
+    return true;
+}
+
+// ---- Runs: the plans read codeword by codeword ------------------------------------------------
+//
+// The utah shape puts bits 7 and 6 of a codeword side by side in one row, bits 5, 4, 3 side by
+// side in the next and bits 2, 1, 0 in the one after. Where the shape neither wraps nor
+// crosses a region's side, its eight image bytes are therefore three runs of 2, 3 and 3
+// adjacent bytes, in image rows one apart, or three where a frame's bottom and top rows lie
+// between two of them; the runs are copied from a table of each byte value's eight module
+// bytes. The plans are regrouped at compile time into three lists, written in this order:
+// - wide: the 3-module runs are copied as 4 bytes. The byte behind each run belongs to another
+//   codeword (in the interior the one anchored a row down and three columns right, on the next
+//   diagonal) that is written later: further down this list, or in a later list. That is
+//   checked for every such codeword against the owner of the byte behind its runs, so every
+//   image byte still ends as the plans have it, and no frame byte is touched.
+// - narrow: runs whose byte behind is a frame module or was written before: copies of 2, 3
+//   and 3 bytes.
+// - scattered: every other codeword (corner shapes, wrapped and side-crossing shapes), byte
+//   by byte from its eight recorded positions.
+// Which codewords form runs is read off the recorded positions, so the runs write exactly the
+// bytes the plans name.
+
+// A codeword as three runs: its index in the stream, and the first image byte of the run of
+// bits 7-6. The other two runs start one image row further down each, or three rows where a
+// frame's bottom and top rows lie between: each list is split by these row steps.
+struct RunCodeword {
+    uint16_t k;
+    uint16_t start;
+};
+enum RunSteps : int32_t {
+    NearRuns = 0,       // one row to the second run, one to the third
+    FarSecondRun = 1,   // three rows to the second run
+    FarThirdRun = 2,    // three rows to the third run
+    RunStepsCount = 3,  // (a region has more than 3 rows: never three rows twice)
+    NotRuns = -1,
+};
+
+// A codeword placed bit by bit: its index and the image byte of each bit, bit 7 first.
+struct ScatteredCodeword {
+    uint16_t k;
+    uint16_t position[8];
+};
+
+// The row steps of a codeword's eight positions as runs, or NotRuns.
+constexpr int32_t StepsOfRuns(const uint16_t* p, int32_t cols)
+{
+    if (p[1] != p[0] + 1 || p[3] != p[2] + 1 || p[4] != p[2] + 2 || p[6] != p[5] + 1 ||
+        p[7] != p[5] + 2)
+        return NotRuns;
+    const int32_t second = p[2] - p[0], third = p[5] - p[2];
+    if (second == cols && third == cols) return NearRuns;
+    if (second == 3 * cols && third == cols) return FarSecondRun;
+    if (second == cols && third == 3 * cols) return FarThirdRun;
+    return NotRuns;
+}
+
+enum PlacementList : int32_t { WideList = 0, NarrowList = 1, ScatteredList = 2 };
+
+// Sorts the codewords of one size into the lists, in the order they are written: the wide
+// runs by row steps, then the narrow runs by row steps, then the scattered codewords.
+// `visit(list, steps, k, positions)` sees each codeword once, in k order within each list and
+// row steps (k from 0 here).
+template <typename Visit>
+constexpr void SortCodewords(int32_t index, Visit visit)
+{
+    constexpr int32_t Unowned = -1, FixedOwner = 65535;
+    int32_t owner[ECC200_MAX_IMAGE_BYTES] = {};
+    bool sorted[CodewordBufferBytes] = {};  // its place in the wide list decided
+    bool wide[CodewordBufferBytes] = {};
+    const SymbolSpec& size = SymbolSizeTable[index];
+    for (int32_t i = 0; i < size.rows * size.cols; i++) owner[i] = Unowned;
+    const uint16_t* first = Plans.position + Plans.first[index];
+    const int32_t count = Plans.codewords[index];
+    for (int32_t k = 0; k < count; k++)
+        for (int32_t i = 0; i < 8; i++) owner[first[8 * k + i]] = k;
+    for (int32_t i = 0; i < Plans.fixedCount[index]; i++)
+        owner[Plans.fixedAt[index][i]] = FixedOwner;
+    // A byte behind a run may be written early if its owner is written later: a codeword
+    // further down the wide list, or in a later list, or the fixed pattern.
+    auto later = [&](int32_t byte) {
+        const int32_t o = owner[byte];
+        return o != Unowned && (o == FixedOwner || !sorted[o] || !wide[o]);
+    };
+    for (int32_t steps = 0; steps < RunStepsCount; steps++)
+        for (int32_t k = 0; k < count; k++) {
+            const uint16_t* p = first + 8 * k;
+            if (StepsOfRuns(p, size.cols) != steps) continue;
+            sorted[k] = true;
+            if (later(p[2] + 3) && later(p[5] + 3)) {
+                wide[k] = true;
+                visit(WideList, steps, k, p);
+            }
+        }
+    for (int32_t steps = 0; steps < RunStepsCount; steps++)
+        for (int32_t k = 0; k < count; k++) {
+            const uint16_t* p = first + 8 * k;
+            if (!wide[k] && StepsOfRuns(p, size.cols) == steps) visit(NarrowList, steps, k, p);
+        }
+    for (int32_t k = 0; k < count; k++) {
+        const uint16_t* p = first + 8 * k;
+        if (StepsOfRuns(p, size.cols) == NotRuns) visit(ScatteredList, NotRuns, k, p);
+    }
+}
+
+struct ListSizes {
+    int32_t runs = 0;
+    int32_t scattered = 0;
+};
+
+constexpr ListSizes CountLists()
+{
+    ListSizes sizes;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (!Ecc200IsSizeIndex(index)) continue;
+        SortCodewords(index, [&](int32_t list, int32_t, int32_t, const uint16_t*) {
+            if (list == ScatteredList) sizes.scattered++;
+            else sizes.runs++;
+        });
+    }
+    return sizes;
+}
+constexpr ListSizes AllLists = CountLists();
+
+struct RunPlans {
+    // Per size: its runs from firstRun, runCount[list][steps] of them for the wide list, then
+    // the narrow list, each by row steps; its scattered codewords.
+    int32_t firstRun[SymbolSizeCount];
+    int32_t runCount[SymbolSizeCount][2][RunStepsCount];
+    int32_t firstScattered[SymbolSizeCount];
+    int32_t scatteredCount[SymbolSizeCount];
+    int32_t fixedCount[SymbolSizeCount];  // as in the plans
+    uint16_t fixedAt[SymbolSizeCount][4];
+    uint8_t fixedDark[SymbolSizeCount][4];
+    RunCodeword run[AllLists.runs];
+    ScatteredCodeword scattered[AllLists.scattered];
+};
+
+constexpr RunPlans MakeRunPlans()
+{
+    RunPlans plans{};
+    int32_t runs = 0, scattered = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstRun[index] = runs;
+        plans.firstScattered[index] = scattered;
+        if (!Ecc200IsSizeIndex(index)) continue;
+        SortCodewords(index, [&](int32_t list, int32_t steps, int32_t k, const uint16_t* p) {
+            if (list == ScatteredList) {
+                ScatteredCodeword& s = plans.scattered[scattered++];
+                s.k = static_cast<uint16_t>(k);
+                for (int32_t i = 0; i < 8; i++) s.position[i] = p[i];
+                return;
+            }
+            plans.run[runs++] = RunCodeword{static_cast<uint16_t>(k), p[0]};
+            plans.runCount[index][list][steps]++;
+        });
+        plans.scatteredCount[index] = scattered - plans.firstScattered[index];
+        plans.fixedCount[index] = Plans.fixedCount[index];
+        for (int32_t i = 0; i < 4; i++) {
+            plans.fixedAt[index][i] = Plans.fixedAt[index][i];
+            plans.fixedDark[index][i] = Plans.fixedDark[index][i];
+        }
+    }
+    return plans;
+}
+static constexpr RunPlans Runs = MakeRunPlans();
+
+constexpr int32_t ListedCodewords(int32_t index)
+{
+    int32_t listed = Runs.scatteredCount[index];
+    for (int32_t list = 0; list < 2; list++)
+        for (int32_t steps = 0; steps < RunStepsCount; steps++)
+            listed += Runs.runCount[index][list][steps];
+    return listed;
+}
+static_assert(ListedCodewords(23) == 2178 && ListedCodewords(0) == 8,
+              "every codeword of a size is in one of its lists");
+
+constexpr bool EveryPlanTilesItsImage()
+{
+    for (int32_t index = 0; index < SymbolSizeCount; index++)
+        if (Ecc200IsSizeIndex(index) && !WalkAndFramesTileTheImage(index)) return false;
+    return true;
+}
+static_assert(EveryPlanTilesItsImage(),
+              "the placed modules and the frames write every image byte exactly once");
+
+// Each byte value's eight bits as eight module bytes (0 or 1), bit 7 first. One entry more:
+// the 4-byte copy of the last run of byte 255 reads one byte past its eight.
+struct SpreadTable {
+    uint8_t module[257][8];
+};
+static constexpr SpreadTable MakeSpreadTable()
+{
+    SpreadTable table{};
+    for (int32_t c = 0; c < 256; c++)
+        for (int32_t i = 0; i < 8; i++)
+            table.module[c][i] = static_cast<uint8_t>((c >> (7 - i)) & 1);
+    return table;
+}
+static constexpr SpreadTable SpreadBits = MakeSpreadTable();
+
+// The runs from `run` to `end`, their 3-module runs copied as `Width` bytes (3, or 4 in the
+// wide list), the second and third runs `second` and `third` bytes behind the one before.
+template <int32_t Width>
+static const RunCodeword* CopyRuns(const RunCodeword* run, const RunCodeword* end,
+                                   const uint8_t* codewords, uint8_t* image, int32_t second,
+                                   int32_t third)
+{
+    for (; run < end; run++) {
+        const uint8_t* bits = SpreadBits.module[codewords[run->k]];
+        uint8_t* at = image + run->start;
+        memcpy(at, bits, 2);
+        memcpy(at + second, bits + 2, Width);
+        memcpy(at + second + third, bits + 5, Width);
+    }
+    return run;
+}
+
+int32_t PlaceModules(SymbolState& state)
+{
+    const int32_t index = state.sizeIndex;
+    if (!Ecc200IsSizeIndex(index)) return PlaceModulesByRule(state);
+    const uint8_t* codewords = state.codewords;
+    uint8_t* image = state.image;
+    // The row steps: one image row, or three past a frame's bottom and top rows.
+    const int32_t near = state.cols, far = 3 * state.cols;
+    const int32_t second[RunStepsCount] = {near, far, near};
+    const int32_t third[RunStepsCount] = {near, near, far};
+
+    const RunCodeword* run = Runs.run + Runs.firstRun[index];
+    for (int32_t steps = 0; steps < RunStepsCount; steps++)
+        run = CopyRuns<4>(run, run + Runs.runCount[index][WideList][steps], codewords, image,
+                          second[steps], third[steps]);
+    for (int32_t steps = 0; steps < RunStepsCount; steps++)
+        run = CopyRuns<3>(run, run + Runs.runCount[index][NarrowList][steps], codewords, image,
+                          second[steps], third[steps]);
+    const ScatteredCodeword* scattered = Runs.scattered + Runs.firstScattered[index];
+    const ScatteredCodeword* scatteredEnd = scattered + Runs.scatteredCount[index];
+    for (; scattered < scatteredEnd; scattered++) {
+        const uint8_t* bits = SpreadBits.module[codewords[scattered->k]];
+        const uint16_t* position = scattered->position;
+        for (int32_t i = 0; i < 8; i++) image[position[i]] = bits[i];
+    }
+    for (int32_t i = 0; i < Runs.fixedCount[index]; i++)
+        image[Runs.fixedAt[index][i]] = Runs.fixedDark[index][i];
+    return 0;
+}
+
+// ---- Whole images by byte permutation ---------------------------------------------------------
+//
+// In the sizes whose stream holds at most 128 codewords (10x10 to 36x36 and the rectangles up
+// to 16x48) the whole stream fits two 64-byte registers, and AVX-512 VBMI picks any of its 128
+// bytes into any lane of a third (VPERMI2B). So every image byte is worked out 64 at a time,
+// the frames included: the codeword that owns the module is picked, its bit tested against
+// the module's bit mask, and the frames' and the fixed pattern's dark modules added from a
+// bit map. The tables below hold, per image byte, the owner's index and bit mask (0 for a
+// module of a frame or of the fixed pattern), derived at compile time from the plans, and the
+// dark bit map, drawn at compile time by DrawFrames; BuildImage is not needed behind it.
+constexpr int32_t PermutedMaxCodewords = 128;
+// At compile time only; a call asks Permuted.firstBlock.
+constexpr bool IsPermutedSize(int32_t index)
+{
+    return Ecc200IsSizeIndex(index) && Plans.codewords[index] <= PermutedMaxCodewords;
+}
+constexpr int32_t PermutedBlocks(int32_t index)
+{
+    return (SymbolSizeTable[index].rows * SymbolSizeTable[index].cols + 63) / 64;
+}
+constexpr int32_t AllPermutedBlocks()
+{
+    int32_t blocks = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++)
+        if (IsPermutedSize(index)) blocks += PermutedBlocks(index);
+    return blocks;
+}
+struct PermutedPlans {
+    int32_t firstBlock[SymbolSizeCount];        // -1 for a size not covered
+    uint8_t owner[AllPermutedBlocks() * 64];    // the codeword (0-based) of each image byte
+    uint8_t bitMask[AllPermutedBlocks() * 64];  // its bit, or 0 for a frame or fixed module
+    uint64_t dark[AllPermutedBlocks()];         // frame and fixed dark modules: bit i of block b
+                                                // is byte 64 b + i
+};
+constexpr PermutedPlans MakePermutedPlans()
+{
+    PermutedPlans plans{};
+    int32_t next = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstBlock[index] = -1;
+        if (!IsPermutedSize(index)) continue;
+        plans.firstBlock[index] = next;
+        const SymbolSpec& size = SymbolSizeTable[index];
+        const int32_t bytes = size.rows * size.cols;
+        uint8_t* owner = plans.owner + next * 64;
+        uint8_t* bitMask = plans.bitMask + next * 64;
+        uint64_t* dark = plans.dark + next;
+        uint8_t frame[64 * 64] = {};
+        DrawFrames(size.rows, size.cols, size.regionRows, size.regionCols, frame);
+        for (int32_t byte = 0; byte < bytes; byte++)
+            if (frame[byte] == 1) dark[byte / 64] |= uint64_t{1} << (byte % 64);
+        const uint16_t* position = Plans.position + Plans.first[index];
+        for (int32_t k = 0; k < Plans.codewords[index]; k++)
+            for (int32_t i = 0; i < 8; i++) {
+                const int32_t byte = position[8 * k + i];
+                owner[byte] = static_cast<uint8_t>(k);
+                bitMask[byte] = static_cast<uint8_t>(0x80 >> i);
+            }
+        for (int32_t i = 0; i < Plans.fixedCount[index]; i++) {
+            const int32_t byte = Plans.fixedAt[index][i];
+            if (Plans.fixedDark[index][i]) dark[byte / 64] |= uint64_t{1} << (byte % 64);
+        }
+        next += PermutedBlocks(index);
+    }
+    return plans;
+}
+static constexpr PermutedPlans Permuted = MakePermutedPlans();
+static_assert(Permuted.firstBlock[0] == 0 && Permuted.firstBlock[10] >= 0 &&
+                  Permuted.firstBlock[11] < 0 && Permuted.firstBlock[30] >= 0,
+              "10x10 to 36x36 and every rectangle take the permuted path, 40x40 and up not");
+
+// Whether the permuted tables give every image byte of every covered size what the rule gives
+// it: a frame module of DrawFrames or a module of the fixed pattern with its colour and no
+// codeword bit, or one codeword bit and no fixed colour.
+constexpr bool PermutedTablesFollowTheRules()
+{
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (!IsPermutedSize(index)) continue;
+        const SymbolSpec& size = SymbolSizeTable[index];
+        const int32_t bytes = size.rows * size.cols, first = 64 * Permuted.firstBlock[index];
+        uint8_t expected[64 * 64] = {};  // 0 light, 1 dark, 2 a codeword bit
+        for (int32_t i = 0; i < bytes; i++) expected[i] = 2;
+        DrawFrames(size.rows, size.cols, size.regionRows, size.regionCols, expected);
+        for (int32_t i = 0; i < Plans.fixedCount[index]; i++)
+            expected[Plans.fixedAt[index][i]] = Plans.fixedDark[index][i];
+        for (int32_t i = 0; i < bytes; i++) {
+            const int32_t at = first + i;
+            const bool dark = (Permuted.dark[at / 64] >> (at % 64)) & 1;
+            const bool codewordBit = Permuted.bitMask[at] != 0;
+            if (codewordBit != (expected[i] == 2)) return false;
+            if (!codewordBit && dark != (expected[i] == 1)) return false;
+            if (codewordBit && dark) return false;
+        }
+    }
+    return true;
+}
+static_assert(PermutedTablesFollowTheRules(),
+              "the permuted tables hold the frames of DrawFrames and the fixed pattern");
+
+#if defined(ECC200_PLACEMENT_PERMUTED)
+#  include <immintrin.h>
+
+bool PlacementCpuRunsPermuted()
+{
+    // Filling the compiler runtime's CPU model is idempotent; without a loader-resolved path
+    // (the Windows DLL) nothing else may have filled it.
+    __builtin_cpu_init();
+    return CpuRunsAvx512Vbmi();
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t
+PlaceModulesPermuted(SymbolState& state)
+{
+    const int32_t index = state.sizeIndex;
+    if (!Ecc200IsSizeIndex(index) || Permuted.firstBlock[index] < 0) {
+        PlaceModules(state);
+        return BuildImage(state);
+    }
+    const int32_t first = Permuted.firstBlock[index];
+    const int32_t bytes = state.rows * state.cols;
+    const __m512i low = _mm512_loadu_si512(state.codewords);
+    const __m512i high = _mm512_loadu_si512(state.codewords + 64);
+    const __m512i one = _mm512_set1_epi8(1);
+    uint8_t* image = state.image;
+    int32_t at = 0;
+    for (int32_t b = first; at < bytes; b++, at += 64) {
+        const __m512i owner = _mm512_loadu_si512(Permuted.owner + 64 * b);
+        const __m512i bitMask = _mm512_loadu_si512(Permuted.bitMask + 64 * b);
+        const __m512i picked = _mm512_permutex2var_epi8(low, owner, high);
+        const __mmask64 dark = _mm512_test_epi8_mask(picked, bitMask) | Permuted.dark[b];
+        const __m512i modules = _mm512_maskz_mov_epi8(dark, one);
+        if (bytes - at >= 64) {
+            _mm512_storeu_si512(image + at, modules);
+        } else {
+            const __mmask64 tail = (uint64_t{1} << (bytes - at)) - 1;
+            _mm512_mask_storeu_epi8(image + at, tail, modules);
+        }
+    }
+    return 0;
+}
+#endif

@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: MIT
+// The fast edition's symbol construction against the rule: the compile-time plans
+// (PlaceModules), the whole images by byte permutation (PlaceModulesPermuted, AVX-512 VBMI)
+// and the dispatched stage (ImageFromCodewords), each on every size with the same streams and
+// the same garbage in the image as the rule with BuildImage behind it; the image and the
+// bytes behind it must come out the same.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "construction/construction.h"
+#include "construction/place_modules_fast.h"
+#include "oracle/gf256_serial.h"
+#include "symbol/stage_fixture.h"
+
+namespace {
+
+using Draw = int32_t (*)(SymbolState&);
+
+int32_t RuleImage(SymbolState& state)
+{
+    const int32_t placed = PlaceModulesByRule(state);
+    return placed != 0 ? placed : BuildImage(state);
+}
+
+// Every size of the core, four streams each (all ones, all zeros, two random), over the
+// same garbage; `framed` adds BuildImage behind the rule, for paths that draw the frames.
+void ExpectSameAsTheRule(Draw draw, bool framed, uint32_t seed)
+{
+    TestRandom random{seed};
+    for (int32_t sizeIndex : CoreSizes()) {
+        for (int32_t round = 0; round < 4; ++round) {
+            SCOPED_TRACE(testing::Message() << "size " << sizeIndex << " round " << round);
+            StageFixture rule(sizeIndex, 0, {}), fast(sizeIndex, 0, {});
+            for (int32_t i = 0; i < CodewordBufferBytes; ++i) {
+                const uint8_t cw = round == 0 ? 0xFF : round == 1 ? 0x00 : random.Next();
+                rule.state.codewords[i] = cw;
+                fast.state.codewords[i] = cw;
+            }
+            const uint8_t garbage = random.Next();
+            std::fill(rule.image.begin(), rule.image.end(), garbage);
+            std::fill(fast.image.begin(), fast.image.end(), garbage);
+            ASSERT_EQ(framed ? RuleImage(rule.state) : PlaceModulesByRule(rule.state), 0);
+            ASSERT_EQ(draw(fast.state), 0);
+            ASSERT_EQ(rule.image, fast.image);
+        }
+    }
+}
+
+TEST(PlaceModulesFast, ThePlansAgreeWithTheRule)
+{
+    ExpectSameAsTheRule(PlaceModules, false, 20261224u);
+}
+
+TEST(PlaceModulesFast, TheDispatchedStageAgreesWithTheRule)
+{
+    ExpectSameAsTheRule(ImageFromCodewords, true, 20261225u);
+}
+
+TEST(PlaceModulesFast, ThePermutedPathAgreesWithTheRule)
+{
+#if defined(ECC200_PLACEMENT_PERMUTED)
+    if (!PlacementCpuRunsPermuted())
+        GTEST_SKIP() << "AVX-512 VBMI permuted placement not on this CPU";
+    ExpectSameAsTheRule(PlaceModulesPermuted, true, 20261226u);
+#else
+    GTEST_SKIP() << "AVX-512 VBMI permuted placement not on this CPU (not built for it)";
+#endif
+}
+
+}  // namespace

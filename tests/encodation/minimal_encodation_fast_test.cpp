@@ -1,0 +1,303 @@
+// SPDX-License-Identifier: MIT
+// The fast minimal encodation held to its rule: EncodeMinimal, MinimalFits and
+// MinimalLongestFit against their ...ByRule forms on the same shares, with the result,
+// detail, codewords, input position and report. Random shares of every scheme's bytes at
+// every size (the DMRE rows included), GS as FNC1 with and without the GS1 flag, behind a
+// prefix or a structured append header, the trace in the image scratch and on the stack;
+// and inputs built to meet each rule where paths of equal length part.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "encodation/encodation.h"
+#include "symbol/stage_fixture.h"
+
+namespace {
+
+struct Share {
+    int32_t sizeIndex;
+    Bytes data;
+    int32_t gsAsFnc1 = 0;
+    bool fnc1Flag = true;
+    int32_t leading = 0;        // codewords in the stream before the share (prefix or header)
+    int32_t inputPos = 0;       // where the share starts
+    bool toLongestFit = false;  // the share ends at the longest fit, as in a sequence
+    bool scratch = true;        // the trace in the image scratch, else on the stack
+};
+
+struct Outcome {
+    int32_t result = 0;
+    int32_t detail = 0;
+    int32_t inputPos = 0;
+    Bytes stream;
+    std::vector<int32_t> segments;  // mode, codewords, ... of the report
+    int32_t used = 0;
+    bool fits = false;
+    int32_t longest = 0;
+    bool operator==(const Outcome& o) const
+    {
+        return result == o.result && detail == o.detail && inputPos == o.inputPos &&
+               stream == o.stream && segments == o.segments && used == o.used && fits == o.fits &&
+               longest == o.longest;
+    }
+};
+
+void PrintTo(const Outcome& o, std::ostream* os)
+{
+    *os << "result " << o.result << " detail " << o.detail << " inputPos " << o.inputPos << " fits "
+        << o.fits << " longest " << o.longest << " used " << o.used << " stream";
+    for (uint8_t c : o.stream) *os << ' ' << static_cast<int>(c);
+    *os << " segments";
+    for (int32_t s : o.segments) *os << ' ' << s;
+}
+
+struct Edition {
+    int32_t (*encode)(EncodeRequest&, SymbolState&, int32_t, bool, EncodationReport*);
+    bool (*fits)(const SymbolState&, int32_t, bool);
+    int32_t (*longest)(const SymbolState&, bool);
+};
+const Edition Fast{EncodeMinimal, MinimalFits, MinimalLongestFit};
+const Edition Rule{EncodeMinimalByRule, MinimalFitsByRule, MinimalLongestFitByRule};
+
+Outcome RunEdition(const Edition& edition, const Share& share)
+{
+    StageFixture f(share.sizeIndex, static_cast<int32_t>(EncodationMode::Minimal), share.data,
+                   share.gsAsFnc1);
+    for (int32_t i = 0; i < share.leading; i++) AppendCodeword(f.state, 1 + i);
+    f.state.inputPos = share.inputPos;
+    f.state.imageScratch = share.scratch ? f.image.data() : nullptr;
+    Outcome o;
+    o.fits = edition.fits(f.state, f.state.inputLength, share.fnc1Flag);
+    o.longest = edition.longest(f.state, share.fnc1Flag);
+    const int32_t end = share.toLongestFit ? o.longest : f.state.inputLength;
+    EncodationReport report{};
+    o.result = edition.encode(f.request, f.state, end, share.fnc1Flag, &report);
+    o.detail = f.request.errorDetail;
+    o.inputPos = f.state.inputPos;
+    o.stream = f.Stream();
+    o.used = report.dataCodewordsUsed;
+    for (int32_t i = 0; i < report.segmentCount && i < MaxReportSegments; i++) {
+        o.segments.push_back(report.segment[i].mode);
+        o.segments.push_back(report.segment[i].codewords);
+    }
+    return o;
+}
+
+std::string Describe(const Share& s)
+{
+    std::string bytes;
+    for (size_t i = 0; i < s.data.size() && i < 80; i++) {
+        const uint8_t c = s.data[i];
+        bytes +=
+            (c >= 32 && c < 127) ? std::string(1, static_cast<char>(c)) : "\\x" + std::to_string(c);
+    }
+    if (s.data.size() > 80) bytes += "...";
+    return "size " + std::to_string(s.sizeIndex) + ", " + std::to_string(s.data.size()) +
+           " bytes \"" + bytes + "\", gs " + std::to_string(s.gsAsFnc1) + ", flag " +
+           std::to_string(s.fnc1Flag) + ", leading " + std::to_string(s.leading) + ", from " +
+           std::to_string(s.inputPos) + (s.toLongestFit ? ", to the longest fit" : "") +
+           (s.scratch ? "" : ", trace on the stack");
+}
+
+// Both editions on one share; false on the first difference.
+bool Same(const Share& share)
+{
+    const Outcome rule = RunEdition(Rule, share);
+    const Outcome fast = RunEdition(Fast, share);
+    EXPECT_EQ(fast, rule) << Describe(share);
+    return fast == rule;
+}
+
+struct Random {
+    uint32_t state;
+    uint32_t Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    int32_t Below(int32_t n) { return static_cast<int32_t>(Next() % static_cast<uint32_t>(n)); }
+};
+
+// Alphabets that lead each scheme and the ties between them: digits (pairs), C40 and X12
+// capitals, Text letters, the X12 terminators, EDIFACT punctuation, GS, extended bytes (Base
+// 256, Upper Shift), the byte 234, and the symbols only ASCII, C40, Text and Base 256 take.
+const char* const Alphabets[] = {
+    "0123456789",
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ 0123456789",
+    "abcdefghijklmnopqrstuvwxyz 0123456789",
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789*>\r ",
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZ=+:'?.,-/ 0123^",
+    "Hello, World! {[(<~>)]} `|",
+    "AB1*\r>a\x1d.\xea\xe9\x80\xff ",
+    "\0350123456789",  // GS (octal 035) and the digits
+};
+constexpr int32_t AlphabetCount = sizeof(Alphabets) / sizeof(Alphabets[0]);
+
+Bytes RandomData(Random& random, int32_t length)
+{
+    Bytes data;
+    const int32_t pieces = 1 + random.Below(4);
+    while (static_cast<int32_t>(data.size()) < length) {
+        const int32_t alphabet = random.Below(AlphabetCount + 1);
+        const int32_t run = 1 + random.Below(length / pieces + 1);
+        for (int32_t i = 0; i < run && static_cast<int32_t>(data.size()) < length; i++) {
+            if (alphabet == AlphabetCount) {
+                data.push_back(static_cast<uint8_t>(random.Below(256)));
+            } else {
+                const char* a = Alphabets[alphabet];
+                data.push_back(static_cast<uint8_t>(a[random.Below(static_cast<int32_t>(
+                    std::strlen(a) + (alphabet == 6 ? 1 : 0)))]));  // 6 holds byte 0 too
+            }
+        }
+    }
+    return data;
+}
+
+// Random shares at every size, around the room in every scheme's density and past it.
+TEST(MinimalEncodationFast, AgreesWithTheRuleOnRandomShares)
+{
+    const std::vector<int32_t> sizes = CoreSizes();
+    Random random{20270211u};
+    for (int32_t n = 0; n < 12000; n++) {
+        Share share;
+        share.sizeIndex = sizes[random.Below(static_cast<int32_t>(sizes.size()))];
+        const int32_t capacity = SymbolSizeTable[share.sizeIndex].dataCodewords;
+        // Mostly the small sizes, where every end rule meets the room.
+        if (capacity > 200 && random.Below(4) != 0) continue;
+        share.leading = random.Below(3) == 0 ? random.Below(6) : 0;
+        if (share.leading > capacity) share.leading = capacity;
+        const int32_t free = capacity - share.leading;
+        share.data = RandomData(random, random.Below(2 * free + 6));
+        share.gsAsFnc1 = random.Below(3) == 0 ? 1 : 0;
+        share.fnc1Flag = random.Below(2) == 0;
+        if (random.Below(4) == 0 && !share.data.empty())
+            share.inputPos = random.Below(static_cast<int32_t>(share.data.size()) + 1);
+        share.toLongestFit = random.Below(4) == 0;
+        share.scratch = random.Below(3) != 0;
+        if (!Same(share)) return;
+    }
+}
+
+Bytes Repeat(const Bytes& piece, int32_t times)
+{
+    Bytes out;
+    for (int32_t i = 0; i < times; i++) out.insert(out.end(), piece.begin(), piece.end());
+    return out;
+}
+
+Bytes Join(std::initializer_list<Bytes> parts)
+{
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+// Inputs that meet each rule where paths of equal length part, at sizes where they just fit,
+// just do not, and have room to spare.
+TEST(MinimalEncodationFast, AgreesWithTheRuleWherePathsTie)
+{
+    const Bytes families[] = {
+        // Base 256 fields across their one/two length codeword bound, behind ASCII and
+        // broken by GS (FNC1 where gs is 1), and fields that end at the symbol's end.
+        Repeat({0xE9}, 249),
+        Repeat({0xE9}, 250),
+        Join({BytesOf("AB"), Repeat({0xC8}, 251), BytesOf("12")}),
+        Join({Repeat({0xC8}, 120), {29}, Repeat({0xC8}, 300), BytesOf("ab")}),
+        Join({Repeat({0xFF}, 260), {29}, Repeat({0x80}, 5)}),
+        Repeat({0xFF}, 278),
+        Repeat({0xFF}, 366),
+        Join({Repeat({'9'}, 40), Repeat({0xE0}, 300), Repeat({'9'}, 41)}),
+        // C40, Text, X12 of equal values; EDIFACT beside them; the end rules' tails.
+        Repeat(BytesOf("A "), 60),
+        Repeat(BytesOf("AB*"), 40),
+        Join({Repeat(BytesOf("ABC"), 30), BytesOf("12")}),
+        Join({Repeat(BytesOf(".,"), 45), BytesOf("1")}),
+        Join({Repeat(BytesOf("=+:'"), 30), BytesOf("AB")}),
+        Repeat(BytesOf("a1b2"), 40),
+        // GS as FNC1 first, second, third, in C40 and Text, beside digit pairs.
+        Join({{29}, BytesOf("12"), {29}, BytesOf("3456"), {29}, BytesOf("A")}),
+        Join({BytesOf("1"), {29}, BytesOf("2"), {29}, {29}, BytesOf("ab")}),
+        Join({BytesOf("12"), {29}, BytesOf("ABC"), {29}, BytesOf("abc"), {29}}),
+        Repeat(Join({{29}, BytesOf("01")}), 30),
+        // Long digit runs and the far side of the bound.
+        Repeat(BytesOf("0123456789"), 311),
+        Join({Repeat(BytesOf("0123456789"), 300), BytesOf("ABC")}),
+    };
+    const int32_t sizes[] = {0, 1, 2, 3, 5, 8, 12, 14, 15, 16, 18, 20, 23, 25, 26, 30, 31, 36, 48};
+    for (const Bytes& family : families) {
+        for (int32_t size : sizes) {
+            const int32_t capacity = SymbolSizeTable[size].dataCodewords;
+            for (int32_t gs : {0, 1}) {
+                for (bool flag : {true, false}) {
+                    // The whole input, and each prefix of it whose length is near the room.
+                    for (int32_t cut : {-1, capacity - 2, capacity, 2 * capacity - 1}) {
+                        Share share;
+                        share.sizeIndex = size;
+                        share.data = family;
+                        if (cut >= 0 && cut < static_cast<int32_t>(family.size()))
+                            share.data.resize(static_cast<size_t>(cut));
+                        share.gsAsFnc1 = gs;
+                        share.fnc1Flag = flag;
+                        if (!Same(share)) return;
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A structured append sequence in minimal mode: each symbol's share behind the four header
+// codewords ends at the longest fit from where the earlier ones stopped; only the first may
+// open with the GS1 flag.
+TEST(MinimalEncodationFast, AgreesWithTheRuleAlongSequences)
+{
+    Random random{99u};
+    const std::vector<int32_t> sizes = CoreSizes();
+    for (int32_t n = 0; n < 300; n++) {
+        const int32_t size = sizes[random.Below(static_cast<int32_t>(sizes.size()))];
+        const int32_t capacity = SymbolSizeTable[size].dataCodewords;
+        if (capacity <= 4 || capacity > 300) continue;
+        const Bytes data = RandomData(random, random.Below(6 * capacity));
+        const int32_t gs = random.Below(2);
+        int32_t pos = 0;
+        for (int32_t symbol = 1; symbol <= 8 && pos < static_cast<int32_t>(data.size()); symbol++) {
+            Share share;
+            share.sizeIndex = size;
+            share.data = data;
+            share.gsAsFnc1 = gs;
+            share.fnc1Flag = symbol == 1;
+            share.leading = 4;
+            share.inputPos = pos;
+            share.toLongestFit = true;
+            if (!Same(share)) return;
+            const Outcome rule = RunEdition(Rule, share);
+            if (rule.longest == pos) break;
+            pos = rule.longest;
+        }
+    }
+}
+
+// The writer's values of a byte in C40 and Text, from the fast edition's table, against the
+// rule's search of the value tables: every byte, GS read as FNC1 or not.
+TEST(MinimalEncodationFast, ByteValuesAgreeWithTheRule)
+{
+    for (bool text : {false, true}) {
+        for (int32_t b = 0; b < 256; b++) {
+            for (bool fnc1 : {false, true}) {
+                uint8_t rule[4] = {0, 0, 0, 0}, fast[4] = {0, 0, 0, 0};
+                const int32_t ruleCount =
+                    MinimalByteValuesByRule(text, static_cast<uint8_t>(b), fnc1, rule);
+                const int32_t fastCount =
+                    MinimalByteValues(text, static_cast<uint8_t>(b), fnc1, fast);
+                ASSERT_EQ(fastCount, ruleCount) << "byte " << b << (text ? " in Text" : " in C40");
+                ASSERT_GE(ruleCount, 1);
+                for (int32_t j = 0; j < ruleCount; j++)
+                    EXPECT_EQ(fast[j], rule[j]) << "byte " << b << " value " << j;
+            }
+        }
+    }
+}
+
+}  // namespace
