@@ -8,9 +8,10 @@
  *
  * The library has no state at all: no heap (not even on a first call, a new thread or after
  * dlopen), no static, global or thread-local data that a call writes, no set-up. Everything a
- * call needs lives in its own stack frame, at most 32 KB at any size and imageBytes (under
- * 10 KB when imageBytes takes the whole symbol), so calls are reentrant and calls from any
- * number of threads need no lock; a thread that never calls the library loses no stack to it.
+ * call needs lives in its own stack frame, at most ECC200_STACK_BYTES at any size and
+ * imageBytes (ECC200_STACK_BYTES_WHOLE_IMAGE when imageBytes takes the whole symbol), so calls
+ * are reentrant and calls from any number of threads need no lock; a thread that never calls
+ * the library loses no stack to it.
  * Choosing the size, adding the quiet zone and drawing the modules are left to the host. */
 #ifndef ECC200_H
 #define ECC200_H
@@ -20,6 +21,14 @@
 #define ECC200_VERSION_MAJOR 1
 #define ECC200_VERSION_MINOR 0
 #define ECC200_VERSION_PATCH 0
+
+/* The stack one call of EncodeDataMatrix needs at most, in bytes, at any size, mode and
+ * imageBytes: the deepest calls copy a part of the image through the library's own image
+ * buffer of the largest symbol. When imageBytes takes the whole symbol, the image is written
+ * straight to imageOut and a call needs at most ECC200_STACK_BYTES_WHOLE_IMAGE. Both are what
+ * the library's stack test measures, rounded up to whole kilobytes (x86-64, GCC 12, -O2). */
+#define ECC200_STACK_BYTES 26624             /* 26 KB */
+#define ECC200_STACK_BYTES_WHOLE_IMAGE 18432 /* 18 KB */
 
 #if defined(_WIN32)
 #  define ECC200_CALL __cdecl

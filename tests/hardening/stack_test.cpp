@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The library's stack promise, as a host sees it through the shared library: a call needs at
-// most 32 KB of stack at every size, mode and imageBytes (the deepest path copies through the
-// export's own 20736-byte image); a thread with a 48 KB stack encodes every size; and a
+// most the header's ECC200_STACK_BYTES at every size, mode and imageBytes (the deepest path
+// copies through the export's own 20736-byte image) and ECC200_STACK_BYTES_WHOLE_IMAGE when
+// imageBytes takes the whole symbol, both figures within 2 KB of what is measured; a
+// thread with a 48 KB stack encodes every size; and a
 // thread that never calls the library keeps its whole stack (the library has no thread-local
 // data that would be carved out of it); a call on too small a stack faults on the guard page
 // rather than jump it. Depth is measured by painting the free stack of a
@@ -43,7 +45,9 @@ bool UnderSanitizer()
   GTEST_SKIP() << "the sanitizers enlarge frames and keep locals on stacks of their own, " \
                   "so stack depth means nothing here; the normal build runs this test"
 
-constexpr size_t StackBound = 32 * 1024;
+// The header's figures are what this test measures in either edition, rounded up to whole
+// kilobytes: a figure more than this above the measurement is stale too.
+constexpr size_t FigureSlack = 2048;
 constexpr uint8_t Paint = 0x5A;
 constexpr size_t PaintDepth = 96 * 1024;  // painted below the caller: three times the bound
 
@@ -108,7 +112,7 @@ std::vector<std::string> DataFor(int32_t sizeIndex)
     return {text, bytes, "\xC0*AAAAAAAAAA*"};
 }
 
-TEST(Stack, EveryCallStaysWithin32Kb)
+TEST(Stack, EveryCallStaysWithinTheHeadersFigures)
 {
     SKIP_UNDER_SANITIZER();
     size_t deepest = 0, deepestOwnImage = 0, deepestDirect = 0;
@@ -147,7 +151,12 @@ TEST(Stack, EveryCallStaysWithin32Kb)
                 "symbol: %zu\n",
                 deepest, deepestCall.c_str(), deepestDirect);
     ::testing::Test::RecordProperty("stack_bytes", std::to_string(deepest));
-    EXPECT_LE(deepest, StackBound) << deepestCall;
+    EXPECT_LE(deepest, static_cast<size_t>(ECC200_STACK_BYTES)) << deepestCall;
+    EXPECT_LE(deepestDirect, static_cast<size_t>(ECC200_STACK_BYTES_WHOLE_IMAGE));
+    EXPECT_GT(deepest + FigureSlack, static_cast<size_t>(ECC200_STACK_BYTES))
+        << "ECC200_STACK_BYTES in ecc200.h is stale: the deepest call needs " << deepest;
+    EXPECT_GT(deepestDirect + FigureSlack, static_cast<size_t>(ECC200_STACK_BYTES_WHOLE_IMAGE))
+        << "ECC200_STACK_BYTES_WHOLE_IMAGE in ecc200.h is stale: such calls need " << deepestDirect;
     // The scan saw the calls: a copy through the export's own image needs all 20736 bytes,
     // and most calls built their symbol.
     EXPECT_GT(deepestOwnImage, static_cast<size_t>(ECC200_MAX_IMAGE_BYTES));
