@@ -5,7 +5,8 @@
 //   ecc200_bench [benchmark flags]     e.g. --benchmark_filter=W3 --benchmark_repetitions=9
 //   ecc200_bench --profile=W3:0:20     only encode W3 in mode 0 twenty times (for callgrind);
 //                                      "fitting" names the 779 + 1558 bytes of tied-then-digits,
-//                                      "periodic" 1 MB of the periodic family
+//                                      "periodic" 2617 bytes of 10 capitals and spaces and
+//                                      19 digits in turn, then digits (fits 144x144)
 //   ecc200_bench --first-call          first calls in fresh processes against later calls
 //
 // Every peer's symbol is read back once with a real decoder and compared with the input before
@@ -485,7 +486,10 @@ int32_t ResultOf(const Workload& w)
 
 void PlanAdversarial()
 {
-    for (size_t length = 1024; length <= 1024 * 1024; length *= 4) {
+    // 1 KB fits a symbol; from 10 KB on every input is longer than twice the room of 144x144,
+    // refused before any scan: 10 MB must cost what 10 KB costs.
+    for (size_t length :
+         {size_t{1024}, size_t{10240}, size_t{102400}, size_t{1048576}, size_t{10485760}}) {
         AdversarialRow row;
         row.length = length;
         row.family = {"tied", "", TiedThenDigits(length / 3, length), -1, 1};
@@ -816,7 +820,7 @@ void PrintTables()
 
     std::printf(
         "\n== inputs that send the look-ahead far: automatic mode, smallest fitting square or "
-        "144x144 (us per call, result) ==\n");
+        "144x144 (us per call, result); from 10 KB on beyond any symbol, refused unread ==\n");
     std::printf("%-9s %-8s %12s %6s %8s   %-8s %12s %6s %8s   %-8s %12s %6s\n", "bytes", "size",
                 "tied+digits", "result", "ratio", "size", "periodic", "result", "ratio", "size",
                 "capitals", "result");
@@ -901,7 +905,7 @@ int RunProfile(const char* request)
     }
     std::vector<Workload> workloads = MakeWorkloads();
     workloads.push_back({"fitting", "", TiedThenDigits(779, 779 + 1558), Square144, 1});
-    workloads.push_back({"periodic", "", Periodic(1024 * 1024), Square144, 1});
+    workloads.push_back({"periodic", "", Periodic(2617, 10, 19), Square144, 1});
     for (Workload& w : workloads) {
         if (w.id != id) continue;
         if (w.sizeIndex < 0) w.sizeIndex = SmallestSquare(w, 0);

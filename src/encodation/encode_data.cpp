@@ -46,6 +46,13 @@ int32_t PadCodewords(SymbolState& state)
 // The driver: the prefix, then the data from scheme to scheme as each encoder hands on the
 // next mode, then padding. Automatic mode starts in ASCII. Each dispatch's codewords go to
 // the report under the scheme that wrote them.
+// In automatic mode the look-ahead can send the data from a scheme to another and back before
+// a byte is taken (from ASCII it answers X12 at a byte where, from X12, it answers ASCII). What
+// a scheme does at a byte depends only on that byte's position, the mode and whether the
+// stream has room, so a scheme dispatched a second time at the same byte goes round the same
+// loop again, adding latches and unlatches until the stream is full, with that byte left: the
+// encodation fails with 100. The driver says so at the second dispatch instead of filling the
+// stream (a loop of up to half the capacity, each turn a question that may read to the end).
 // Kept out of line: its encoders' frames and the minimal encodation's search below are then
 // siblings on the stack, not one frame, which keeps a mended call within its stack bound.
 #if defined(__GNUC__)
@@ -55,11 +62,27 @@ static int32_t
 DriveSchemes(EncodeRequest& request, SymbolState& state, EncodationReport* report)
 {
     EncodationMode currentMode = static_cast<EncodationMode>(request.mode);
+    const bool automatic = request.mode == static_cast<int32_t>(EncodationMode::Auto);
+    int32_t loopPos = -1;    // the byte the schemes in loopModes were dispatched at
+    uint32_t loopModes = 0;  // bit m: scheme m was dispatched there
     for (;;) {
         int32_t result = ResultOk;
         const int32_t before = state.codewordCount;
         const EncodationMode dispatched =
             currentMode == EncodationMode::Auto ? EncodationMode::Ascii : currentMode;
+        if (automatic && currentMode != EncodationMode::End) {
+            if (state.inputPos != loopPos) {
+                loopPos = state.inputPos;
+                loopModes = 0;
+            }
+            const uint32_t bit = 1u << static_cast<int32_t>(dispatched);
+            if ((loopModes & bit) != 0) {
+                if (report != nullptr) report->dataCodewordsUsed = state.codewordCount;
+                request.errorDetail = DetailDataTooLong;
+                return ResultEncodeFailed;
+            }
+            loopModes |= bit;
+        }
         switch (currentMode) {
         case EncodationMode::End:
             if (report != nullptr) report->dataCodewordsUsed = state.codewordCount;
@@ -149,20 +172,9 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport*
         result == ResultEncodeFailed &&
         (request.errorDetail == DetailDataTooLong || request.errorDetail == DetailCharNotEncodable);
     if (!refused || !automatic || request.symbolCount != 1) return result;
-    // Only a refusal that minimal encodation turns into a symbol changes; any other keeps its
-    // partial stream and becomes 100.
-    // The question is asked of the state as it stood behind the prefix; the state itself, with
-    // its work buffers, is not copied for it.
-    const int32_t failedCount = state.codewordCount, failedPos = state.inputPos;
-    state.codewordCount = request.prefixLength;
-    state.inputPos = 0;
-    const bool fits = MinimalFits(state, state.inputLength, true);
-    state.codewordCount = failedCount;
-    state.inputPos = failedPos;
-    if (!fits) {
-        request.errorDetail = DetailDataTooLong;
-        return result;
-    }
+    // The stream starts again behind the prefix and is encoded minimally: a symbol where the
+    // data fits any encodation, else 100. What a refused call leaves in the stream is not
+    // part of its result.
     memset(state.codewords, 0, static_cast<size_t>(state.dataCodewords));
     state.codewordCount = 0;
     state.inputPos = 0;
@@ -170,5 +182,7 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport*
     result = AppendPrefixCodewords(request, state);
     if (result != ResultOk) return result;
     StartReport(state, report);
-    return EncodeMinimal(request, state, state.inputLength, true, report);
+    result = EncodeMinimal(request, state, state.inputLength, true, report);
+    if (result != ResultOk) request.errorDetail = DetailDataTooLong;
+    return result;
 }

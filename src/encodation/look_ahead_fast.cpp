@@ -1,24 +1,28 @@
 // SPDX-License-Identifier: MIT
 // The fast edition's look-ahead: LookAhead gives the answers of LookAheadByRule (look_ahead.cpp,
-// where the rule is written out) with fewer steps. Each acceleration is held to the rule by the
-// differential tests of tests/encodation/look_ahead_fast_test.cpp; gains are bench medians
-// (ecc200_bench, automatic mode, AMD EPYC) of LookAhead against LookAhead without that one:
+// where the rule is written out) in fewer steps. Each acceleration is held to the rule by the
+// differential tests of tests/encodation/look_ahead_fast_test.cpp; each gain is a bench median
+// (ecc200_bench, automatic mode, AMD EPYC with AVX-512) of LookAhead against LookAhead without
+// that acceleration.
 //  A. The answer at the fourth byte from a compile-time table over the cost classes of four
-//     bytes (bytes of one class add the same to every count): most questions end there.
-//     GAIN_A. With fewer than four bytes left, the end rule's answer from a table of up to
-//     three classes: GAIN_TAIL.
-//  F. Four digits from ASCII answered inline in look_ahead_fast.h, before any call: the ASCII
-//     encoder asks after every digit pair. GAIN_F.
-//  N. Stretches of C40 natives (space, digits, capitals) walked on one number. There C40 and
+//     bytes (bytes of one class add the same to every count), where most questions end:
+//     W6 6.2 -> 3.6 us.
+//  B. With fewer than four bytes left, the end rule's answer from a table of up to three
+//     classes: W1 54 -> 41 ns.
+//  C. Stretches of C40 natives (space, digits, capitals) walked on one number. There C40 and
 //     X12 add 200 a byte, Text 200 or 400, EDIFACT 225 and Base 256 300, so X12 minus C40 stays
-//     as it is and Text, EDIFACT and Base 256 minus C40 never fall: once none of them stands
-//     300 below C40, only the ASCII count minus C40 can make a test hold (the ASCII test when it
-//     falls, the C40 test when it rises and X12 lets it). The walk follows that one number, 64
-//     bytes a step over blocks whose lowest and highest values the memo keeps, 8 bytes a step
-//     from a table over the digit pattern elsewhere, and counts the bytes where a bound is met
-//     by the rule. The memo also keeps where the last stretch of natives ended, which answers
-//     the C40 test's read-ahead. GAIN_N.
-// The byte loop between them counts the rule's way with the costs taken from a table, the ASCII
+//     as it is and Text, EDIFACT and Base 256 minus C40 never fall: once none of them stands 300
+//     below C40, only the ASCII count minus C40 (the lead) can make a test hold, the ASCII test
+//     where it falls, the C40 test where it rises and X12 lets it. The walk follows the lead and
+//     tests by the rule only the bytes where it meets a bound: W4 14.8 -> 7.5 us.
+//  D. The walk eight natives a step, from a compile-time table of the lead's path over their
+//     digit pattern: W7 8.4 -> 7.1 us.
+//  E. The memo remembers where a walk met the ASCII test's bound, and its lead there; a later
+//     walk over the same natives whose lead stands no higher answers Ascii from it (the ASCII
+//     encoder asks at every byte of a stretch whose questions all read on to that point): the
+//     779 + 1558 bytes of capitals and spaces in turn, then digits, that fill 144x144,
+//     238 -> 13.8 us (W3, 3116 digits, 4.2 us).
+// The byte loop between them counts the rule's way with the costs from a table and the ASCII
 // count rounded up without a division.
 #include "encodation/look_ahead_fast.h"
 
@@ -191,7 +195,7 @@ constexpr int AnswerAtEnd(const Counts& n)
     return CountC40;
 }
 
-// ---- A: the tables of the first four bytes ------------------------------------------------------
+// ---- A and B: the tables of the first four bytes ------------------------------------------------
 
 constexpr int32_t CostClassCount = 10;
 struct CostClasses {
@@ -272,7 +276,8 @@ constexpr bool NoTieAtFourthByte()
 }
 static_assert(NoTieAtFourthByte(), "after four bytes the C40 test never ties with X12");
 
-// The inline answer of LookAhead in look_ahead_fast.h: four digits from ASCII answer ASCII.
+// Four digits from ASCII answer ASCII, as the ASCII encoder knows when it writes such digit
+// pairs without asking.
 constexpr int32_t DigitClass = Classes.classOf[static_cast<uint8_t>('0')];
 static_assert(
     FourBytes.answer[0][((DigitClass * CostClassCount + DigitClass) * CostClassCount + DigitClass) *
@@ -317,10 +322,9 @@ constexpr ShortTailAnswers MakeShortTailAnswers()
 constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
 static_assert(CostClassCount == 10, "the short tail index counts in tens");
 
-// ---- N: stretches of C40 natives --------------------------------------------------------------
+// ---- C, D and E: stretches of C40 natives -------------------------------------------------------
 
-// Which of the bytes are C40 natives, digits and capitals (bit k: byte k). 8 or 16 bytes are
-// read, as many as the caller has.
+// Which of 8 or 16 bytes are C40 natives, digits and capitals (bit k: byte k).
 struct NativeBits {
     uint32_t natives, digits, capitals;
 };
@@ -369,12 +373,12 @@ constexpr BitCounts MakeBitCounts()
 }
 constexpr BitCounts BitsSet = MakeBitCounts();
 
-// Over C40 natives the ASCII count minus C40 (the lead, ASCII - C40) moves by what a digit
-// and another native add to both counts: a digit -50 and flips the half codeword, another
-// native +100, and +150 more where it rounds a half codeword up, which it clears. For eight
-// natives the path depends only on which are digits and on the half carried in: this table,
-// from the costs at compile time, gives the change of the lead over them, its lowest and
-// highest value after any of them (from 0 before them), and the half carried out.
+// Over C40 natives the ASCII count minus C40 (the lead) moves by what a digit and another
+// native add to both counts: a digit -50, flipping the half codeword; another native +100, and
+// +150 more where it rounds a half codeword up, which it clears. For eight natives the path
+// depends only on which are digits and on the half carried in: this table, from the costs at
+// compile time, gives the change of the lead over them, its lowest and highest value after any
+// of them (from 0 before them), and the half carried out.
 struct LeadStep {
     int16_t change, lowest, highest;
     uint8_t halfOut;
@@ -412,217 +416,174 @@ static_assert(LeadStepsOf.step[1][0].change == 250 + 7 * 100 &&
                   LeadStepsOf.step[0][0x7F].lowest == -350,
               "a capital rounds a waiting half up (+ 250, then + 100), a digit gains 50 on C40");
 
-constexpr int32_t BlockBytes = 64;
+constexpr int32_t UnitBytes = 8;
 
-// The first byte at or after from that is no C40 native, or length: through the memo, which
-// keeps the last stretch found. A search that reaches the memo's stretch joins it.
-int32_t NativesEnd(const uint8_t* data, int32_t from, int32_t length, LookAheadMemo& memo)
+// The first byte at or after from that is no C40 native, or length.
+int32_t NativesEnd(const uint8_t* data, int32_t from, int32_t length)
 {
-    if (memo.nativesFrom >= 0 && memo.nativesFrom <= from && from <= memo.nativesEnd)
-        return memo.nativesEnd;
-    const int32_t limit = memo.nativesFrom > from ? memo.nativesFrom : length;
     int32_t i = from;
-    while (limit - i >= 16) {
-        const uint32_t natives = NativeBitsOf<16>(data + i).natives;
-        if (natives != 0xFFFFu) break;
-        i += 16;
-    }
-    while (i < limit && Costs.byte[data[i]].native) i++;
-    if (i == memo.nativesFrom) i = memo.nativesEnd;
-    memo.nativesFrom = from;
-    memo.nativesEnd = i;
+    while (length - i >= 16 && NativeBitsOf<16>(data + i).natives == 0xFFFFu) i += 16;
+    while (i < length && Costs.byte[data[i]].native) i++;
     return i;
 }
 
-// The C40 test at K = X12 reads on from next past X12 natives that are no terminator, which are
-// the C40 natives: the byte that ends them decides. Returns a count index, or -1 at the end.
-int ReadPastTie(const uint8_t* data, int32_t next, int32_t length, LookAheadMemo& memo)
-{
-    const int32_t end = NativesEnd(data, next, length, memo);
-    if (end == length) return -1;
-    return IsX12Terminator(data[end]) ? CountX12 : CountC40;
-}
-
-// The six tests after one counted byte, the lead tests reduced to one question.
+// The six tests after one counted byte, the lead tests reduced to one question. At K = X12
+// the C40 test reads on from next past X12 natives that are no terminator, which are the C40
+// natives: the byte that ends them decides, a terminator for X12, any other for C40.
 inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const uint8_t* data,
-                                                         int32_t next, int32_t length,
-                                                         LookAheadMemo& memo)
+                                                         int32_t next, int32_t length)
 {
     int answer = LeadingCount(n);
     if (answer < 0) {
         // The C40 test leaves EDIFACT out.
         const Cost k = n.c40 + 300;
         if (k < n.ascii && k < n.base256 && k < n.text) {
-            if (k < n.x12) answer = CountC40;
-            else if (k == n.x12) answer = ReadPastTie(data, next, length, memo);
+            if (k < n.x12) {
+                answer = CountC40;
+            } else if (k == n.x12) {
+                const int32_t end = NativesEnd(data, next, length);
+                if (end < length) answer = IsX12Terminator(data[end]) ? CountX12 : CountC40;
+            }
         }
     }
     return answer;
 }
 
-// The memo's summary of block `block` (bytes 64 block to 64 block + 63, all in the input), made
-// when missing: the memo keeps LookAheadMemoBlocks blocks in a row and starts afresh at a block
-// outside them.
-const LookAheadNativesBlock& BlockOf(const uint8_t* data, int32_t block, LookAheadMemo& memo)
-{
-    if (memo.blockCount == 0 || block < memo.firstBlock ||
-        block - memo.firstBlock >= LookAheadMemoBlocks) {
-        memo.firstBlock = block;
-        memo.blockCount = 0;
-    }
-    while (memo.firstBlock + memo.blockCount <= block) {
-        const uint8_t* bytes =
-            data + static_cast<int64_t>(memo.firstBlock + memo.blockCount) * BlockBytes;
-        LookAheadNativesBlock& made = memo.block[memo.blockCount++];
-        uint8_t digits[BlockBytes / 8];
-        uint32_t allNatives = 1, capitals = 0;
-        for (int32_t k = 0; k < BlockBytes; k += 16) {
-            const NativeBits bits = NativeBitsOf<16>(bytes + k);
-            allNatives &= bits.natives == 0xFFFFu;
-            digits[k / 8] = static_cast<uint8_t>(bits.digits);
-            digits[k / 8 + 1] = static_cast<uint8_t>(bits.digits >> 8);
-            capitals += BitsSet.of[bits.capitals & 0xFF] + BitsSet.of[bits.capitals >> 8];
-        }
-        made.capitals = allNatives != 0 ? static_cast<uint8_t>(capitals) : MixedBlock;
-        made.halfOut = 0;
-        for (int32_t half = 0; half < 2; half++) {
-            Cost lead = 0, low = INT64_MAX, high = INT64_MIN;
-            int32_t h = half;
-            for (int32_t k = 0; k < BlockBytes / 8; k++) {
-                const LeadStep& s = LeadStepsOf.step[h][digits[k]];
-                low = lead + s.lowest < low ? lead + s.lowest : low;
-                high = lead + s.highest > high ? lead + s.highest : high;
-                lead += s.change;
-                h = s.halfOut;
-            }
-            made.low[half] = static_cast<int16_t>(low);
-            made.high[half] = static_cast<int16_t>(high);
-            made.change[half] = static_cast<int16_t>(lead);
-            made.halfOut = static_cast<uint8_t>(made.halfOut | h << half);
-        }
-    }
-    return memo.block[block - memo.firstBlock];
-}
-
-// The walk over the natives from pos on: the counts as they stand before byte pos (at least four
-// bytes counted, so the tests run at every byte walked), each minus C40 (relative), and what
-// the walk has passed.
+// The walk over the natives from pos on, with the counts as they stood before byte pos (start;
+// at least four bytes counted, so the tests run at every byte walked): the lead, the half
+// codeword, and the bytes and capitals passed. Text minus C40 is start's plus 200 a capital,
+// EDIFACT minus C40 start's plus 25 a byte, Base 256 minus C40 start's plus 100 a byte, X12
+// minus C40 stays.
 struct NativesWalk {
-    Cost lead;                    // ASCII - C40
-    int32_t half;                 // the ASCII count half a codeword over
-    Cost text, edifact, base256;  // minus C40, now
-    Cost lowestBound;             // min(-300, X12 - C40 - 300): see Passes
-    bool c40Test;  // the C40 test can hold here: X12 - C40 > 300, or = 300 and the tie answers
+    Cost lead;
+    int32_t half;
+    Cost bytes, capitals;
 };
 
-// Whether no test holds after any byte of natives over which the lead stays in [low, high] and
-// Text and Base 256 minus C40 end at text and base256 (they never fall). The ASCII test needs
-// the lead at most -300 and at most X12 minus C40 less 300 (its bound also takes Text, EDIFACT
-// and Base 256 in, which can only lower it); the C40 test needs the lead, Text and Base 256 all
-// above 300, with X12 as c40Test says; no other test can hold (see WalkNatives).
-inline bool Passes(const NativesWalk& w, Cost low, Cost high, Cost text, Cost base256)
+// The counts after the walk.
+Counts CountsAfter(const Counts& start, const NativesWalk& w)
 {
-    return low > w.lowestBound && !(w.c40Test && high > 300 && text > 300 && base256 > 300);
-}
-
-// The counts after the walk, from those it started with (start) and the bytes it passed.
-Counts CountsAfter(const Counts& start, const NativesWalk& w, Cost bytes)
-{
-    const Cost c40 = start.c40 + 200 * bytes;
-    return Counts{c40 + w.lead,   c40, c40 + w.text, start.x12 + 200 * bytes, c40 + w.edifact,
-                  c40 + w.base256};
+    const Cost c40 = start.c40 + 200 * w.bytes;
+    return Counts{c40 + w.lead,
+                  c40,
+                  start.text + 200 * (w.bytes + w.capitals),
+                  start.x12 + 200 * w.bytes,
+                  start.edifact + 225 * w.bytes,
+                  start.base256 + 300 * w.bytes};
 }
 
 constexpr int NoAnswer = -1;
 constexpr int AtTheEnd = -2;
 
-// N. Walks the C40 natives from pos (a native; n as before it, four bytes or more counted).
+// E. Where the C40 test cannot hold and Text, EDIFACT and Base 256 minus C40 start at 0 or
+// above (clean), the ASCII test holds exactly where the lead is at most the bound, and it is the
+// only test that can: the walk answers Ascii if the lead gets there before the stretch ends. A
+// later walk over the same natives whose lead, at a byte both have reached with the same half
+// codeword, stands d from the remembered walk's keeps that distance on (both round alike from
+// there), so where the remembered hit plus d is within its bound it answers Ascii without
+// walking: true then, and the memo remembers the hit from the later walk.
+bool ReusesHit(const NativesWalk& w, const uint8_t* data, int32_t pos, Cost bound,
+               LookAheadMemo& memo)
+{
+    const int32_t from = memo.hitStart;
+    if (from < 0 || from >= pos || pos >= memo.hitAt || pos - from > 16) return false;
+    Cost lead = memo.hitStartLead;
+    int32_t half = memo.hitStartHalf;
+    for (int32_t i = from; i < pos; i++) {
+        const ByteCost& cost = Costs.byte[data[i]];
+        lead += cost.digit ? -50 : 100 + 150 * half;
+        half = cost.digit ? half ^ 1 : 0;
+    }
+    const Cost d = w.lead - lead;
+    if (half != w.half || memo.hitLead + d > bound) return false;
+    memo.hitStart = pos;
+    memo.hitStartLead = w.lead;
+    memo.hitStartHalf = w.half;
+    memo.hitLead += d;
+    return true;
+}
+
+// C and D. The walk of WalkNatives, for the C40 test able to hold in the stretch or not. The
+// ASCII test needs the lead at most bound = min(-300, X12 - C40 - 300) (Text, EDIFACT and
+// Base 256 minus C40 take part in its bound too, and can only lower it); the C40 test needs the
+// lead, Text and Base 256 minus C40 all above 300. Eight bytes pass in one step where neither
+// bound is met after any of them (Text minus C40 taken after the eighth, where it stands
+// highest; Base 256 minus C40 is above 300 by then); a byte that meets a bound is tested by the
+// rule.
+template <bool c40Test>
+int Walk(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, Cost bound, bool clean,
+         LookAheadMemo& memo)
+{
+    const Counts start = n;
+    const Cost text = start.text - start.c40;
+    const NativesWalk first{start.ascii - start.c40, HalfCodeword(start.ascii) ? 1 : 0, 0, 0};
+    if (!c40Test && clean && ReusesHit(first, data, pos, bound, memo)) return CountAscii;
+    auto passes = [&](Cost low, Cost high, Cost capitals) {
+        return low > bound && !(c40Test && high > 300 && text + 200 * capitals > 300);
+    };
+    NativesWalk w = first;
+    int32_t p = pos;
+    int answer = AtTheEnd;
+    while (p < length) {
+        if ((p & (UnitBytes - 1)) == 0 && length - p >= UnitBytes) {
+            const NativeBits bits = NativeBitsOf<UnitBytes>(data + p);
+            if (bits.natives == 0xFFu) {
+                const LeadStep& s = LeadStepsOf.step[w.half][bits.digits];
+                const Cost capitals = w.capitals + BitsSet.of[bits.capitals];
+                if (passes(w.lead + s.lowest, w.lead + s.highest, capitals)) {
+                    w = NativesWalk{w.lead + s.change, s.halfOut, w.bytes + UnitBytes, capitals};
+                    p += UnitBytes;
+                    continue;
+                }
+            }
+        }
+        const ByteCost& cost = Costs.byte[data[p]];
+        if (!cost.native) {
+            answer = NoAnswer;
+            break;
+        }
+        w.lead += cost.digit ? -50 : 100 + 150 * w.half;
+        w.half = cost.digit ? w.half ^ 1 : 0;
+        w.bytes += 1;
+        w.capitals += cost.capital ? 1 : 0;
+        p++;
+        if (passes(w.lead, w.lead, w.capitals)) continue;
+        answer = TestsAfterByte(CountsAfter(start, w), data, p, length);
+        if (answer < 0) continue;
+        if (!c40Test && clean && answer == CountAscii) {
+            memo.hitStart = pos;
+            memo.hitStartLead = first.lead;
+            memo.hitStartHalf = first.half;
+            memo.hitAt = p;
+            memo.hitLead = w.lead;
+        }
+        break;
+    }
+    n = CountsAfter(start, w);
+    pos = p;
+    return answer;
+}
+
+// C. Walks the C40 natives from pos (a native; n as before it, four bytes or more counted).
 // Returns the answer's count index; or AtTheEnd with n at the end of the data; or NoAnswer with
 // n and pos at the first byte not walked: a byte that is no native, or pos itself when the
 // counts do not allow the walk. Over natives C40, X12 and Text add 200 (Text 400 for a
 // capital), EDIFACT 225 and Base 256 300, so with Text, EDIFACT and X12 minus C40 at least
 // -300 and Base 256 minus C40 above it, the Base 256, EDIFACT, Text and X12 tests cannot hold
-// anywhere in the stretch; only the lead decides, and where Passes says a test may hold the
-// byte is tested by the rule.
+// anywhere in the stretch (each needs its count more than, or for Base 256 at least, 300 below
+// C40, and none falls against it); only the ASCII and C40 tests can.
 int WalkNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, LookAheadMemo& memo)
 {
     const Cost x12 = n.x12 - n.c40;
-    NativesWalk w{
-        n.ascii - n.c40,   HalfCodeword(n.ascii) ? 1 : 0,       n.text - n.c40, n.edifact - n.c40,
-        n.base256 - n.c40, x12 - 300 < -300 ? x12 - 300 : -300, false};
-    if (!(w.text >= -300 && w.edifact >= -300 && w.base256 > -300 && x12 >= -300)) return NoAnswer;
+    if (!(n.text - n.c40 >= -300 && n.edifact - n.c40 >= -300 && n.base256 - n.c40 > -300 &&
+          x12 >= -300))
+        return NoAnswer;
+    const Cost bound = x12 - 300 < -300 ? x12 - 300 : -300;
+    const bool clean = n.text >= n.c40 && n.edifact >= n.c40 && n.base256 >= n.c40;
     // At K = X12 the read-ahead from any byte of the stretch meets the byte that ends it.
-    w.c40Test = x12 > 300 || (x12 == 300 && NativesEnd(data, pos, length, memo) < length);
-    const Counts start = n;
-    int32_t p = pos;
-    Cost bytes = 0;
-    for (;;) {
-        const int32_t left = length - p;
-        if (left == 0) {
-            n = CountsAfter(start, w, bytes);
-            pos = p;
-            return AtTheEnd;
-        }
-        // A block of 64 natives in one step, from the memo.
-        if ((p & (BlockBytes - 1)) == 0 && left >= BlockBytes) {
-            const LookAheadNativesBlock& block = BlockOf(data, p / BlockBytes, memo);
-            if (block.capitals != MixedBlock) {
-                const Cost text = w.text + 200 * block.capitals;
-                if (Passes(w, w.lead + block.low[w.half], w.lead + block.high[w.half], text,
-                           w.base256 + 100 * BlockBytes)) {
-                    w.lead += block.change[w.half];
-                    w.half = block.halfOut >> w.half & 1;
-                    w.text = text;
-                    w.edifact += 25 * BlockBytes;
-                    w.base256 += 100 * BlockBytes;
-                    p += BlockBytes;
-                    bytes += BlockBytes;
-                    continue;
-                }
-            }
-        }
-        // Eight natives in one step, from the table.
-        if ((p & 7) == 0 && left >= 8) {
-            const NativeBits bits = NativeBitsOf<8>(data + p);
-            if (bits.natives == 0xFFu) {
-                const LeadStep& s = LeadStepsOf.step[w.half][bits.digits];
-                const Cost text = w.text + 200 * BitsSet.of[bits.capitals];
-                if (Passes(w, w.lead + s.lowest, w.lead + s.highest, text, w.base256 + 100 * 8)) {
-                    w.lead += s.change;
-                    w.half = s.halfOut;
-                    w.text = text;
-                    w.edifact += 25 * 8;
-                    w.base256 += 100 * 8;
-                    p += 8;
-                    bytes += 8;
-                    continue;
-                }
-            }
-        }
-        // One byte.
-        const ByteCost& cost = Costs.byte[data[p]];
-        if (!cost.native) {
-            n = CountsAfter(start, w, bytes);
-            pos = p;
-            return NoAnswer;
-        }
-        if (cost.digit) {
-            w.lead -= 50;
-            w.half ^= 1;
-        } else {
-            w.lead += 100 + 150 * w.half;
-            w.half = 0;
-        }
-        w.text += cost.capital ? 200 : 0;
-        w.edifact += 25;
-        w.base256 += 100;
-        p++;
-        bytes++;
-        if (!Passes(w, w.lead, w.lead, w.text, w.base256)) {
-            const int answer = TestsAfterByte(CountsAfter(start, w, bytes), data, p, length, memo);
-            if (answer >= 0) return answer;
-        }
-    }
+    if (x12 > 300 || (x12 == 300 && NativesEnd(data, pos, length) < length))
+        return Walk<true>(n, data, pos, length, bound, clean, memo);
+    return Walk<false>(n, data, pos, length, bound, clean, memo);
 }
 
 // How many of the bytes from pos on (16 at most) are C40 natives: the walk is tried only where
@@ -666,7 +627,7 @@ __attribute__((noinline)) int CountFrom(const uint8_t* data, int32_t pos, int32_
             }
         }
         CountByte(n, c);
-        const int answer = TestsAfterByte(n, data, pos + 1, length, memo);
+        const int answer = TestsAfterByte(n, data, pos + 1, length);
         if (answer >= 0) return answer;
         pos++;
     }
@@ -682,7 +643,7 @@ __attribute__((noinline)) void CountInto(const uint8_t* data, int32_t pos, int32
 
 }  // namespace
 
-void LookAheadCounted(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
+void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo)
 {
     if (currentMode == EncodationMode::Auto) currentMode = EncodationMode::Ascii;
     const int32_t modeRow = static_cast<int32_t>(currentMode) - 1;

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The fast edition's look-ahead held to the rule: LookAhead, with and without a memo carried
 // across questions, against LookAheadByRule on inputs that take every path of look_ahead_fast.cpp
-// (the table of the first four bytes, the short tails, the walk over C40 natives block by block
-// and eight bytes at a time, the remembered end of a stretch of natives), asked at every
-// position or as the encoders ask, in every mode.
+// (the table of the first four bytes, the short tails, the walk over C40 natives eight bytes at
+// a time and byte by byte, the hit the memo remembers), asked at every position or as the
+// encoders ask, in every mode.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -170,12 +170,12 @@ Bytes PeriodicInput(uint32_t& seed)
     return out;
 }
 
-// C40 natives in blocks of sixteen and more, where the lead of ASCII over C40 wanders: about
-// two digits to a capital or space keep it near where it starts, so that it meets a bound
-// somewhere in a block, at its edge or not at all; odd runs of digits carry half a codeword
-// across block edges. Somewhere a long run of digits or of capitals and spaces, or one byte
-// short of long, and a few bytes in front that set the counts apart (an extended byte and an
-// asterisk put X12 300 above C40, lower case lets ASCII gain).
+// C40 natives, sixteen and more, where the lead of ASCII over C40 wanders: about two digits to
+// a capital or space keep it near where it starts, so that it meets a bound somewhere in a
+// step of eight bytes, at its edge or not at all; odd runs of digits carry half a codeword
+// across step edges. Somewhere a run of digits or of capitals and spaces, and a few bytes in
+// front that set the counts apart (an extended byte and an asterisk put X12 300 above C40,
+// lower case lets ASCII gain).
 Bytes WanderingNatives(uint32_t& seed)
 {
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
@@ -206,8 +206,8 @@ Bytes WanderingNatives(uint32_t& seed)
 
 // C40 natives that keep the lead near +300 where the C40 test can hold (X12 more than 300 above
 // C40: from C40 and the other schemes but ASCII, or behind a lower case byte from ASCII): digits
-// and capitals in a random share, so that the lead crosses 300 anywhere in a step of eight or a
-// block, from below or after a dip, by a capital's 100 or a rounding capital's 250.
+// and capitals in a random share, so that the lead crosses 300 anywhere in a step of eight
+// bytes, from below or after a dip, by a capital's 100 or a rounding capital's 250.
 Bytes NearTheC40Bound(uint32_t& seed)
 {
     auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
@@ -254,8 +254,8 @@ TEST(LookAheadFast, NativeMixesAnswerAsTheRule)
         ExpectEveryPositionAsTheRule(NativeMixInput(seed, seed % 600 + 1), "native mix");
 }
 
-// Every question on the wandering natives, whose lead meets its bounds anywhere in a block of
-// 64 or a step of 8 bytes, or at their edges.
+// Every question on the wandering natives, whose lead meets its bounds anywhere in a step of
+// eight bytes, or at its edges.
 TEST(LookAheadFast, WanderingNativesAnswerAsTheRule)
 {
     uint32_t seed = 20261225u;
@@ -272,10 +272,10 @@ TEST(LookAheadFast, NativesNearTheC40BoundAnswerAsTheRule)
 }
 
 // A stretch of natives behind 0 to 70 bytes of other kinds (so that it starts at every offset
-// of a block), made of A and space in turn, then digits that bring ASCII back to lead, or not
-// quite, and a tail: the lead rises over blocks, then falls through a bound at every offset of
-// a block and of an eight-byte step.
-TEST(LookAheadFast, StretchesAtEveryBlockOffsetAnswerAsTheRule)
+// of an eight-byte step), made of A and space in turn, then digits that bring ASCII back to
+// lead, or not quite, and a tail: the lead rises, then falls through its bound at every offset
+// of a step.
+TEST(LookAheadFast, StretchesAtEveryOffsetAnswerAsTheRule)
 {
     static const Bytes fronts[] = {{}, {'a'}, {192, '*'}, {'.', 'a'}};
     static const Bytes tails[] = {{}, {13}, {'a'}, {'*'}, BytesOf("QQQQQQQQ")};
@@ -289,7 +289,7 @@ TEST(LookAheadFast, StretchesAtEveryBlockOffsetAnswerAsTheRule)
             const size_t digits = 2 * stretch - shape % 9;
             for (size_t i = 0; i < digits; i++) input.push_back(uint8_t('0' + i * 7 % 10));
             input = Concat(input, tails[shape % 5]);
-            ExpectEveryPositionAsTheRule(input, "stretch at a block offset");
+            ExpectEveryPositionAsTheRule(input, "stretch at an offset");
         }
     }
 }
@@ -431,10 +431,11 @@ TEST(LookAheadFast, FarShapesAnswerAsTheRule)
     }
 }
 
-// A stretch longer than the memo holds (56 blocks of 64 bytes) and a memo met by questions that
-// go back before the blocks it keeps: the walk makes the blocks it lacks, and where the memo
-// holds none it steps eight bytes at a time. Asked as the ASCII encoder asks, and back and forth.
-TEST(LookAheadFast, StretchesBeyondTheMemoAnswerAsTheRule)
+// Long stretches of capitals and twice as many digits behind them, asked as the ASCII encoder
+// asks (every question in the stretch answers from the hit the memo remembers, moved on), and
+// back and forth in two modes with one memo, so that the remembered hit lies behind or far
+// ahead of the question.
+TEST(LookAheadFast, LongStretchesAnswerAsTheRule)
 {
     for (size_t stretch : {3700, 5000}) {
         const Bytes input = Concat(Repeat('A', stretch), Repeat('7', 2 * stretch + 3));
@@ -479,30 +480,6 @@ TEST(LookAheadFast, TiedThenDigitsAnswersAsTheRule)
             LookAhead(f.state, fast, memo);
             ASSERT_EQ(fast, byRule) << (spaced ? "spaced" : "capitals") << " at " << pos;
         }
-    }
-}
-
-// What a memo holds is a fact about the input, used only where it applies: a remembered stretch
-// of natives counts from its own start on, and a read-ahead that starts before it, with a
-// deciding byte in between, reads that byte.
-TEST(LookAheadFast, RememberedNativesCountOnlyFromTheirStart)
-{
-    // 192, *, ten A, *, five A, a: from ASCII the C40 test ties with X12 at the twelfth byte and
-    // the * behind it answers X12. From the second * on, the read-ahead passes the A and meets
-    // the a: C40.
-    const Bytes input =
-        Concat(Concat(Concat({192, 42}, Repeat('A', 10)), Concat({42}, Repeat('A', 5))), {97});
-    StageFixture f(23, 0, input);
-    M byRule = M::Ascii;
-    LookAheadByRule(f.state, byRule);
-    ASSERT_EQ(byRule, M::X12);
-    for (int32_t from : {13, 14, 17}) {
-        LookAheadMemo memo;
-        memo.nativesFrom = from;
-        memo.nativesEnd = 18;
-        M mode = M::Ascii;
-        LookAhead(f.state, mode, memo);
-        EXPECT_EQ(mode, M::X12) << "remembered from " << from;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -143,8 +144,10 @@ TEST(LookAhead, OnlyReads)
 // a, 10.8 million spaces, seven CR, from ASCII. After a and n spaces: ASCII 300 + 300 n, C40
 // 700 + 200 n, Text 500 + 200 n, X12 1300 + 200 n, EDIFACT 1275 + 225 n, Base 256 645 + 300 n:
 // Text and C40 stay 200 apart and X12 1000 above C40, so nothing answers. Each CR adds 400 to
-// C40 and Text and 200 to X12; at the sixth X12 + 300 is below all others: X12. The C40 and
-// Text counts pass 2^31 on the way: in 32 bits they wrap and Text would win instead.
+// C40 and Text and 200 to X12; at the sixth X12 + 300 is below all others: X12. From the
+// spaces on, C40, Text and X12 stand level over the spaces, and at the second CR X12 + 300 is
+// below C40 and Text: X12 again. The counts pass 2^31 on the way; in 32 bits they wrap (a
+// stretch's 200 a space times its spaces did), and Text would win instead.
 TEST(LookAhead, CountsBeyond32Bits)
 {
     Bytes input(1 + 10800000 + 7, ' ');
@@ -154,9 +157,13 @@ TEST(LookAhead, CountsBeyond32Bits)
     state.inputData = input.data();
     state.inputLength = static_cast<int32_t>(input.size());
     for (auto ask : {AskEdition, AskByRule}) {
-        M mode = M::Auto;
-        ask(state, mode);
-        EXPECT_EQ(mode, M::X12) << (ask == AskByRule ? "by the rule" : "the edition's");
+        for (int32_t from : {0, 1, 2}) {
+            state.inputPos = from;
+            M mode = from == 0 ? M::Auto : M::Ascii;
+            ask(state, mode);
+            EXPECT_EQ(mode, M::X12)
+                << "from " << from << (ask == AskByRule ? ", by the rule" : ", the edition's");
+        }
     }
 }
 
@@ -250,10 +257,11 @@ struct TopOfRange {
 
 }  // namespace
 
-// Questions on the last 300 bytes of an input of INT32_MAX bytes, from every mode: natives
-// that cross the look-ahead's block edges, runs of digits and capitals, lower case and
-// terminators. No position arithmetic may overflow near the top of the range, and each answer
-// is the oracle's on the same bytes alone.
+// Questions on the last 300 bytes of an input of INT32_MAX bytes, from every mode: runs of
+// digits, capitals and spaces, natives, lower case, terminators, and capitals and spaces up to
+// the last byte, which a count passing them 16 at a time reads to the end. No position
+// arithmetic may overflow near the top of the range, and each answer is the oracle's on the
+// same bytes alone.
 TEST(LookAhead, PositionsAtTheTopOfTheInt32Range)
 {
     if (sizeof(void*) < 8) GTEST_SKIP() << "a 2 GB mapping not on this platform";
@@ -263,12 +271,12 @@ TEST(LookAhead, PositionsAtTheTopOfTheInt32Range)
     Bytes bytes;
     for (size_t i = 0; i < tail; i++) {
         const size_t part = i / 50;
-        bytes.push_back(part == 0   ? uint8_t(i % 2 ? ' ' : 'A')
-                        : part == 1 ? uint8_t('0' + i % 10)
+        bytes.push_back(part == 0   ? uint8_t('0' + i % 10)
+                        : part == 1 ? uint8_t(i % 2 ? ' ' : 'A')
                         : part == 2 ? uint8_t(i % 3 ? 'Q' : '7')
                         : part == 3 ? uint8_t(i % 7 == 0 ? 'a' : 'B')
                         : part == 4 ? uint8_t(i % 11 == 0 ? 13 : '5')
-                                    : uint8_t('0' + i % 10));
+                                    : uint8_t(i % 5 ? 'A' + i % 26 : ' '));
     }
     std::memcpy(range.top, bytes.data(), tail);
     SymbolState state{};
