@@ -259,7 +259,8 @@ MinimalPath Search(const MinimalShare& share, MinimalTrace* trace, int32_t* long
 
 }  // namespace
 
-int32_t MinimalByteValues(bool text, uint8_t b, bool fnc1, uint8_t* values)
+// The C40 or Text values of byte b (FNC1 where fnc1) from the tables; inlined into the writer.
+inline int32_t ValuesOfByte(bool text, uint8_t b, bool fnc1, uint8_t* values)
 {
     if (fnc1) {
         values[0] = Shift2Value;
@@ -271,10 +272,18 @@ int32_t MinimalByteValues(bool text, uint8_t b, bool fnc1, uint8_t* values)
     return v.count;
 }
 
+int32_t MinimalByteValues(bool text, uint8_t b, bool fnc1, uint8_t* values)
+{
+    return ValuesOfByte(text, b, fnc1, values);
+}
+
 int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
                       EncodationReport* report)
 {
-    return EncodeMinimalWith(Search, request, state, end, fnc1Flag, report);
+    auto values = [](bool text, uint8_t b, bool fnc1, uint8_t* out) {
+        return ValuesOfByte(text, b, fnc1, out);
+    };
+    return EncodeMinimalWith(Search, values, request, state, end, fnc1Flag, report);
 }
 
 bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag)

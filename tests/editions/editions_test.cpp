@@ -215,6 +215,8 @@ TEST_F(Editions, FarReadingInputs)
         repeat(" ", 800) + repeat("\r", 7),
         repeat("=", 500) + repeat("a", 3),
         repeat("\xe9", 400) + repeat("9", 20),
+        "\xc0*" + repeat("B1", 68) + "B>",  // the schemes' loop at byte 0
+        repeat("B1", 25) + "0" + repeat("1234567890", 10),
     };
     for (const std::string& family : families)
         for (int32_t size : {23, 22, 20, 18, 15, 30, 48})

@@ -271,6 +271,28 @@ TEST(EncodeData, EntranceBoundAgreesWithTheFullEncodation)
     }
 }
 
+// An extended byte and an asterisk first: from ASCII the look-ahead answers X12 at byte 0, and
+// from X12 there it answers ASCII, so the schemes would trade latches and unlatches at that
+// byte until the stream is full. The driver ends the loop at its second turn: the data gets
+// its minimal symbol where one fits and 100 where none does, as a full stream would give.
+TEST(EncodeData, ALoopOfSchemesAtOneByteEndsInTheMinimalEncodation)
+{
+    Bytes data = BytesOf("\xC0*");
+    while (data.size() < 139) data.push_back(data.size() % 2 ? '1' : 'B');
+    data.push_back('>');
+    for (int32_t sizeIndex : {9, 10, 11}) {  // 32x32 and 36x36 too small, 40x40 holds it
+        SCOPED_TRACE(testing::Message() << "size " << sizeIndex);
+        StageFixture automatic(sizeIndex, 0, data), minimal(sizeIndex, 7, data);
+        const int32_t result = EncodeData(automatic.request, automatic.state);
+        EXPECT_EQ(result, sizeIndex == 11 ? ResultOk : ResultEncodeFailed);
+        EXPECT_EQ(result, EncodeData(minimal.request, minimal.state));
+        EXPECT_EQ(automatic.request.errorDetail, minimal.request.errorDetail);
+        if (result == ResultOk) {
+            EXPECT_EQ(automatic.Stream(), minimal.Stream());
+        }
+    }
+}
+
 // A length near INT32_MAX is refused by the bound without overflow and without a read: the
 // data pointer is valid for one byte only.
 TEST(EncodeData, EntranceBoundNeedsNoByteOfAHopelessInput)
