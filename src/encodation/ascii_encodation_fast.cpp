@@ -16,10 +16,10 @@
 //
 // A run of digits is most of some data (W3 is 3116 digits), and each pair is one codeword.
 // Behind a pair that four more digits follow, the look-ahead of ISO/IEC 16022 answers ASCII
-// whatever came before (ASCII counts 600, every other scheme at least 1100: LookAhead answers
-// it inline, LookAheadByRule the same), so automatic mode writes such pairs without asking,
-// as a fixed mode writes every pair: the run's end found eight bytes at a time, then four
-// pairs per step. The last pairs of a run, whose answer the counts decide, go one by one.
+// whatever came before (ASCII counts 600, every other scheme at least 1100: the fast
+// look-ahead's fourth-byte table and LookAheadByRule agree), so automatic mode writes such
+// pairs without asking, as a fixed mode writes every pair: the run's end found eight bytes at
+// a time, then four pairs per step. The last pairs of a run, whose answer the counts decide, go one by one.
 
 // Whether the four bytes at p are digits, as LookAhead tests them.
 static bool FourDigits(const uint8_t* p)
