@@ -7,7 +7,8 @@
 // - plans worked out at compile time, in place of the walk with its wrap tests and unfilled
 //   marks: W3 (144x144) 28.6 -> 6.0 us with eight stores per codeword;
 // - runs, each codeword's eight modules as three copies of 2, 3 and 3 bytes in place of those
-//   eight stores: W3 6.0 -> 4.2 us;
+//   eight stores: W3 6.0 -> 4.2 us; the placement alone 71,900 -> 36,400 instructions at
+//   144x144 and 616 -> 375 at 14x14 (callgrind);
 // - whole images by byte permutation (AVX-512 VBMI), data modules and frames 64 at a time,
 //   for the sizes of up to 128 codewords, in place of the runs and BuildImage: W1 (14x14)
 //   67 -> 40 ns, W2 376 -> 297 ns.
@@ -123,9 +124,9 @@ constexpr bool WalkAndFramesTileTheImage(int32_t index)
 // The utah shape puts bits 7 and 6 of a codeword side by side in one row, bits 5, 4, 3 side by
 // side in the next and bits 2, 1, 0 in the one after. Where the shape neither wraps nor
 // crosses a region's side, its eight image bytes are therefore three runs of 2, 3 and 3
-// adjacent bytes, in image rows one apart, or three where a frame's bottom and top rows lie
-// between two of them; the runs are copied from a table of each byte value's eight module
-// bytes. The plans are regrouped at compile time into three lists, written in this order:
+// adjacent bytes, copied from a table of each byte value's eight module bytes instead of
+// stored one by one. The plans are regrouped at compile time into three lists, written in this
+// order:
 // - wide: the 3-module runs are copied as 4 bytes. The byte behind each run belongs to another
 //   codeword (in the interior the one anchored a row down and three columns right, on the next
 //   diagonal) that is written later: further down this list, or in a later list. That is
@@ -136,54 +137,36 @@ constexpr bool WalkAndFramesTileTheImage(int32_t index)
 // - scattered: every other codeword (corner shapes, wrapped and side-crossing shapes), byte
 //   by byte from its eight recorded positions.
 // Which codewords form runs is read off the recorded positions, so the runs write exactly the
-// bytes the plans name.
+// bytes the plans name. Each run keeps its three starts, so that a codeword costs three
+// copies and no address arithmetic.
 
-// A codeword as three runs: its index in the stream, and the first image byte of the run of
-// bits 7-6. The other two runs start one image row further down each, or three rows where a
-// frame's bottom and top rows lie between: each list is split by these row steps.
+constexpr bool FormsRuns(const uint16_t* p)
+{
+    return p[1] == p[0] + 1 && p[3] == p[2] + 1 && p[4] == p[2] + 2 && p[6] == p[5] + 1 &&
+           p[7] == p[5] + 2;
+}
+
+// A codeword as three runs: its index in the stream, and the first image byte of the runs of
+// bits 7-6, 5-3 and 2-0.
 struct RunCodeword {
     uint16_t k;
-    uint16_t start;
+    uint16_t start[3];
 };
-enum RunSteps : int32_t {
-    NearRuns = 0,       // one row to the second run, one to the third
-    FarSecondRun = 1,   // three rows to the second run
-    FarThirdRun = 2,    // three rows to the third run
-    RunStepsCount = 3,  // (a region has more than 3 rows: never three rows twice)
-    NotRuns = -1,
-};
-
 // A codeword placed bit by bit: its index and the image byte of each bit, bit 7 first.
 struct ScatteredCodeword {
     uint16_t k;
     uint16_t position[8];
 };
 
-// The row steps of a codeword's eight positions as runs, or NotRuns.
-constexpr int32_t StepsOfRuns(const uint16_t* p, int32_t cols)
-{
-    if (p[1] != p[0] + 1 || p[3] != p[2] + 1 || p[4] != p[2] + 2 || p[6] != p[5] + 1 ||
-        p[7] != p[5] + 2)
-        return NotRuns;
-    const int32_t second = p[2] - p[0], third = p[5] - p[2];
-    if (second == cols && third == cols) return NearRuns;
-    if (second == 3 * cols && third == cols) return FarSecondRun;
-    if (second == cols && third == 3 * cols) return FarThirdRun;
-    return NotRuns;
-}
-
 enum PlacementList : int32_t { WideList = 0, NarrowList = 1, ScatteredList = 2 };
 
-// Sorts the codewords of one size into the lists, in the order they are written: the wide
-// runs by row steps, then the narrow runs by row steps, then the scattered codewords.
-// `visit(list, steps, k, positions)` sees each codeword once, in k order within each list and
-// row steps (k from 0 here).
+// Sorts the codewords of one size into the three lists; `visit(list, k, positions)` sees each
+// codeword once, in k order within each list.
 template <typename Visit>
 constexpr void SortCodewords(int32_t index, Visit visit)
 {
     constexpr int32_t Unowned = -1, FixedOwner = 65535;
     int32_t owner[ECC200_MAX_IMAGE_BYTES] = {};
-    bool sorted[CodewordBufferBytes] = {};  // its place in the wide list decided
     bool wide[CodewordBufferBytes] = {};
     const SymbolSpec& size = SymbolSizeTable[index];
     for (int32_t i = 0; i < size.rows * size.cols; i++) owner[i] = Unowned;
@@ -193,30 +176,21 @@ constexpr void SortCodewords(int32_t index, Visit visit)
         for (int32_t i = 0; i < 8; i++) owner[first[8 * k + i]] = k;
     for (int32_t i = 0; i < Plans.fixedCount[index]; i++)
         owner[Plans.fixedAt[index][i]] = FixedOwner;
-    // A byte behind a run may be written early if its owner is written later: a codeword
-    // further down the wide list, or in a later list, or the fixed pattern.
-    auto later = [&](int32_t byte) {
+    // A byte behind a run may be written early if its owner comes later.
+    auto later = [&](int32_t byte, int32_t k) {
         const int32_t o = owner[byte];
-        return o != Unowned && (o == FixedOwner || !sorted[o] || !wide[o]);
+        return o != Unowned && (o == FixedOwner || o > k || !wide[o]);
     };
-    for (int32_t steps = 0; steps < RunStepsCount; steps++)
-        for (int32_t k = 0; k < count; k++) {
-            const uint16_t* p = first + 8 * k;
-            if (StepsOfRuns(p, size.cols) != steps) continue;
-            sorted[k] = true;
-            if (later(p[2] + 3) && later(p[5] + 3)) {
-                wide[k] = true;
-                visit(WideList, steps, k, p);
-            }
-        }
-    for (int32_t steps = 0; steps < RunStepsCount; steps++)
-        for (int32_t k = 0; k < count; k++) {
-            const uint16_t* p = first + 8 * k;
-            if (!wide[k] && StepsOfRuns(p, size.cols) == steps) visit(NarrowList, steps, k, p);
-        }
     for (int32_t k = 0; k < count; k++) {
         const uint16_t* p = first + 8 * k;
-        if (StepsOfRuns(p, size.cols) == NotRuns) visit(ScatteredList, NotRuns, k, p);
+        if (FormsRuns(p) && later(p[2] + 3, k) && later(p[5] + 3, k)) {
+            wide[k] = true;
+            visit(WideList, k, p);
+        }
+    }
+    for (int32_t k = 0; k < count; k++) {
+        const uint16_t* p = first + 8 * k;
+        if (!wide[k]) visit(FormsRuns(p) ? NarrowList : ScatteredList, k, p);
     }
 }
 
@@ -230,7 +204,7 @@ constexpr ListSizes CountLists()
     ListSizes sizes;
     for (int32_t index = 0; index < SymbolSizeCount; index++) {
         if (!Ecc200IsSizeIndex(index)) continue;
-        SortCodewords(index, [&](int32_t list, int32_t, int32_t, const uint16_t*) {
+        SortCodewords(index, [&](int32_t list, int32_t, const uint16_t*) {
             if (list == ScatteredList) sizes.scattered++;
             else sizes.runs++;
         });
@@ -240,10 +214,10 @@ constexpr ListSizes CountLists()
 constexpr ListSizes AllLists = CountLists();
 
 struct RunPlans {
-    // Per size: its runs from firstRun, runCount[list][steps] of them for the wide list, then
-    // the narrow list, each by row steps; its scattered codewords.
+    // Per size: its wide runs, then its narrow runs, from firstRun; its scattered codewords.
     int32_t firstRun[SymbolSizeCount];
-    int32_t runCount[SymbolSizeCount][2][RunStepsCount];
+    int32_t wideCount[SymbolSizeCount];
+    int32_t narrowCount[SymbolSizeCount];
     int32_t firstScattered[SymbolSizeCount];
     int32_t scatteredCount[SymbolSizeCount];
     int32_t fixedCount[SymbolSizeCount];  // as in the plans
@@ -261,15 +235,17 @@ constexpr RunPlans MakeRunPlans()
         plans.firstRun[index] = runs;
         plans.firstScattered[index] = scattered;
         if (!Ecc200IsSizeIndex(index)) continue;
-        SortCodewords(index, [&](int32_t list, int32_t steps, int32_t k, const uint16_t* p) {
+        SortCodewords(index, [&](int32_t list, int32_t k, const uint16_t* p) {
+            const uint16_t k16 = static_cast<uint16_t>(k);
             if (list == ScatteredList) {
                 ScatteredCodeword& s = plans.scattered[scattered++];
-                s.k = static_cast<uint16_t>(k);
+                s.k = k16;
                 for (int32_t i = 0; i < 8; i++) s.position[i] = p[i];
                 return;
             }
-            plans.run[runs++] = RunCodeword{static_cast<uint16_t>(k), p[0]};
-            plans.runCount[index][list][steps]++;
+            plans.run[runs++] = RunCodeword{k16, {p[0], p[2], p[5]}};
+            if (list == WideList) plans.wideCount[index]++;
+            else plans.narrowCount[index]++;
         });
         plans.scatteredCount[index] = scattered - plans.firstScattered[index];
         plans.fixedCount[index] = Plans.fixedCount[index];
@@ -284,11 +260,7 @@ static constexpr RunPlans Runs = MakeRunPlans();
 
 constexpr int32_t ListedCodewords(int32_t index)
 {
-    int32_t listed = Runs.scatteredCount[index];
-    for (int32_t list = 0; list < 2; list++)
-        for (int32_t steps = 0; steps < RunStepsCount; steps++)
-            listed += Runs.runCount[index][list][steps];
-    return listed;
+    return Runs.wideCount[index] + Runs.narrowCount[index] + Runs.scatteredCount[index];
 }
 static_assert(ListedCodewords(23) == 2178 && ListedCodewords(0) == 8,
               "every codeword of a size is in one of its lists");
@@ -317,47 +289,41 @@ static constexpr SpreadTable MakeSpreadTable()
 }
 static constexpr SpreadTable SpreadBits = MakeSpreadTable();
 
-// The runs from `run` to `end`, their 3-module runs copied as `Width` bytes (3, or 4 in the
-// wide list), the second and third runs `second` and `third` bytes behind the one before.
-template <int32_t Width>
-static const RunCodeword* CopyRuns(const RunCodeword* run, const RunCodeword* end,
-                                   const uint8_t* codewords, uint8_t* image, int32_t second,
-                                   int32_t third)
-{
-    for (; run < end; run++) {
-        const uint8_t* bits = SpreadBits.module[codewords[run->k]];
-        uint8_t* at = image + run->start;
-        memcpy(at, bits, 2);
-        memcpy(at + second, bits + 2, Width);
-        memcpy(at + second + third, bits + 5, Width);
-    }
-    return run;
-}
-
 int32_t PlaceModules(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
     if (!Ecc200IsSizeIndex(index)) return PlaceModulesByRule(state);
     const uint8_t* codewords = state.codewords;
     uint8_t* image = state.image;
-    // The row steps: one image row, or three past a frame's bottom and top rows.
-    const int32_t near = state.cols, far = 3 * state.cols;
-    const int32_t second[RunStepsCount] = {near, far, near};
-    const int32_t third[RunStepsCount] = {near, near, far};
 
     const RunCodeword* run = Runs.run + Runs.firstRun[index];
-    for (int32_t steps = 0; steps < RunStepsCount; steps++)
-        run = CopyRuns<4>(run, run + Runs.runCount[index][WideList][steps], codewords, image,
-                          second[steps], third[steps]);
-    for (int32_t steps = 0; steps < RunStepsCount; steps++)
-        run = CopyRuns<3>(run, run + Runs.runCount[index][NarrowList][steps], codewords, image,
-                          second[steps], third[steps]);
+    const RunCodeword* wideEnd = run + Runs.wideCount[index];
+    for (; run < wideEnd; run++) {
+        const uint8_t* bits = SpreadBits.module[codewords[run->k]];
+        memcpy(image + run->start[0], bits, 2);
+        memcpy(image + run->start[1], bits + 2, 4);
+        memcpy(image + run->start[2], bits + 5, 4);
+    }
+    const RunCodeword* narrowEnd = run + Runs.narrowCount[index];
+    for (; run < narrowEnd; run++) {
+        const uint8_t* bits = SpreadBits.module[codewords[run->k]];
+        memcpy(image + run->start[0], bits, 2);
+        memcpy(image + run->start[1], bits + 2, 3);
+        memcpy(image + run->start[2], bits + 5, 3);
+    }
     const ScatteredCodeword* scattered = Runs.scattered + Runs.firstScattered[index];
     const ScatteredCodeword* scatteredEnd = scattered + Runs.scatteredCount[index];
     for (; scattered < scatteredEnd; scattered++) {
         const uint8_t* bits = SpreadBits.module[codewords[scattered->k]];
         const uint16_t* position = scattered->position;
-        for (int32_t i = 0; i < 8; i++) image[position[i]] = bits[i];
+        image[position[0]] = bits[0];
+        image[position[1]] = bits[1];
+        image[position[2]] = bits[2];
+        image[position[3]] = bits[3];
+        image[position[4]] = bits[4];
+        image[position[5]] = bits[5];
+        image[position[6]] = bits[6];
+        image[position[7]] = bits[7];
     }
     for (int32_t i = 0; i < Runs.fixedCount[index]; i++)
         image[Runs.fixedAt[index][i]] = Runs.fixedDark[index][i];
