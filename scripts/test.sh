@@ -30,7 +30,7 @@ ctest --test-dir build/rule --output-on-failure -j"$jobs" --timeout 900
 configure_and_build asan -DCMAKE_BUILD_TYPE=Debug -DECC200_SANITIZE=address,undefined
 ctest --test-dir build/asan --output-on-failure -j"$jobs" --timeout 900
 
-configure_and_build rule-asan -DCMAKE_BUILD_TYPE=Debug -DECC200_SANITIZE=address,undefined \
+configure_and_build rule-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECC200_SANITIZE=address,undefined \
   -DECC200_EDITION=rule -DECC200_BUILD_FUZZ=OFF
 ctest --test-dir build/rule-asan --output-on-failure -j"$jobs" --timeout 900
 
