@@ -82,7 +82,8 @@ void Scribble(const SymbolState& st)
 }
 
 // The part of the buffers that a symbol of the state's size reads: its whole stream. (The
-// block and generator buffers are read by no stage and stay as they were.)
+// block and generator buffers stay as they were: the rule of the error correction stage
+// clears its block and rebuilds the generator before it reads either.)
 void ExpectClearedForTheSize(const SymbolState& st)
 {
     const int32_t stream = st.dataCodewords + st.blockEcc * (st.blockCount + st.shortBlockCount);
