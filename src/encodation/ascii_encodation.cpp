@@ -16,9 +16,11 @@
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
 
-// Failure of the unit starting at unitStart: the codewords written before it stay.
-static int32_t FailUnit(EncodeRequest& request, SymbolState& state, int32_t unitStart,
-                        EncodationMode& currentMode)
+// Failure of the unit starting at unitStart (both editions): inputPos goes back to its first
+// byte, which a structured append sequence continues from in the next symbol; the codewords
+// written before it stay.
+int32_t FailAsciiUnit(EncodeRequest& request, SymbolState& state, int32_t unitStart,
+                      EncodationMode& currentMode)
 {
     state.inputPos = unitStart;
     currentMode = EncodationMode::End;
@@ -51,7 +53,7 @@ int32_t EncodeAsciiByRule(EncodeRequest& request, SymbolState& state, Encodation
             if (IsDigit(c1) && IsDigit(c2)) {
                 // 3.1 and 3.2.
                 if (AppendCodeword(state, 130 + 10 * (c1 - '0') + (c2 - '0')) != 0)
-                    return FailUnit(request, state, unitStart, currentMode);
+                    return FailAsciiUnit(request, state, unitStart, currentMode);
                 // 3.3 and 3.4: in automatic mode the look-ahead, inputPos behind the pair.
                 if (!automatic) continue;
                 LookAhead(state, currentMode);
@@ -73,9 +75,9 @@ int32_t EncodeAsciiByRule(EncodeRequest& request, SymbolState& state, Encodation
         // when the codeword behind it does not.
         if (IsExtended(c1)) {
             if (AppendCodeword(state, UpperShiftCodeword) != 0)
-                return FailUnit(request, state, unitStart, currentMode);
+                return FailAsciiUnit(request, state, unitStart, currentMode);
             if (AppendCodeword(state, c1 - 127) != 0)
-                return FailUnit(request, state, unitStart, currentMode);
+                return FailAsciiUnit(request, state, unitStart, currentMode);
             continue;
         }
 
@@ -83,6 +85,6 @@ int32_t EncodeAsciiByRule(EncodeRequest& request, SymbolState& state, Encodation
         const int32_t codeword = (request.gsAsFnc1 == 1 && c1 == 29) ? Fnc1Codeword : c1 + 1;
         // 7. The failure of a byte alone.
         if (AppendCodeword(state, codeword) != 0)
-            return FailUnit(request, state, unitStart, currentMode);
+            return FailAsciiUnit(request, state, unitStart, currentMode);
     }
 }

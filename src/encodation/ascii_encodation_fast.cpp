@@ -101,17 +101,6 @@ static int32_t WriteDigitPairs(SymbolState& state, int32_t behind)
     return pairs;
 }
 
-// A unit that does not fit: inputPos goes back to its first byte, which a structured append
-// sequence continues from in the next symbol.
-static int32_t FailUnit(EncodeRequest& request, SymbolState& state, int32_t unitStart,
-                        EncodationMode& currentMode)
-{
-    state.inputPos = unitStart;
-    currentMode = EncodationMode::End;
-    request.errorDetail = DetailDataTooLong;
-    return ResultEncodeFailed;
-}
-
 // The rule's steps with runs of pairs in one step. Encodes from inputPos until the data ends
 // (End), the stream is full (30, detail 100), or in automatic mode the look-ahead names
 // another scheme (its answer in currentMode). The look-ahead is asked after every digit pair
@@ -143,7 +132,7 @@ int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& 
                 continue;
             }
             if (AppendCodeword(state, DigitPairCodeword(data + unitStart)) != 0)
-                return FailUnit(request, state, unitStart, currentMode);
+                return FailAsciiUnit(request, state, unitStart, currentMode);
             state.inputPos = unitStart + 2;
             if (!automatic) continue;
             LookAhead(state, currentMode, memo);
@@ -159,14 +148,14 @@ int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& 
         // 5. Extended bytes: Upper Shift, then c1 - 127.
         if (IsExtended(c1)) {
             if (AppendCodeword(state, UpperShiftCodeword) != 0)
-                return FailUnit(request, state, unitStart, currentMode);
+                return FailAsciiUnit(request, state, unitStart, currentMode);
             if (AppendCodeword(state, c1 - 127) != 0)
-                return FailUnit(request, state, unitStart, currentMode);
+                return FailAsciiUnit(request, state, unitStart, currentMode);
             continue;
         }
         // 6. Everything else is one codeword; GS is FNC1 when the request says so.
         const int32_t codeword = (request.gsAsFnc1 == 1 && c1 == 29) ? Fnc1Codeword : c1 + 1;
         if (AppendCodeword(state, codeword) != 0)
-            return FailUnit(request, state, unitStart, currentMode);
+            return FailAsciiUnit(request, state, unitStart, currentMode);
     }
 }

@@ -87,6 +87,40 @@ static int32_t EmitByteValues(const EncodeRequest& request, SymbolState& state,
     return PushC40Value(state, values, value, waiting, 0);
 }
 
+// Steps 6 and 7 of C40 and Text, shared by both editions: the end of the scheme by the values
+// still waiting (0..2, in values) and the free codewords F, then ASCII. Returns 0, or 30 with
+// 100 when two values wait and no codeword is free.
+int32_t EndC40Text(EncodeRequest& request, SymbolState& state, uint8_t* values, int32_t waiting,
+                   EncodationMode& currentMode)
+{
+    // 6. End rules, by the values waiting and the free codewords F.
+    const int32_t freeCodewords = state.dataCodewords - state.codewordCount;
+    if (waiting == 0) {
+        if (freeCodewords >= 1) AppendCodeword(state, UnlatchCodeword);
+    } else if (waiting == 1) {
+        // The waiting value is the last of the last byte read: that byte goes back to ASCII.
+        if (freeCodewords >= 2) AppendCodeword(state, UnlatchCodeword);
+        state.inputPos -= 1;
+    } else if (freeCodewords == 2) {
+        // Two values and room for one pair: the pad value Shift 1 completes it; no unlatch.
+        // (Shift 1 has the same value in the C40 and the Text table.)
+        PushC40Value(state, values, ValueOfMarker(C40ValueTable, Shift1Marker), waiting, 0);
+    } else if (freeCodewords <= 0) {
+        request.errorDetail = DetailDataTooLong;
+        return ResultEncodeFailed;
+    } else {
+        // F = 1 or F >= 3: the unlatch, and each byte whose last value waits goes back to ASCII
+        // (two bytes, or one when both values are the last byte's).
+        AppendCodeword(state, UnlatchCodeword);
+        for (int32_t slot = 0; slot < 2; slot++)
+            if ((values[slot] & ContinuationMark) == 0) state.inputPos -= 1;
+    }
+
+    // 7. ASCII follows.
+    currentMode = EncodationMode::Ascii;
+    return ResultOk;
+}
+
 // Encodes from inputPos behind the driver's latch until the data ends or, in automatic mode,
 // the look-ahead names another scheme after a completed pair; then closes with the end rules
 // and hands Ascii on (0), leaving inputPos on the first byte not encoded. valueTable is
@@ -120,29 +154,6 @@ int32_t EncodeC40TextByRule(EncodeRequest& request, SymbolState& state,
         // 5. The next byte.
     }
 
-    // 6. End rules, by the values waiting and the free codewords F.
-    const int32_t freeCodewords = state.dataCodewords - state.codewordCount;
-    if (waiting == 0) {
-        if (freeCodewords >= 1) AppendCodeword(state, UnlatchCodeword);
-    } else if (waiting == 1) {
-        // The waiting value is the last of the last byte read: that byte goes back to ASCII.
-        if (freeCodewords >= 2) AppendCodeword(state, UnlatchCodeword);
-        state.inputPos -= 1;
-    } else if (freeCodewords == 2) {
-        // Two values and room for one pair: the pad value Shift 1 completes it; no unlatch.
-        PushC40Value(state, values, ValueOfMarker(valueTable, Shift1Marker), waiting, 0);
-    } else if (freeCodewords <= 0) {
-        request.errorDetail = DetailDataTooLong;
-        return ResultEncodeFailed;
-    } else {
-        // F = 1 or F >= 3: the unlatch, and each byte whose last value waits goes back to ASCII
-        // (two bytes, or one when both values are the last byte's).
-        AppendCodeword(state, UnlatchCodeword);
-        for (int32_t slot = 0; slot < 2; slot++)
-            if ((values[slot] & ContinuationMark) == 0) state.inputPos -= 1;
-    }
-
-    // 7. ASCII follows.
-    currentMode = EncodationMode::Ascii;
-    return ResultOk;
+    // 6. and 7. The end rules, then ASCII.
+    return EndC40Text(request, state, values, waiting, currentMode);
 }

@@ -241,29 +241,8 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
     state.inputPos = pos;
     state.codewordCount = count;
 
-    // 6. End rules, by the values still waiting and the free codewords F.
-    const int32_t freeCodewords = state.dataCodewords - state.codewordCount;
-    if (waiting == 0) {
-        if (freeCodewords >= 1) AppendCodeword(state, UnlatchCodeword);
-    } else if (waiting == 1) {
-        // The waiting value is the last of the last byte read: that byte goes back to ASCII.
-        if (freeCodewords >= 2) AppendCodeword(state, UnlatchCodeword);
-        state.inputPos -= 1;
-    } else if (freeCodewords == 2) {
-        // Two values and exactly one pair of room: the pad value Shift 1 completes it.
-        PushC40Value(state, values, 0, waiting, 0);
-    } else if (freeCodewords <= 0) {
-        request.errorDetail = DetailDataTooLong;
-        return ResultEncodeFailed;
-    } else {
-        AppendCodeword(state, UnlatchCodeword);
-        // Each unmarked waiting value ends a byte; those bytes go back to ASCII.
-        state.inputPos -= ((values[0] & 0x80) == 0) + ((values[1] & 0x80) == 0);
-    }
-
-    // 7. ASCII follows.
-    currentMode = EncodationMode::Ascii;
-    return ResultOk;
+    // 6. and 7. The rule's end rules, then ASCII.
+    return EndC40Text(request, state, values, waiting, currentMode);
 }
 
 int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40ValueRow* valueTable,

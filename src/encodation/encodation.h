@@ -99,12 +99,15 @@ int32_t EncodeData(EncodeRequest& request, SymbolState& state, EncodationReport*
 // which gives the same codewords, inputPos, mode and result.
 int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
 int32_t EncodeAsciiByRule(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+int32_t FailAsciiUnit(EncodeRequest& request, SymbolState& state, int32_t unitStart,
+                      EncodationMode& currentMode);
 int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40ValueRow* valueTable,
                       EncodationMode& currentMode);
 int32_t EncodeC40TextByRule(EncodeRequest& request, SymbolState& state,
                             const C40ValueRow* valueTable, EncodationMode& currentMode);
 int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
 int32_t EncodeX12ByRule(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
+int32_t EndX12(EncodeRequest& request, SymbolState& state, int32_t waiting);
 int32_t EncodeEdifact(EncodeRequest& request, SymbolState& state, EncodationMode& currentMode);
 int32_t EncodeEdifactByRule(EncodeRequest& request, SymbolState& state,
                             EncodationMode& currentMode);
@@ -113,6 +116,8 @@ int32_t EncodeBase256ByRule(EncodeRequest& request, SymbolState& state,
                             EncodationMode& currentMode);
 int32_t PushC40Value(SymbolState& state, uint8_t* values, int32_t value, int32_t& waiting,
                      int32_t continuation);
+int32_t EndC40Text(EncodeRequest& request, SymbolState& state, uint8_t* values, int32_t waiting,
+                   EncodationMode& currentMode);
 int32_t Randomize255(int32_t value, int32_t position);
 
 // Look-ahead (ISO/IEC 16022 look-ahead test): writes the scheme to continue in

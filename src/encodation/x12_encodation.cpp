@@ -22,6 +22,26 @@ static int32_t X12ValueOf(uint8_t byte)
     return -1;
 }
 
+// Step 8 of X12, shared by both editions, by the values still waiting (0..2, the last bytes
+// read) and the free codewords F: the unlatch (with one value waiting only when its byte fits
+// behind it), then each waiting byte again as an ASCII codeword. 0, or 30 with 100.
+int32_t EndX12(EncodeRequest& request, SymbolState& state, int32_t waiting)
+{
+    const int32_t freeCodewords = state.dataCodewords - state.codewordCount;
+    if ((waiting == 0 && freeCodewords >= 1) || (waiting == 1 && freeCodewords >= 2) ||
+        (waiting == 2 && freeCodewords >= 1))
+        AppendCodeword(state, UnlatchCodeword);
+    state.inputPos -= waiting;
+    for (int32_t i = 0; i < waiting; i++) {
+        if (AppendCodeword(state, state.inputData[state.inputPos] + 1) != 0) {
+            request.errorDetail = DetailDataTooLong;
+            return ResultEncodeFailed;
+        }
+        state.inputPos += 1;
+    }
+    return ResultOk;
+}
+
 // Writes its latch 238, then encodes from inputPos until the data ends (0 with Ascii) or, in
 // automatic mode, the look-ahead before a byte names another scheme (0 with its answer); the
 // bytes whose values did not complete a pair then follow as ASCII codewords, and inputPos
@@ -76,22 +96,6 @@ int32_t EncodeX12ByRule(EncodeRequest& request, SymbolState& state, EncodationMo
         }
     }
 
-    // 8. End rules, by the values waiting and the free codewords F: the unlatch (with one
-    // value waiting only when its byte fits behind it), then each waiting byte again as an
-    // ASCII codeword.
-    const int32_t freeCodewords = state.dataCodewords - state.codewordCount;
-    if ((waiting == 0 && freeCodewords >= 1) || (waiting == 1 && freeCodewords >= 2) ||
-        (waiting == 2 && freeCodewords >= 1))
-        AppendCodeword(state, UnlatchCodeword);
-    state.inputPos -= waiting;
-    for (int32_t i = 0; i < waiting; i++) {
-        if (AppendCodeword(state, state.inputData[state.inputPos] + 1) != 0) {
-            request.errorDetail = DetailDataTooLong;
-            return ResultEncodeFailed;
-        }
-        state.inputPos += 1;
-    }
-
-    // 9. Done; currentMode holds Ascii or the look-ahead's answer.
-    return ResultOk;
+    // 8. and 9. The end rules; currentMode holds Ascii or the look-ahead's answer.
+    return EndX12(request, state, waiting);
 }

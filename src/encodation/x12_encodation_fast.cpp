@@ -119,18 +119,6 @@ int32_t EncodeX12(EncodeRequest& request, SymbolState& state, EncodationMode& cu
         }
     }
 
-    // 8. End rules: unlatch when there is room, then the waiting bytes as ASCII codewords.
-    const int32_t freeCodewords = state.dataCodewords - state.codewordCount;
-    if ((waiting == 0 && freeCodewords >= 1) || (waiting == 1 && freeCodewords >= 2) ||
-        (waiting == 2 && freeCodewords >= 1))
-        AppendCodeword(state, UnlatchCodeword);
-    state.inputPos -= waiting;
-    for (int32_t i = 0; i < waiting; i++) {
-        if (AppendCodeword(state, state.inputData[state.inputPos] + 1) != 0) {
-            request.errorDetail = DetailDataTooLong;
-            return ResultEncodeFailed;
-        }
-        state.inputPos += 1;
-    }
-    return ResultOk;
+    // 8. The rule's end rules.
+    return EndX12(request, state, waiting);
 }
