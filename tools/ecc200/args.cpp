@@ -411,11 +411,12 @@ const char* FormatWord(OutputFormat format)
     return "none";
 }
 
-// A batch's -o: one number conversion, names that fit (line numbers up to 10 digits).
+// A batch's -o: one number conversion; the batch checks its first line's name on the file
+// system.
 bool IsBatchPattern(const std::string& path, std::string& error)
 {
     NumberPattern pattern;
-    return ParseNumberPattern(path, 10, pattern, error);
+    return ParseNumberPattern(path, 1, pattern, error);
 }
 
 // Rules between options, checked once all are read.

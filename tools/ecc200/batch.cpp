@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "colour.h"
 #include "input.h"
 #include "output.h"
 #include "payload.h"
@@ -116,6 +117,11 @@ void* Work(void* argument)
         size_t index = run.next.fetch_add(1);
         if (index >= run.items->size()) return nullptr;
         BatchItem& item = (*run.items)[index];
+        if (item.result != ExitOk) {
+            // Failed as it was read (a line too long for any symbol).
+            run.done.fetch_add(1);
+            continue;
+        }
         // Under a memory limit an item may find no memory even though its thread started:
         // that item fails, the batch goes on.
         try {
@@ -172,6 +178,15 @@ void DrawProgress(size_t done, int64_t total)
     fflush(stderr);
 }
 
+// Clears the bar's line: an escape where the terminal takes one, else spaces over it.
+void ClearProgress()
+{
+    fputs(TerminalIsDumb() ? "\r                                                                 "
+                             "              \r"
+                           : "\r\x1b[K",
+          stderr);
+}
+
 int32_t Graver(int32_t a, int32_t b)
 {
     auto rank = [](int32_t code) {
@@ -198,9 +213,16 @@ int32_t RunBatch(const Options& options)
         totalLines < 0
             ? 6
             : std::max<int32_t>(2, static_cast<int32_t>(std::to_string(totalLines).size()));
-    if (!ParseNumberPattern(options.outputPath, std::max(run.defaultWidth, 10), run.pattern,
-                            error)) {
+    // The pattern must make a name that the file system takes for the first line, or every
+    // line would fail.
+    if (!ParseNumberPattern(options.outputPath, run.defaultWidth, run.pattern, error)) {
         fprintf(stderr, "ecc200: %s\n", error.c_str());
+        return ExitUsage;
+    }
+    const std::string firstName = NumberedName(run.pattern, 1, run.defaultWidth);
+    if (!NameFits(firstName, error)) {
+        fprintf(stderr, "ecc200: -o %s: no valid name for line 1: %s\n", options.outputPath.c_str(),
+                error.c_str());
         return ExitUsage;
     }
     LineReader reader;
@@ -260,17 +282,27 @@ int32_t RunBatch(const Options& options)
                 break;
             }
             if (got < 0) {
-                // A line over the limit ends the batch: what follows it cannot be found without
-                // reading the whole of it, and it may never end (/dev/zero).
-                stopReason = error;
+                // A read error, or a line of a stream without end (/dev/zero): nothing after it
+                // can be reached.
+                stopReason = error + "; the batch stops there";
+                if (got == -ExitData)
+                    stopReason += " (no line break in " + std::to_string(EndlessLineBytes >> 20) +
+                                  " MiB of a stream)";
                 exitCode = Graver(exitCode, -got);
                 more = false;
                 break;
             }
-            if (line.empty()) continue;
             BatchItem item;
             item.lineNumber = reader.lineNumber;
-            item.data = line;
+            if (got == LineTooLong) {
+                // Reported in its place among the others; the batch goes on after it.
+                item.result = ExitData;
+                item.message = TooLongMessage(limit);
+            } else if (line.empty()) {
+                continue;
+            } else {
+                item.data = line;
+            }
             chunk.push_back(std::move(item));
         }
         RunChunk(run, chunk, threads);
@@ -291,7 +323,7 @@ int32_t RunBatch(const Options& options)
         }
         items += chunk.size();
         if (!report.empty()) {
-            if (showProgress) fputs("\r\x1b[K", stderr);
+            if (showProgress) ClearProgress();
             fputs(report.c_str(), stderr);
         }
     }
@@ -304,10 +336,9 @@ int32_t RunBatch(const Options& options)
         bar.wake.notify_all();
         pthread_join(progress, nullptr);
         DrawProgress(finishedBefore.load(), totalLines);
-        fputs("\r\x1b[K", stderr);
+        ClearProgress();
     }
-    if (!stopReason.empty())
-        fprintf(stderr, "ecc200: %s; the batch stops there\n", stopReason.c_str());
+    if (!stopReason.empty()) fprintf(stderr, "ecc200: %s\n", stopReason.c_str());
     if (items == 0 && stopReason.empty()) {
         fprintf(stderr, "ecc200: %s holds no data lines\n", reader.name.c_str());
         return ExitData;

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
-// Colours as the user writes them: hex forms, CSS colour names, transparent.
+// Colours as the user writes them: hex forms, CSS colour names, transparent; whether the
+// terminal gets colour at all.
 #include "colour.h"
 
 #include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
 
 namespace {
 
@@ -81,4 +84,18 @@ bool ParseColour(const std::string& text, Colour& colour)
                   static_cast<uint8_t>(digits[4] * 16 + digits[5]), false};
     }
     return true;
+}
+
+bool ColourWanted(ColourUse use, bool toTerminal)
+{
+    if (use != ColourUse::Auto) return use == ColourUse::Always;
+    const char* noColour = getenv("NO_COLOR");
+    if (noColour != nullptr && noColour[0] != '\0') return false;
+    return toTerminal && !TerminalIsDumb();
+}
+
+bool TerminalIsDumb()
+{
+    const char* term = getenv("TERM");
+    return term != nullptr && strcmp(term, "dumb") == 0;
 }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "output.h"
 #include "size_choice.h"
 
 namespace {
@@ -17,10 +18,18 @@ std::string NameOf(const std::string& path)
     return path == "-" ? std::string("standard input") : path;
 }
 
-int OpenForReading(const std::string& path, bool& own)
+// Opens path for reading ("-": standard input). Returns the descriptor, or -1 with the
+// message.
+int OpenForReading(const std::string& path, bool& own, std::string& error)
 {
     own = path != "-";
-    return own ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+    if (!own && StandardInputWasClosed()) {
+        error = "cannot read standard input: it is closed";
+        return -1;
+    }
+    int descriptor = own ? open(path.c_str(), O_RDONLY | O_CLOEXEC) : STDIN_FILENO;
+    if (descriptor < 0) error = "cannot read " + NameOf(path) + ": " + strerror(errno);
+    return descriptor;
 }
 
 }  // namespace
@@ -53,11 +62,8 @@ int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint
                         std::string& error)
 {
     bool own = false;
-    int descriptor = OpenForReading(path, own);
-    if (descriptor < 0) {
-        error = "cannot read " + NameOf(path) + ": " + strerror(errno);
-        return ExitFile;
-    }
+    int descriptor = OpenForReading(path, own, error);
+    if (descriptor < 0) return ExitFile;
     bytes.clear();
     // One byte more than the limit tells that there is more; nothing past it is read, so
     // an endless input (/dev/zero, a pipe) costs no more than this.
@@ -89,11 +95,11 @@ int32_t OpenLineReader(const std::string& path, LineReader& reader, std::string&
 {
     reader = LineReader();
     reader.name = NameOf(path);
-    reader.descriptor = OpenForReading(path, reader.ownDescriptor);
-    if (reader.descriptor < 0) {
-        error = "cannot read " + reader.name + ": " + strerror(errno);
-        return ExitFile;
-    }
+    reader.descriptor = OpenForReading(path, reader.ownDescriptor, error);
+    if (reader.descriptor < 0) return ExitFile;
+    // Only a stream can go on for ever; a regular file's lines all end.
+    struct stat info;
+    reader.endless = fstat(reader.descriptor, &info) != 0 || !S_ISREG(info.st_mode);
     reader.buffer.resize(65536);
     return ExitOk;
 }
@@ -101,6 +107,8 @@ int32_t OpenLineReader(const std::string& path, LineReader& reader, std::string&
 int32_t ReadLine(LineReader& reader, int64_t limit, std::vector<uint8_t>& line, std::string& error)
 {
     line.clear();
+    // A line past the limit is not kept: its bytes are counted until its line break.
+    int64_t skipped = 0;
     for (;;) {
         // Take what the buffer holds up to a line break.
         const uint8_t* from = reader.buffer.data() + reader.start;
@@ -109,23 +117,29 @@ int32_t ReadLine(LineReader& reader, int64_t limit, std::vector<uint8_t>& line, 
         size_t take = found != nullptr
                           ? static_cast<size_t>(static_cast<const uint8_t*>(found) - from)
                           : available;
-        line.insert(line.end(), from, from + take);
         reader.start += take;
         if (found != nullptr) reader.start += 1;
         // A \r before the \n belongs to the line break; the limit allows for it.
-        if (static_cast<int64_t>(line.size()) > limit + 1) {
+        if (skipped == 0 && static_cast<int64_t>(line.size() + take) <= limit + 1) {
+            line.insert(line.end(), from, from + take);
+        } else {
+            skipped += static_cast<int64_t>(line.size() + take);
+            line.clear();
+        }
+        if (found != nullptr || (reader.atEnd && (!line.empty() || skipped != 0))) {
+            reader.lineNumber += 1;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (skipped != 0 || static_cast<int64_t>(line.size()) > limit) {
+                line.clear();
+                error = "line " + std::to_string(reader.lineNumber) + ": " + TooLongMessage(limit);
+                return LineTooLong;
+            }
+            return 1;
+        }
+        if (skipped > EndlessLineBytes && reader.endless) {
             reader.lineNumber += 1;
             error = "line " + std::to_string(reader.lineNumber) + ": " + TooLongMessage(limit);
             return -ExitData;
-        }
-        if (found != nullptr || (reader.atEnd && !line.empty())) {
-            reader.lineNumber += 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (static_cast<int64_t>(line.size()) > limit) {
-                error = "line " + std::to_string(reader.lineNumber) + ": " + TooLongMessage(limit);
-                return -ExitData;
-            }
-            return 1;
         }
         if (reader.atEnd) return 0;
         ssize_t n = read(reader.descriptor, reader.buffer.data(), reader.buffer.size());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "batch.h"
+#include "colour.h"
 #include "ecc200.h"
 #include "input.h"
 #include "interrupt.h"
@@ -53,8 +54,7 @@ int32_t ReadData(const Options& options, std::vector<uint8_t>& data, bool& fromC
 int32_t ShowSymbols(const EncodeOutcome& outcome, const Options& options)
 {
     const size_t count = outcome.symbols.size();
-    bool colour = options.colourUse == ColourUse::Always ||
-                  (options.colourUse == ColourUse::Auto && StandardOutputIsTerminal());
+    bool colour = ColourWanted(options.colourUse, StandardOutputIsTerminal());
     OutputTarget target;
     std::string error;
     OpenOutput("-", false, target, error);
@@ -72,7 +72,7 @@ int32_t ShowSymbols(const EncodeOutcome& outcome, const Options& options)
 }
 
 // Writes the symbols. A sequence gets one file per symbol, numbered in its name; they are
-// written first and put in place together, so a failure leaves none of them.
+// written first and put in place together, all or none (PlaceOutputs).
 int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
 {
     const size_t count = outcome.symbols.size();
@@ -112,12 +112,10 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
         if (result == ExitOk) result = CloseOutput(targets[i], *sink, error);
         if (result != ExitOk) return abandon(result, error);
     }
-    for (size_t i = 0; i < count; ++i) {
-        int32_t result = PlaceOutput(targets[i], error);
-        if (result != ExitOk) return abandon(result, error);
-        if (options.verbose && !toStandardOutput)
-            fprintf(stderr, "ecc200: wrote %s\n", targets[i].name.c_str());
-    }
+    int32_t result = PlaceOutputs(targets, error);
+    if (result != ExitOk) return Fail(result, error);
+    for (size_t i = 0; i < count && options.verbose && !toStandardOutput; ++i)
+        fprintf(stderr, "ecc200: wrote %s\n", targets[i].name.c_str());
     return ExitOk;
 }
 
@@ -134,8 +132,10 @@ int32_t Print(const std::string& text)
 int main(int argc, char** argv)
 {
     GuardStandardDescriptors();
-    // A closed pipe on standard output is a write error (exit 3), not a silent death.
+    // A closed pipe on standard output and a file past ulimit -f are write errors (exit 3),
+    // not a silent death; StartInterruptWatch takes the two over once files are written.
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
     Options options;
     std::string error;
     int32_t result = ParseArguments(argc, argv, options, error);

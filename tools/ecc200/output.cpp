@@ -9,9 +9,12 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -46,6 +49,28 @@ std::string CannotWrite(const std::string& name, int error)
 {
     return "cannot write " + (name == "-" ? std::string("standard output") : name) + ": " +
            strerror(error);
+}
+
+// The longest file name the folder's file system takes (NAME_MAX where it does not say).
+size_t NameLimit(const std::string& folder)
+{
+    long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<size_t>(limit) : static_cast<size_t>(NAME_MAX);
+}
+
+// A hidden name beside path for a temporary or a kept file, ending in XXXXXX: the file's own
+// name between a dot and six characters, so that a leftover tells whose it was, or a short
+// one where that would pass the folder's name limit.
+std::string HiddenTemplate(const std::string& path)
+{
+    std::string folder = FolderOf(path);
+    std::string prefix = path.find('/') == std::string::npos ? std::string() : folder + "/";
+    std::string base = BaseOf(path);
+    size_t limit = NameLimit(folder);
+    for (std::string name : {"." + base + ".XXXXXX", std::string(".ecc200-XXXXXX")}) {
+        if (name.size() <= limit) return prefix + name;
+    }
+    return prefix + ".XXXXXX";
 }
 
 // Follows symbolic links to the path that is not one (it may not exist yet). Returns 0 or
@@ -127,6 +152,210 @@ void NoteFileSystem(int descriptor, const std::string& path)
     Committed& committed = CommittedFolders();
     std::lock_guard<std::mutex> hold(committed.lock);
     committed.folders.emplace(info.st_dev, FolderOf(path));
+}
+
+// A file in a folder closed to new files: opened for writing without truncation, and the
+// image made in a file in memory until PlaceOutput.
+int32_t OpenInPlace(OutputTarget& target, std::string& error)
+{
+    int file = open(target.finalPath.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    int image = file < 0 ? -1 : memfd_create("ecc200-image", MFD_CLOEXEC);
+    if (image < 0) {
+        error = CannotWrite(target.name, errno);
+        if (file >= 0) close(file);
+        return ExitFile;
+    }
+    target.inPlace = file;
+    target.descriptor = image;
+    return ExitOk;
+}
+
+off_t ImageLength(const OutputTarget& target)
+{
+    struct stat image;
+    return fstat(target.descriptor, &image) == 0 ? image.st_size : -1;
+}
+
+// Reserves the image's length in the file to be rewritten, changing none of its bytes:
+// afterwards no write within that length finds the disk full. Returns 0 or an errno value:
+// EOPNOTSUPP where the file system cannot reserve, EFBIG past ulimit -f (which a reservation
+// that keeps the size does not check), ENOSPC, EDQUOT.
+int ReserveInPlace(const OutputTarget& target)
+{
+    off_t length = ImageLength(target);
+    if (length < 0) return errno;
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+        static_cast<rlim_t>(length) > limit.rlim_cur)
+        return EFBIG;
+    if (length == 0) return 0;
+    int result = 0;
+    do {
+        result = fallocate(target.inPlace, FALLOC_FL_KEEP_SIZE, 0, length);
+    } while (result != 0 && errno == EINTR);
+    return result == 0 ? 0 : errno;
+}
+
+// Overwrites the reserved file with the image and cuts it to the image's length. touched:
+// a byte of the file may have changed. Returns 0 or an errno value.
+int WriteInPlace(OutputTarget& target, bool& touched)
+{
+    off_t length = ImageLength(target);
+    if (length < 0) return errno;
+    char buffer[65536];
+    for (off_t offset = 0; offset < length;) {
+        ssize_t n =
+            pread(target.descriptor, buffer,
+                  static_cast<size_t>(std::min<off_t>(sizeof buffer, length - offset)), offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return n < 0 ? errno : EIO;
+        for (ssize_t done = 0; done < n;) {
+            touched = true;
+            ssize_t written =
+                pwrite(target.inPlace, buffer + done, static_cast<size_t>(n - done), offset + done);
+            if (written < 0 && errno == EINTR) continue;
+            if (written < 0) return errno;
+            done += written;
+        }
+        offset += n;
+    }
+    touched = true;
+    if (ftruncate(target.inPlace, length) != 0) return errno;
+    NoteFileSystem(target.inPlace, target.finalPath);
+    int file = target.inPlace;
+    target.inPlace = -1;
+    if (close(file) != 0 && errno != EINTR) return errno;
+    return 0;
+}
+
+// Why a rewrite in place failed, and what it left.
+std::string InPlaceFailure(const OutputTarget& target, int why, bool touched,
+                           const std::string& untouched)
+{
+    if (touched) return CannotWrite(target.name, why) + "; it was being rewritten in place";
+    if (why == EOPNOTSUPP || why == ENOSYS) {
+        return "cannot write " + target.name +
+               " in place (its folder takes no new files): its file system cannot reserve "
+               "the space first" +
+               untouched;
+    }
+    return CannotWrite(target.name, why) + untouched;
+}
+
+// Keeps the file at path under a hidden name beside it: a hard link, else (no hard links on
+// that file system, another user's file under protected_hardlinks) the file itself renamed
+// aside (movedAside). Returns 0 or an errno value (kept then empty).
+int KeepAside(const std::string& path, std::string& kept, bool& movedAside)
+{
+    movedAside = false;
+    kept = HiddenTemplate(path);
+    int why = EEXIST;
+    for (int32_t attempt = 0; attempt < 100 && why == EEXIST; ++attempt) {
+        FillTemporaryName(kept);
+        why = link(path.c_str(), kept.c_str()) == 0 ? 0 : errno;
+    }
+    if (why == 0) return 0;
+    why = EEXIST;
+    for (int32_t attempt = 0; attempt < 100 && why == EEXIST; ++attempt) {
+        FillTemporaryName(kept);
+        why = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0
+                  ? 0
+                  : errno;
+    }
+    if (why == 0) movedAside = true;
+    else kept.clear();
+    return why;
+}
+
+// Undoes a placement that failed: the outputs placed (renamed over their names) go, the files
+// kept aside come back. Returns what could not be put back, for the message; empty when
+// everything is as it was.
+std::string PutBack(const std::vector<OutputTarget>& targets, const std::vector<bool>& placed,
+                    const std::vector<std::string>& kept, const std::vector<bool>& movedAside)
+{
+    std::string left;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const std::string& path = targets[i].finalPath;
+        bool ok = true;
+        if (!kept[i].empty() && (placed[i] || movedAside[i])) {
+            ok = rename(kept[i].c_str(), path.c_str()) == 0;
+        } else if (!kept[i].empty()) {
+            unlink(kept[i].c_str());
+        } else if (placed[i]) {
+            ok = unlink(path.c_str()) == 0;
+        }
+        if (!ok) {
+            left += (left.empty() ? "; not put back: " : ", ") + targets[i].name +
+                    (kept[i].empty() ? " (new)" : " (its old file is " + kept[i] + ")");
+        }
+    }
+    return left;
+}
+
+// PlaceOutputs with the signals held off.
+int32_t PlaceTogether(std::vector<OutputTarget>& targets, std::string& error)
+{
+    const size_t count = targets.size();
+    const std::string unchanged = "; none of the " + std::to_string(count) + " files was changed";
+    std::vector<bool> placed(count, false);
+    std::vector<std::string> kept(count);
+    std::vector<bool> movedAside(count, false);
+    // 1. Space for the files rewritten in place, before any file changes.
+    for (size_t i = 0; i < count; ++i) {
+        if (targets[i].inPlace < 0) continue;
+        int why = ReserveInPlace(targets[i]);
+        if (why != 0) {
+            error = InPlaceFailure(targets[i], why, false, unchanged);
+            return ExitFile;
+        }
+    }
+    // 2. The files that renames will replace, kept aside.
+    for (size_t i = 0; i < count; ++i) {
+        struct stat info;
+        if (targets[i].temporary.empty() || lstat(targets[i].finalPath.c_str(), &info) != 0)
+            continue;
+        bool moved = false;
+        int why = KeepAside(targets[i].finalPath, kept[i], moved);
+        movedAside[i] = moved;
+        if (why != 0) {
+            error = CannotWrite(targets[i].name, why) + PutBack(targets, placed, kept, movedAside) +
+                    unchanged;
+            return ExitFile;
+        }
+    }
+    // 3. Every temporary renamed into place.
+    for (size_t i = 0; i < count; ++i) {
+        if (targets[i].temporary.empty()) continue;
+        int why = RenameTrackedTemporary(targets[i].temporary, targets[i].finalPath);
+        if (why != 0) {
+            std::string left = PutBack(targets, placed, kept, movedAside);
+            error = CannotWrite(targets[i].name, why) + (left.empty() ? unchanged : left);
+            return ExitFile;
+        }
+        placed[i] = true;
+        targets[i].temporary.clear();
+    }
+    // 4. The files rewritten in place, last: with their space reserved, only a failing disk
+    // stops them, and what it leaves is named.
+    std::string rewritten;
+    for (size_t i = 0; i < count; ++i) {
+        if (targets[i].inPlace < 0) continue;
+        bool touched = false;
+        int why = WriteInPlace(targets[i], touched);
+        if (why != 0) {
+            std::string left = PutBack(targets, placed, kept, movedAside);
+            error = InPlaceFailure(targets[i], why, touched, "") + left +
+                    (rewritten.empty() ? "" : "; rewritten in place before it: " + rewritten);
+            return ExitFile;
+        }
+        rewritten += (rewritten.empty() ? "" : ", ") + targets[i].name;
+    }
+    // 5. All in place: the kept files go.
+    for (const std::string& name : kept) {
+        if (!name.empty()) unlink(name.c_str());
+    }
+    CountSymbolsWritten(static_cast<int64_t>(count));
+    return ExitOk;
 }
 
 }  // namespace
@@ -314,22 +543,11 @@ int32_t OpenOutput(const std::string& path, bool makeFolders, OutputTarget& targ
     }
     // A regular file or a new name: a temporary beside it, whose name starts with a dot so
     // that a half-written file never looks like an output.
-    std::string folder = FolderOf(target.finalPath);
-    std::string temporary =
-        (target.finalPath.find('/') == std::string::npos ? std::string() : folder + "/") + "." +
-        BaseOf(target.finalPath) + ".XXXXXX";
+    std::string temporary = HiddenTemplate(target.finalPath);
     int descriptor = CreateTrackedTemporary(temporary, 0666);
     if (descriptor < 0) {
         int why = errno;
-        if (exists && (why == EACCES || why == EPERM)) {
-            // The folder is closed to new files but the file itself may be writable.
-            descriptor = open(target.finalPath.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-            if (descriptor >= 0) {
-                target.descriptor = descriptor;
-                return ExitOk;
-            }
-            why = errno;
-        }
+        if (exists && (why == EACCES || why == EPERM)) return OpenInPlace(target, error);
         error = CannotWrite(path, why);
         return ExitFile;
     }
@@ -350,6 +568,13 @@ int32_t CloseOutput(OutputTarget& target, Sink& sink, std::string& error)
 {
     SinkFlush(sink);
     int why = sink.error;
+    if (target.inPlace >= 0) {
+        // The image stays in its memory file until PlaceOutput.
+        if (why == 0) return ExitOk;
+        AbandonOutput(target);
+        error = CannotWrite(target.name, why) + "; the file is left as it was";
+        return ExitFile;
+    }
     if (why == 0 && !target.finalPath.empty()) NoteFileSystem(target.descriptor, target.finalPath);
     if (target.descriptor != STDOUT_FILENO && target.descriptor >= 0) {
         if (close(target.descriptor) != 0 && why == 0 && errno != EINTR) why = errno;
@@ -363,8 +588,21 @@ int32_t CloseOutput(OutputTarget& target, Sink& sink, std::string& error)
 
 int32_t PlaceOutput(OutputTarget& target, std::string& error)
 {
-    if (target.temporary.empty()) {
-        CountSymbolWritten();
+    if (target.inPlace >= 0) {
+        HoldInterrupts();
+        bool touched = false;
+        int why = ReserveInPlace(target);
+        if (why == 0) why = WriteInPlace(target, touched);
+        if (why == 0) CountSymbolsWritten(1);
+        ReleaseInterrupts();
+        if (why != 0) {
+            error = InPlaceFailure(target, why, touched, "; the file is left as it was");
+            AbandonOutput(target);
+            return ExitFile;
+        }
+        AbandonOutput(target);
+    } else if (target.temporary.empty()) {
+        CountSymbolsWritten(1);
     } else {
         int why = CommitTrackedTemporary(target.temporary, target.finalPath);
         if (why != 0) {
@@ -375,6 +613,16 @@ int32_t PlaceOutput(OutputTarget& target, std::string& error)
         target.temporary.clear();
     }
     return ExitOk;
+}
+
+int32_t PlaceOutputs(std::vector<OutputTarget>& targets, std::string& error)
+{
+    if (targets.size() == 1) return PlaceOutput(targets[0], error);
+    HoldInterrupts();
+    int32_t result = PlaceTogether(targets, error);
+    ReleaseInterrupts();
+    for (OutputTarget& target : targets) AbandonOutput(target);
+    return result;
 }
 
 int32_t CommitOutput(OutputTarget& target, Sink& sink, std::string& error)
@@ -388,8 +636,41 @@ void AbandonOutput(OutputTarget& target)
 {
     if (target.descriptor != STDOUT_FILENO && target.descriptor >= 0) close(target.descriptor);
     target.descriptor = -1;
+    if (target.inPlace >= 0) close(target.inPlace);
+    target.inPlace = -1;
     if (!target.temporary.empty()) DropTrackedTemporary(target.temporary);
     target.temporary.clear();
+}
+
+bool NameFits(const std::string& path, std::string& error)
+{
+    if (path.size() >= PATH_MAX) {
+        error = std::string(strerror(ENAMETOOLONG)) + " (" + std::to_string(path.size()) +
+                " bytes, where a path holds at most " + std::to_string(PATH_MAX - 1) + ")";
+        return false;
+    }
+    // Each part against the limit of the folder it sits in, or of the nearest one that exists.
+    std::string folder = !path.empty() && path[0] == '/' ? "/" : ".";
+    size_t limit = NameLimit(folder);
+    bool folderExists = true;
+    for (size_t start = 0; start < path.size();) {
+        size_t slash = std::min(path.find('/', start), path.size());
+        size_t length = slash - start;
+        if (length > limit) {
+            error = std::string(strerror(ENAMETOOLONG)) + " (a name of " + std::to_string(length) +
+                    " bytes, where the file system takes " + std::to_string(limit) + ")";
+            return false;
+        }
+        if (length != 0 && slash < path.size()) {
+            struct stat info;
+            folder = path.substr(0, slash);
+            folderExists =
+                folderExists && stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+            if (folderExists) limit = NameLimit(folder);
+        }
+        start = slash + 1;
+    }
+    return true;
 }
 
 int32_t SyncCommittedOutputs(std::string& error)
@@ -421,10 +702,21 @@ int32_t WriteStandardOutput(const std::string& text, std::string& error)
     return ExitOk;
 }
 
+namespace {
+
+bool& StandardInputClosed()
+{
+    static bool closed = false;
+    return closed;
+}
+
+}  // namespace
+
 void GuardStandardDescriptors()
 {
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
+        if (descriptor == STDIN_FILENO) StandardInputClosed() = true;
         // A folder opened for reading: reads fail with EISDIR, writes with EBADF.
         int placeholder = open("/", O_RDONLY | O_DIRECTORY);
         if (placeholder >= 0 && placeholder != descriptor) {
@@ -433,3 +725,5 @@ void GuardStandardDescriptors()
         }
     }
 }
+
+bool StandardInputWasClosed() { return StandardInputClosed(); }
