@@ -190,6 +190,24 @@ TEST(ToolBatch, NamesFromThePattern)
          2,
          "the file names would be longer than 255 bytes",
          {}},
+        {"a name that fits with its number: its temporaries get short names",
+         std::string(249, 'n') + "%d.txt",
+         "a\n",
+         false,
+         0,
+         "1 of 1",
+         {std::string(249, 'n') + "01.txt"}},
+        {"a path longer than any path: refused before the batch starts",
+         [] {
+             std::string deep;
+             for (int i = 0; i < 17; ++i) deep += std::string(250, 'd') + "/";
+             return deep + "%d.txt";
+         }(),
+         "a\n",
+         false,
+         2,
+         "no valid name for line 1: File name too long",
+         {}},
         {"another conversion is refused up front",
          "%x.txt",
          "a\n",
@@ -334,4 +352,40 @@ TEST(ToolBatch, BatchFromAFifo)
     EXPECT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_EQ(ListFolder(dir.File("out")), (std::vector<std::string>{"000001.txt", "000002.txt"}));
     ExpectContent(ReadToolFile(dir.File("out/000002.txt")), "two");
+}
+
+TEST(ToolBatch, LinesTooLongForAnySymbolAreSkipped)
+{
+    // Lines 4, 6 and 8 are too long for any symbol: each is reported with its number, and the
+    // batch goes on with the next line, exit 1 with the count. Line 6 runs past 16 MiB: a
+    // regular file ends, so it is passed over too; from a pipe, which may never end a line,
+    // the batch stops there and says so.
+    TempDir dir;
+    const std::string lines = "one\ntwo\nthree\n" + std::string(5000, 'x') + "\nfive\n" +
+                              std::string(17 * 1024 * 1024, 'y') + "\nseven\n" +
+                              std::string(4000, 'z');
+    ASSERT_TRUE(WriteFileBytes(dir.File("lines"), lines));
+    ToolRun run = RunTool({"--batch", dir.File("lines"), "-o", dir.File("file/%d.txt")});
+    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    EXPECT_EQ(ListFolder(dir.File("file")),
+              (std::vector<std::string>{"01.txt", "02.txt", "03.txt", "05.txt", "07.txt"}));
+    EXPECT_EQ(run.err, "ecc200: line 4: data longer than any symbol holds (3116 bytes max)\n"
+                       "ecc200: line 6: data longer than any symbol holds (3116 bytes max)\n"
+                       "ecc200: line 8: data longer than any symbol holds (3116 bytes max)\n"
+                       "ecc200: 5 of 8 symbols written; 3 failed\n");
+    ExpectContent(ReadToolFile(dir.File("file/05.txt")), "five");
+    ExpectContent(ReadToolFile(dir.File("file/07.txt")), "seven");
+
+    run = RunTool({"--batch", "-", "-o", dir.File("pipe/%d.txt")}, lines);
+    EXPECT_EQ(run.exitCode, 1) << Describe(run);
+    EXPECT_EQ(ListFolder(dir.File("pipe")),
+              (std::vector<std::string>{"000001.txt", "000002.txt", "000003.txt", "000005.txt"}));
+    EXPECT_NE(run.err.find("ecc200: line 4: data longer than any symbol holds"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("ecc200: line 6: data longer than any symbol holds (3116 bytes max); "
+                           "the batch stops there (no line break in 16 MiB of a stream)"),
+              std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("ecc200: 4 of 5 symbols written; 1 failed"), std::string::npos)
+        << run.err;
 }

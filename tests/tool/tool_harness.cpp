@@ -42,6 +42,29 @@ std::vector<char*> MakeArgv(const std::vector<std::string>& args, std::vector<st
 
 int ExitCodeOf(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : -1; }
 
+// In the child before exec: "NAME=value" set, "NAME" removed.
+void ApplyEnvironment(const std::vector<std::string>& environment)
+{
+    for (const std::string& entry : environment) {
+        size_t equals = entry.find('=');
+        if (equals == std::string::npos) unsetenv(entry.c_str());
+        else setenv(entry.substr(0, equals).c_str(), entry.c_str() + equals + 1, 1);
+    }
+}
+
+// In the child before exec: every signal the tool handles at its default and none blocked,
+// whatever the test runner set.
+void ResetSignals()
+{
+    for (int signal :
+         {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ}) {
+        ::signal(signal, SIG_DFL);
+    }
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
 int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
 
 }  // namespace
@@ -99,20 +122,24 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
             close(out);
         }
         if (setup.closeStdout) close(1);
+        if (setup.closeStdin) close(0);
         if (setup.memoryLimit > 0) {
             struct rlimit limit = {static_cast<rlim_t>(setup.memoryLimit),
                                    static_cast<rlim_t>(setup.memoryLimit)};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
+        }
+        if (setup.fileSizeLimit > 0) {
+            struct rlimit limit = {static_cast<rlim_t>(setup.fileSizeLimit),
+                                   static_cast<rlim_t>(setup.fileSizeLimit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(127);
         }
         if (setup.user >= 0 &&
             (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(setup.user)) != 0 ||
              setuid(static_cast<uid_t>(setup.user)) != 0)) {
             _exit(127);
         }
-        // The signals the tool handles start at their defaults, whatever the test runner set.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        signal(SIGPIPE, SIG_DFL);
+        ResetSignals();
+        ApplyEnvironment(setup.environment);
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -198,7 +225,8 @@ ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup)
     return run;
 }
 
-ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::string& workDir)
+ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::string& workDir,
+                          const std::vector<std::string>& environment)
 {
     ToolRun run;
     std::vector<std::string> storage;
@@ -217,6 +245,9 @@ ToolRun RunToolOnTerminal(const std::vector<std::string>& args, const std::strin
             tcsetattr(0, TCSANOW, &modes);
         }
         if (!workDir.empty() && chdir(workDir.c_str()) != 0) _exit(127);
+        ResetSignals();
+        ApplyEnvironment({"TERM=xterm", "NO_COLOR"});
+        ApplyEnvironment(environment);
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -22,12 +22,16 @@ ToolRun RunTool(const std::vector<std::string>& args, const std::string& input =
 
 // How to run the tool, beyond its arguments.
 struct RunSetup {
-    std::string input;           // fed on standard input (a pipe)
-    std::string workDir;         // empty: the current folder
-    std::string stdoutPath;      // non-empty: standard output is this file opened for writing
-    bool closeStdout = false;    // standard output closed
-    int user = -1;               // >= 0: run as this user id and group id (the harness is root)
-    long memoryLimit = 0;        // > 0: address space limit in bytes (ulimit -v)
+    std::string input;         // fed on standard input (a pipe)
+    std::string workDir;       // empty: the current folder
+    std::string stdoutPath;    // non-empty: standard output is this file opened for writing
+    bool closeStdout = false;  // standard output closed
+    bool closeStdin = false;   // standard input closed (input is then ignored)
+    int user = -1;             // >= 0: run as this user id and group id (the harness is root)
+    long memoryLimit = 0;      // > 0: address space limit in bytes (ulimit -v)
+    long fileSizeLimit = 0;    // > 0: largest file the tool may write, in bytes (ulimit -f)
+    // "NAME=value" sets a variable of the tool's environment, "NAME" removes it.
+    std::vector<std::string> environment;
     double timeoutSeconds = 60;  // then the tool is killed and exitCode is -1
     // When set, polled every few milliseconds while the tool runs: once it returns true,
     // `signal` is sent to the tool.
@@ -38,9 +42,12 @@ struct RunSetup {
 ToolRun RunToolWith(const std::vector<std::string>& args, const RunSetup& setup);
 
 // Runs the tool with standard input, output and error on one pseudo-terminal; out holds
-// everything the terminal showed (standard error included), err stays empty.
+// everything the terminal showed (standard error included), err stays empty. The terminal is
+// TERM=xterm without NO_COLOR, whatever the test runs under, and environment (as in RunSetup)
+// changes that.
 ToolRun RunToolOnTerminal(const std::vector<std::string>& args,
-                          const std::string& workDir = std::string());
+                          const std::string& workDir = std::string(),
+                          const std::vector<std::string>& environment = {});
 
 // A fresh folder, removed with everything in it when the object goes.
 struct TempDir {
