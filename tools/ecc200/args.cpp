@@ -664,7 +664,7 @@ std::string HelpText()
     AppendWrapped(
         text,
         "Exit codes: 0 done, 1 data cannot be encoded as asked, 2 usage, 3 a file not read or "
-        "written, 130/143 interrupted (SIGINT/SIGTERM).",
+        "written, 128+N interrupted by signal N (130 SIGINT, 143 SIGTERM).",
         0, 0, width);
     return text;
 }
