@@ -51,11 +51,17 @@ std::string CannotWrite(const std::string& name, int error)
            strerror(error);
 }
 
-// The longest file name the folder's file system takes (NAME_MAX where it does not say).
+// The longest file name the folder's file system takes (NAME_MAX where it does not say). A
+// batch asks for the same folder line after line: the last answer is remembered.
 size_t NameLimit(const std::string& folder)
 {
+    thread_local std::string lastFolder;
+    thread_local size_t lastLimit = 0;
+    if (lastLimit != 0 && folder == lastFolder) return lastLimit;
     long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
-    return limit > 0 ? static_cast<size_t>(limit) : static_cast<size_t>(NAME_MAX);
+    lastFolder = folder;
+    lastLimit = limit > 0 ? static_cast<size_t>(limit) : static_cast<size_t>(NAME_MAX);
+    return lastLimit;
 }
 
 // A hidden name beside path for a temporary or a kept file, ending in XXXXXX: the file's own
