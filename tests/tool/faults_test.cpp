@@ -355,7 +355,26 @@ TEST(ToolFaults, SequenceIsAllOrNothing)
         EXPECT_TRUE(bytes == third) << "p-03.png was replaced";
         EXPECT_EQ(HiddenFiles(dir.path), std::vector<std::string>{}) << "a kept file was left";
     }
-    ToolRun run = RunTool(args);
+    // Run by nobody, whom protected_hardlinks forbids a link to root's p-01.png: that file is
+    // renamed aside instead, and renamed back.
+    ASSERT_EQ(chmod(dir.path.c_str(), 0777), 0);
+    struct stat before;
+    ASSERT_EQ(stat(dir.File("p-01.png").c_str(), &before), 0);
+    RunSetup nobody;
+    nobody.user = Nobody;
+    {
+        Bind bind(dir.File("source"), dir.File("p-02.png"));
+        ASSERT_TRUE(bind.bound);
+        ToolRun run = RunToolWith(args, nobody);
+        EXPECT_EQ(run.exitCode, 3) << Describe(run);
+        EXPECT_NE(run.err.find("none of the 3 files was changed"), std::string::npos) << run.err;
+        struct stat after;
+        ASSERT_EQ(stat(dir.File("p-01.png").c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino) << "p-01.png is not the file it was";
+        EXPECT_EQ(after.st_uid, 0u);
+        EXPECT_EQ(HiddenFiles(dir.path), std::vector<std::string>{}) << "a kept file was left";
+    }
+    ToolRun run = RunToolWith(args, nobody);
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     std::string joined;
     for (const char* name : {"p-01.png", "p-02.png", "p-03.png"}) {

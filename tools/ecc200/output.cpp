@@ -267,6 +267,12 @@ int KeepAside(const std::string& path, std::string& kept, bool& movedAside)
         why = renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0
                   ? 0
                   : errno;
+        if (why == EINVAL) {
+            // A file system without RENAME_NOREPLACE: a name that nothing has.
+            struct stat info;
+            if (lstat(kept.c_str(), &info) == 0) why = EEXIST;
+            else why = rename(path.c_str(), kept.c_str()) == 0 ? 0 : errno;
+        }
     }
     if (why == 0) movedAside = true;
     else kept.clear();
