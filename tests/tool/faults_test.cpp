@@ -109,7 +109,8 @@ struct OriginalCase {
 
 TEST(ToolFaults, TheOriginalIsNeverLost)
 {
-    if (geteuid() != 0 || !CanMount()) GTEST_SKIP() << "needs root to mount and to run as nobody";
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run the tool as nobody";
+    const bool canMount = CanMount();
     std::vector<std::string> big = BigPng;
     big.push_back(Digits);
     const OriginalCase cases[] = {
@@ -152,8 +153,13 @@ TEST(ToolFaults, TheOriginalIsNeverLost)
          "",
          "short"},
     };
+    std::string notMounted;
     for (const OriginalCase& c : cases) {
         SCOPED_TRACE(c.why);
+        if (c.fileSystem != nullptr && !canMount) {
+            notMounted += std::string(notMounted.empty() ? "" : "; ") + c.why;
+            continue;
+        }
         TempDir dir;
         ASSERT_EQ(chmod(dir.path.c_str(), 0755), 0);
         std::string base = dir.path;
@@ -198,6 +204,7 @@ TEST(ToolFaults, TheOriginalIsNeverLost)
         }
         EXPECT_EQ(HiddenFiles(folder), std::vector<std::string>{}) << "a temporary was left";
     }
+    if (!notMounted.empty()) GTEST_SKIP() << "no file system could be mounted for: " << notMounted;
 }
 
 TEST(ToolFaults, SignalDuringARewriteInPlace)
