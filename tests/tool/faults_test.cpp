@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -219,7 +220,11 @@ TEST(ToolFaults, SignalDuringARewriteInPlace)
     // The signals fall anywhere from the start to a little past the end of an undisturbed run.
     ToolRun undisturbed = RunTool(args);
     ASSERT_EQ(undisturbed.exitCode, 0) << Describe(undisturbed);
-    const int spanMs = static_cast<int>(undisturbed.seconds * 1300) + 1;
+    // A run that ends as soon as the tool is up: signals before then find it not yet watching.
+    ToolRun startup = RunTool({"--version"});
+    ASSERT_EQ(startup.exitCode, 0) << Describe(startup);
+    const int firstMs = static_cast<int>(startup.seconds * 1000);
+    const int spanMs = std::max(1, static_cast<int>(undisturbed.seconds * 1300) - firstMs);
     std::string reference;
     ASSERT_TRUE(ReadFileBytes(dir.File("reference.png"), reference));
     const std::string folder = dir.File("closed");
@@ -231,7 +236,7 @@ TEST(ToolFaults, SignalDuringARewriteInPlace)
     int interrupted = 0;
     for (int trial = 0; trial < 12; ++trial) {
         const int signal = signals[trial % 6];
-        const int delayMs = static_cast<int>(random() % spanMs);
+        const int delayMs = firstMs + static_cast<int>(random() % spanMs);
         SCOPED_TRACE("signal " + std::to_string(signal) + " after " + std::to_string(delayMs) +
                      " ms");
         ASSERT_TRUE(WriteFileBytes(file, original));
@@ -239,8 +244,12 @@ TEST(ToolFaults, SignalDuringARewriteInPlace)
         RunSetup setup;
         setup.user = Nobody;
         setup.signal = signal;
-        const auto start = std::chrono::steady_clock::now();
+        // Timed from the first poll, which comes right after the tool is started.
+        bool started = false;
+        std::chrono::steady_clock::time_point start;
         setup.signalWhen = [&] {
+            if (!started) start = std::chrono::steady_clock::now();
+            started = true;
             return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(delayMs);
         };
         args = BigPng;
