@@ -280,9 +280,10 @@ TEST(ToolFaults, SignalDuringARewriteInPlace)
 
 TEST(ToolFaults, EveryTerminationSignalMidBatch)
 {
-    // Each signal at a random point of a large batch on four threads: the temporaries in
-    // flight are removed, the exit code is 128 + the signal, and the count on standard error
-    // is exactly the files there, each of them whole.
+    // Each signal at a random point of a large batch on four threads, over a folder that holds
+    // old files for some of its lines: the temporaries in flight are removed, the exit code is
+    // 128 + the signal, each old file is as it was or replaced whole, and the count on standard
+    // error is exactly the files written.
     std::mt19937 random(16022);
     for (int signal :
          {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGUSR1, SIGUSR2, SIGALRM, SIGPIPE, SIGXFSZ}) {
@@ -294,9 +295,18 @@ TEST(ToolFaults, EveryTerminationSignalMidBatch)
         for (int i = 0; i < 20000; ++i) lines += "signalled line " + std::to_string(i) + "\n";
         ASSERT_TRUE(WriteFileBytes(dir.File("lines"), lines));
         const std::string out = dir.File("out");
+        ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+        // Old files for lines 5, 42, 79, ... 1000 (names of five digits: 20000 lines).
+        std::vector<std::pair<std::string, std::string>> old;
+        for (int line = 5; line <= 1000; line += 37) {
+            std::string name = std::to_string(line);
+            name.insert(0, 5 - name.size(), '0');
+            old.emplace_back(name + ".png", RandomBytes(100, static_cast<unsigned>(line)));
+            ASSERT_TRUE(WriteFileBytes(out + "/" + old.back().first, old.back().second));
+        }
         RunSetup setup;
         setup.signal = signal;
-        setup.signalWhen = [&] { return ListFolder(out).size() >= after; };
+        setup.signalWhen = [&] { return ListFolder(out).size() >= old.size() + after; };
         ToolRun run = RunToolWith(
             {"--batch", dir.File("lines"), "-j", "4", "--scale", "3", "-o", out + "/%d.png"},
             setup);
@@ -304,10 +314,24 @@ TEST(ToolFaults, EveryTerminationSignalMidBatch)
         std::vector<std::string> names = ListFolder(out);
         EXPECT_EQ(HiddenFiles(out), std::vector<std::string>{}) << "temporaries left behind";
         EXPECT_LT(names.size(), 20000u) << "the signal came too late to test anything";
-        EXPECT_EQ(run.err, "ecc200: interrupted; " + std::to_string(names.size()) + " symbol" +
-                               (names.size() == 1 ? "" : "s") + " written\n");
+        size_t replaced = 0;
+        for (const auto& file : old) {
+            SCOPED_TRACE(file.first);
+            std::string bytes;
+            ASSERT_TRUE(ReadFileBytes(out + "/" + file.first, bytes));
+            if (bytes == file.second) continue;
+            ++replaced;
+            ExpectContent(ReadToolFile(out + "/" + file.first),
+                          "signalled line " + std::to_string(std::stoi(file.first) - 1));
+        }
+        const size_t written = names.size() - old.size() + replaced;
+        EXPECT_EQ(run.err, "ecc200: interrupted; " + std::to_string(written) + " symbol" +
+                               (written == 1 ? "" : "s") + " written\n");
         for (size_t i = 0; i < names.size(); i += names.size() / 3 + 1) {
             SCOPED_TRACE(names[i]);
+            std::string bytes;
+            ASSERT_TRUE(ReadFileBytes(out + "/" + names[i], bytes));
+            if (bytes.size() == 100) continue;  // an old file left as it was
             ExpectContent(ReadToolFile(out + "/" + names[i]),
                           "signalled line " + std::to_string(std::stoi(names[i]) - 1));
         }
