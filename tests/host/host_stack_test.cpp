@@ -38,7 +38,7 @@ constexpr size_t PaintDepth = 3 * ECC200_HOST_STACK_BYTES;
 struct Call {
     std::string data;
     Ecc200Options options;
-    int32_t count;  // 0: Ecc200Encode; else Ecc200EncodeSequence with this count
+    int32_t count;  // 0: Ecc200Encode; -1: Ecc200EncodeSequence with count 0; else its count
 };
 
 Ecc200Symbol* Records()
@@ -53,7 +53,7 @@ int32_t Run(const Call& c)
     const int32_t length = static_cast<int32_t>(c.data.size());
     if (c.count == 0) return Ecc200Encode(data, length, &c.options, Records());
     int32_t made = 0;
-    return Ecc200EncodeSequence(data, length, &c.options, c.count, Records(),
+    return Ecc200EncodeSequence(data, length, &c.options, c.count < 0 ? 0 : c.count, Records(),
                                 ECC200_HOST_MAX_SEQUENCE, &made);
 }
 
@@ -122,6 +122,22 @@ std::vector<Call> Calls()
         },
         0);
     add(std::string(40000, '7'), nullptr, 16);
+    // An automatic count whose data one symbol holds: the single call inside the sequence's.
+    add(
+        std::string(3100, '7'),
+        [](Ecc200Options& o) {
+            o.rows = 144;
+            o.cols = 144;
+        },
+        0 - 1);
+    add(
+        "\xc0*AAAAAAAAAA*" + std::string(1400, '\xc8'),
+        [](Ecc200Options& o) {
+            o.rows = 144;
+            o.cols = 144;
+            o.scheme = ECC200_SCHEME_ISO;
+        },
+        -1);
     add(std::string(24000, '\xc8'), nullptr, 16);
     add(std::string(60000, '\xc8'), nullptr, 16);
     add(
