@@ -257,7 +257,7 @@ class Symbol:
             image = Image.frombytes("L", (width, height), pixels.translate(b"\xff\x00" + bytes(254)))
         elif light is None:
             image = Image.frombytes("P", (width, height), pixels)
-            image.putpalette((0, 0, 0, 0) + dark + (255,), "RGBA")
+            image.putpalette((255, 255, 255, 0) + dark + (255,), "RGBA")
             image = image.convert("RGBA")
         else:
             image = Image.frombytes("P", (width, height), pixels)

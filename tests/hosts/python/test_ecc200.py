@@ -53,11 +53,13 @@ def test_records_and_constants_are_the_headers():
         constants["ECC200_TREATMENT_" + name] = index
     seen = set()
     for line in filter(None, lines):
-        record, field, offset, size = line.split()
+        record, field, *numbers = line.split()
         seen.add((record, field))
         if record == "constant":
-            assert constants[field] == int(offset), field
-        elif field == "-":
+            assert constants[field] == int(numbers[0]), field
+            continue
+        offset, size = numbers
+        if field == "-":
             assert ctypes.sizeof(records[record]) == int(size), record
         else:
             member = getattr(records[record], field)
@@ -117,11 +119,15 @@ def export_smallest_square(data):
 def test_automatic_size_is_the_smallest_that_holds_the_data(length):
     data = b"7" * (length - 1) + b"x"
     for shape in ("square", "rectangle", "any", "dmre"):
-        symbol = ecc200.encode(data, shape=shape)
         allowed = [(r, c) for r, c, _, _, kind in ecc200.sizes()
                    if shape in (kind, "dmre") or (shape == "any" and kind != "dmre")]
-        if shape == "rectangle" and length > 40:
-            continue  # more than the largest rectangle holds
+        try:
+            symbol = ecc200.encode(data, shape=shape)
+        except ecc200.Ecc200Error as refused:  # more than the largest of the shape holds
+            assert refused.code == 47
+            with pytest.raises(ecc200.Ecc200Error):
+                ecc200.encode(data, size=max(allowed, key=lambda s: s[0] * s[1]))
+            continue
         assert (symbol.rows, symbol.cols) in allowed
         for smaller in allowed[:allowed.index((symbol.rows, symbol.cols))]:
             with pytest.raises(ecc200.Ecc200Error) as refused:
@@ -296,7 +302,8 @@ REFUSALS = [
     ("tilde in EDIFACT", "a~b", {"size": "16x16", "mode": "edifact"}, None, 46),
     ("10x10 too small", "1234567", {"size": 0}, None, 47),
     ("longer than 144x144", "x" * 2500, {}, None, 47),
-    ("two of 10x10 too few", "A" * 40, {"size": "10x10"}, 2, 49),
+    ("10x10 leaves a member no room", "A" * 40, {"size": "10x10"}, 2, 48),
+    ("two of 16x16 too few", "A" * 40, {"size": "16x16"}, 2, 49),
 ]
 
 
@@ -330,7 +337,7 @@ def tool_colour_arguments(options):
         if isinstance(value, tuple):
             value = "#%02x%02x%02x" % value
         if value is not None:
-            arguments += ["--" + name[:2], value]
+            arguments += ["--fg" if name == "foreground" else "--bg", value]
     if options.get("invert"):
         arguments.append("--invert")
     return arguments
@@ -373,7 +380,8 @@ def test_png_and_svg_read_back_and_need_no_pillow(tmp_path):
     code = ("import sys; sys.modules['PIL'] = None\n"
             "s = ecc200.encode('x'); s.to_png_bytes(); s.to_svg()\n"
             "try:\n    s.to_image()\nexcept ImportError as e:\n    print(e)\n")
-    done = run_module(tmp_path, {"ECC200_LIBRARY": os.environ["ECC200_LIBRARY"]}, code,
+    library = str(pathlib.Path(os.environ["ECC200_LIBRARY"]).resolve())
+    done = run_module(tmp_path, {"ECC200_LIBRARY": library}, code,
                       str(MODULE.parent))
     assert done.returncode == 0, done.stderr
     assert "Pillow" in done.stdout

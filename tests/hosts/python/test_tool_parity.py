@@ -139,8 +139,9 @@ def tool_arguments(data, options, macro_off):
     size = options.get("size", "auto")
     if size != "auto":
         arguments += ["-s", size]
-    arguments += ["--shape", {"rectangle": "rect"}.get(options.get("shape", "square"),
-                                                       options.get("shape", "square"))]
+    else:  # the tool takes a shape for the automatic size only
+        shape = options.get("shape", "square")
+        arguments += ["--shape", "rect" if shape == "rectangle" else shape]
     arguments += ["-m", options.get("mode", "auto")]
     gs1 = options.get("gs1", False)
     if gs1 is True:
@@ -151,11 +152,9 @@ def tool_arguments(data, options, macro_off):
         arguments += ["--eci", str(options["eci"])]
     if options.get("reader_init"):
         arguments.append("--reader-init")
-    macro = options.get("macro", "auto")
-    if macro != "off":
+    macro = options.get("macro", "auto")  # auto: the tool's default too
+    if macro in ("05", "06") or (macro == "off" and macro_off):
         arguments += ["--macro", macro]
-    elif macro_off:
-        arguments += ["--macro", "off"]
     stdin = b""
     if isinstance(data, str):
         arguments += ["--", data.encode("utf-8", "surrogateescape")]
@@ -189,12 +188,12 @@ def test_the_tools_symbol(data, options, macro_off):
 
 
 SEQUENCES = [
-    ("auto count in one size", bytes(range(200)), None, {"size": "16x16"}),
+    ("auto count in one size", bytes(range(200)), None, {"size": "26x26"}),
     ("three of a square", "abcdefghijklmnopqr", 3, {"size": "16x16"}),
     ("auto size for four", "0123456789" * 30, 4, {}),
-    ("GS1 spread over two", "[01]09501101530003[10]ABCDEFGHIJKLMNOP[21]12345", 2,
+    ("GS1 spread over three", "[01]09501101530003[10]ABCDEFGHIJKLMNOP[21]12345", 3,
      {"gs1": True, "size": "18x18"}),
-    ("file id given", "Structured append " * 5, 2, {"file_id": (17, 254), "size": "20x20"}),
+    ("file id given", "Structured append " * 5, 4, {"file_id": (17, 254), "size": "20x20"}),
     ("rectangles", "ABCDEFGH" * 8, None, {"size": "12x36", "mode": "c40"}),
 ]
 
