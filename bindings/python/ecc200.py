@@ -108,6 +108,9 @@ class Ecc200Error(ValueError):
     def meaning(self):
         return self.message
 
+    def __reduce__(self):  # pickled as its code and message, for multiprocessing
+        return type(self), (self.code, self.message)
+
 
 def _bytes_at(record, field, count):
     return ctypes.string_at(ctypes.addressof(record) + field.offset, count)

@@ -5,10 +5,12 @@ automatic size, the size tables, the renderers, errors, buffers, and where the l
 found. ECC200_LIBRARY names the library under test; the module comes from bindings/python."""
 
 import array
+import concurrent.futures
 import ctypes
 import io
 import os
 import pathlib
+import pickle
 import re
 import shutil
 import subprocess
@@ -319,6 +321,16 @@ def test_refusals_carry_the_librarys_code_and_message(data, options, count, code
     assert error.code == code and isinstance(error, ValueError)
     assert error.message and "\n" not in error.message and error.meaning == error.message
     assert str(error) == "ecc200 result %d: %s" % (code, error.message)
+    copy = pickle.loads(pickle.dumps(error))
+    assert (type(copy), copy.code, str(copy)) == (ecc200.Ecc200Error, code, str(error))
+
+
+def test_threads_get_the_symbols_of_one_thread():
+    """No state shared between calls: many threads at once make what one makes alone."""
+    items = ["%06d thread %s" % (i, "x" * (i % 97)) for i in range(400)]
+    alone = [ecc200.encode(item).modules for item in items]
+    with concurrent.futures.ThreadPoolExecutor(8) as pool:
+        assert list(pool.map(lambda item: ecc200.encode(item).modules, items)) == alone
 
 
 RENDERINGS = [
