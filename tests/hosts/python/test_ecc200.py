@@ -333,6 +333,22 @@ def test_threads_get_the_symbols_of_one_thread():
         assert list(pool.map(lambda item: ecc200.encode(item).modules, items)) == alone
 
 
+def test_to_image_draws_modules_and_quiet_zone():
+    symbol = ecc200.encode("123456")
+    image = symbol.to_image(scale=3, margin=1)
+    assert image.size == (36, 36) and image.mode == "L"
+    assert image.getpixel((0, 0)) == 255 and image.getpixel((35, 35)) == 255  # quiet zone
+    for y in range(10):
+        for x in range(10):
+            dark = symbol.modules[y * 10 + x] == 1
+            assert image.getpixel((3 + 3 * x + 1, 3 + 3 * y + 2)) == (0 if dark else 255)
+    assert symbol.to_image(scale=1, margin=0).size == (10, 10)
+    for bad, error in (({"scale": 0}, ValueError), ({"margin": -1}, ValueError),
+                       ({"scale": 2.5}, TypeError), ({"margin": "2"}, TypeError)):
+        with pytest.raises(error):
+            symbol.to_image(**bad)
+
+
 RENDERINGS = [
     {},
     {"scale": 1, "margin": 0},
