@@ -2,7 +2,8 @@
 """The module gives the ecc200 tool's symbol for the same data and options: a few hundred
 inputs over every option encode takes, each compared module for module with the tool's
 `-f txt` output and its -v line with the symbol's report; a refusal on one side is a refusal
-on the other. The tool takes a str as its command-line text (DATA) and bytes from a file."""
+on the other, with the library's message where the tool refuses the data. The tool takes a str
+as its command-line text (DATA) and bytes from a file."""
 
 import random
 import re
@@ -178,6 +179,8 @@ def test_the_tools_symbol(data, options, macro_off):
     except ecc200.Ecc200Error as refused:
         assert code in (1, 2), "the tool made a symbol the module refused (%s)" % refused
         assert err.startswith("ecc200: ") and err.count("\n") == 1
+        if code == 1:  # the data refused: the library's line (2, usage, is the tool's own)
+            assert err == "ecc200: %s\n" % refused.message
         return
     assert code == 0, "the module made a symbol the tool refused: " + err
     rows = out.decode().split()
@@ -194,7 +197,7 @@ SEQUENCES = [
     ("GS1 spread over three", "[01]09501101530003[10]ABCDEFGHIJKLMNOP[21]12345", 3,
      {"gs1": True, "size": "18x18"}),
     ("file id given", "Structured append " * 5, 4, {"file_id": (17, 254), "size": "20x20"}),
-    ("rectangles", "ABCDEFGH" * 8, None, {"size": "12x36", "mode": "c40"}),
+    ("rectangles, the look-ahead", "ABCDEFGH" * 8, None, {"size": "12x36", "mode": "iso"}),
 ]
 
 
