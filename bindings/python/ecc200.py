@@ -257,7 +257,8 @@ class Symbol:
         width, height = self.cols + 2 * margin, self.rows + 2 * margin
         pixels = b"".join(lines)
         if not coloured:
-            image = Image.frombytes("L", (width, height), pixels.translate(b"\xff\x00" + bytes(254)))
+            grey = pixels.translate(b"\xff\x00" + bytes(254))
+            image = Image.frombytes("L", (width, height), grey)
         elif light is None:
             image = Image.frombytes("P", (width, height), pixels)
             image.putpalette((255, 255, 255, 0) + dark + (255,), "RGBA")

@@ -76,7 +76,8 @@ def test_sizes_are_the_headers():
     DMRE rectangles of ISO/IEC 21471; each size made fills exactly its image."""
     text = HEADER.read_text()
     table = re.search(r"sizes\[[^]]*\]\[3\] = \{(.*?)\n    \};", text, re.S).group(1)
-    rows = [tuple(int(v) for v in row) for row in re.findall(r"\{\s*(\d+),\s*(\d+),\s*(\d+)\}", table)]
+    rows = [tuple(int(v) for v in row)
+            for row in re.findall(r"\{\s*(\d+),\s*(\d+),\s*(\d+)\}", table)]
     assert ecc200.SIZES == tuple(None if r[:2] == (0, 0) else r[:2] for r in rows[:31])
     library = ecc200.sizes()
     capacities = {(r, c): d for r, c, d, _, _ in library}
@@ -99,7 +100,8 @@ def test_sizes_are_the_headers():
 
 
 def test_worked_example_is_the_hand_laid_symbol():
-    rows = re.findall(r'"([#.]{10})"', (SOURCE / "tests" / "hosts" / "worked_example.h").read_text())
+    example = (SOURCE / "tests" / "hosts" / "worked_example.h").read_text()
+    rows = re.findall(r'"([#.]{10})"', example)
     expected = bytes(1 if c == "#" else 0 for row in rows for c in row)
     for symbol in (ecc200.encode("123456", size="10x10"), ecc200.encode("123456"),
                    ecc200.encode(b"123456", size=0, mode=0)):
@@ -147,7 +149,8 @@ GS1 = "[01]09501101530003[17]251231[10]AB12"
 
 # (why, data, options, what zxing-cpp must read: bytes, or text and content type)
 READ_BACKS = [
-    ("str as ISO-8859-1, no ECI", "café Grüße", {}, ("café Grüße", zxingcpp.ContentType.Text)),
+    ("str as ISO-8859-1, no ECI", "café Grüße", {},
+     ("café Grüße", zxingcpp.ContentType.Text)),
     ("str beyond ISO-8859-1 as UTF-8 behind ECI 26", "Grüße, 東京 €", {},
      ("Grüße, 東京 €", zxingcpp.ContentType.Text)),
     ("bytes, every value, in Base 256", bytes(range(256)), {"size": "64x64", "mode": "base256"},
@@ -359,7 +362,8 @@ RENDERINGS = [
 
 
 def tool_colour_arguments(options):
-    arguments = ["--scale", str(options.get("scale", 10)), "--margin", str(options.get("margin", 2))]
+    arguments = ["--scale", str(options.get("scale", 10)),
+                 "--margin", str(options.get("margin", 2))]
     for name in ("foreground", "background"):
         value = options.get(name)
         if isinstance(value, tuple):
@@ -375,7 +379,8 @@ def tool_colour_arguments(options):
 def test_renderings_are_the_tools(options):
     data = "Rendered 0123"
     symbol = ecc200.encode(data)
-    code, svg, err = run_tool(["-f", "svg", "-o", "-"] + tool_colour_arguments(options) + ["--", data])
+    code, svg, err = run_tool(["-f", "svg", "-o", "-"] + tool_colour_arguments(options) +
+                              ["--", data])
     assert code == 0, err
     assert symbol.to_svg(**options) == svg.decode()
     code, png, err = run_tool(["-f", "png", "-o", "-", "--dpi", "300"] +
