@@ -6,7 +6,6 @@ on the other, with the library's message where the tool refuses the data. The to
 as its command-line text (DATA) and bytes from a file."""
 
 import random
-import re
 
 import pytest
 
@@ -130,12 +129,7 @@ def corpus():
 CORPUS = corpus()
 
 
-def has_macro_off():
-    code, out, err = run_tool(["--help"])
-    return re.search(r"--macro [^\n]*\boff\b", out.decode()) is not None
-
-
-def tool_arguments(data, options, macro_off):
+def tool_arguments(data, options):
     arguments = ["-f", "txt", "--margin", "0", "-o", "-", "-v", "--allow-empty"]
     size = options.get("size", "auto")
     if size != "auto":
@@ -154,7 +148,7 @@ def tool_arguments(data, options, macro_off):
     if options.get("reader_init"):
         arguments.append("--reader-init")
     macro = options.get("macro", "auto")  # auto: the tool's default too
-    if macro in ("05", "06") or (macro == "off" and macro_off):
+    if macro != "auto":
         arguments += ["--macro", macro]
     stdin = b""
     if isinstance(data, str):
@@ -165,14 +159,9 @@ def tool_arguments(data, options, macro_off):
     return arguments, stdin
 
 
-@pytest.fixture(scope="module")
-def macro_off():
-    return has_macro_off()
-
-
 @pytest.mark.parametrize("data,options", [c[1:] for c in CORPUS], ids=[c[0] for c in CORPUS])
-def test_the_tools_symbol(data, options, macro_off):
-    arguments, stdin = tool_arguments(data, options, macro_off)
+def test_the_tools_symbol(data, options):
+    arguments, stdin = tool_arguments(data, options)
     code, out, err = run_tool(arguments, stdin)
     try:
         symbol = ecc200.encode(data, **options)
