@@ -307,6 +307,7 @@ REFUSALS = [
     ("tilde in EDIFACT", "a~b", {"size": "16x16", "mode": "edifact"}, None, 46),
     ("10x10 too small", "1234567", {"size": 0}, None, 47),
     ("longer than 144x144", "x" * 2500, {}, None, 47),
+    ("ten million bytes", bytes(10**7), {"shape": "dmre"}, None, 47),
     ("10x10 leaves a member no room", "A" * 40, {"size": "10x10"}, 2, 48),
     ("two of 16x16 too few", "A" * 40, {"size": "16x16"}, 2, 49),
 ]

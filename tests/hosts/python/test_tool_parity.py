@@ -55,6 +55,7 @@ ALPHABETS = {
     "printable": "".join(chr(c) for c in range(32, 127)),
     "latin1": "abcdeéèüößçñ ÀÉÎÕÜ¿¡£©",
     "beyond": "aé€東京Ωж🙂",
+    "controls": "\x00\x01\t\n\r\x1d\x1e\x04\x7f abc",
 }
 MODES = ["auto", "iso", "ascii", "c40", "text", "x12", "edifact", "base256"]
 SIZES = ["auto", "10x10", "16x16", "24x24", "8x18", "12x36", "16x48", "8x48", "26x64", "64x64"]
@@ -151,7 +152,10 @@ def tool_arguments(data, options):
     if macro != "auto":
         arguments += ["--macro", macro]
     stdin = b""
-    if isinstance(data, str):
+    if isinstance(data, str) and "\x00" in data:  # no command line carries NUL: --text is DATA
+        arguments += ["--text", "-i", "-"]
+        stdin = data.encode("utf-8")
+    elif isinstance(data, str):
         arguments += ["--", data.encode("utf-8", "surrogateescape")]
     else:
         arguments += ["-i", "-"]
