@@ -369,9 +369,9 @@ TEST(ToolBatch, LinesTooLongForAnySymbolAreSkipped)
     EXPECT_EQ(run.exitCode, 1) << Describe(run);
     EXPECT_EQ(ListFolder(dir.File("file")),
               (std::vector<std::string>{"01.txt", "02.txt", "03.txt", "05.txt", "07.txt"}));
-    EXPECT_EQ(run.err, "ecc200: line 4: data longer than any symbol holds (3116 bytes max)\n"
-                       "ecc200: line 6: data longer than any symbol holds (3116 bytes max)\n"
-                       "ecc200: line 8: data longer than any symbol holds (3116 bytes max)\n"
+    EXPECT_EQ(run.err, "ecc200: line 4: data longer than any symbol holds (over 3125 bytes)\n"
+                       "ecc200: line 6: data longer than any symbol holds (over 3125 bytes)\n"
+                       "ecc200: line 8: data longer than any symbol holds (over 3125 bytes)\n"
                        "ecc200: 5 of 8 symbols written; 3 failed\n");
     ExpectContent(ReadToolFile(dir.File("file/05.txt")), "five");
     ExpectContent(ReadToolFile(dir.File("file/07.txt")), "seven");
@@ -382,7 +382,7 @@ TEST(ToolBatch, LinesTooLongForAnySymbolAreSkipped)
               (std::vector<std::string>{"000001.txt", "000002.txt", "000003.txt", "000005.txt"}));
     EXPECT_NE(run.err.find("ecc200: line 4: data longer than any symbol holds"), std::string::npos)
         << run.err;
-    EXPECT_NE(run.err.find("ecc200: line 6: data longer than any symbol holds (3116 bytes max); "
+    EXPECT_NE(run.err.find("ecc200: line 6: data longer than any symbol holds (over 3125 bytes); "
                            "the batch stops there (no line break in 16 MiB of a stream)"),
               std::string::npos)
         << run.err;

@@ -55,7 +55,7 @@ int64_t InputByteLimit(const Options& options)
 
 std::string TooLongMessage(int64_t limit)
 {
-    return "data longer than any symbol holds (" + std::to_string(limit) + " bytes max)";
+    return "data longer than any symbol holds (over " + std::to_string(limit) + " bytes)";
 }
 
 int32_t ReadBoundedFile(const std::string& path, int64_t limit, std::vector<uint8_t>& bytes,

@@ -58,45 +58,12 @@ SymbolImage ImageOf(const Ecc200Symbol& symbol)
     return image;
 }
 
-// The element strings as -v shows them, "(01)09501101530003 (10)AB12", from the user's text
-// in either bracket form: each opening bracket, 2 to 4 digits and the closing bracket starts
-// an element.
-std::string ReadableGs1(const std::vector<uint8_t>& text)
-{
-    if (text.empty()) return std::string();
-    const char open = text[0] == '[' ? '[' : '(';
-    const char close = open == '[' ? ']' : ')';
-    std::string readable;
-    for (size_t i = 0; i < text.size(); ++i) {
-        size_t digits = 0;
-        while (digits < 4 && i + 1 + digits < text.size() && text[i + 1 + digits] >= '0' &&
-               text[i + 1 + digits] <= '9')
-            ++digits;
-        if (text[i] == open && digits >= 2 && i + 1 + digits < text.size() &&
-            text[i + 1 + digits] == close) {
-            if (!readable.empty()) readable += ' ';
-            readable +=
-                '(' + std::string(text.begin() + i + 1, text.begin() + i + 1 + digits) + ')';
-            i += digits + 1;
-            continue;
-        }
-        readable += static_cast<char>(text[i]);
-    }
-    return readable;
-}
-
-// The library's -v line; GS1 shows its element strings as the tool always did.
-std::string DescribeSymbol(const Ecc200Symbol& symbol, const Payload& payload)
+// The library's -v line, the same in every host.
+std::string DescribeSymbol(const Ecc200Symbol& symbol)
 {
     char line[1024];
     Ecc200Describe(&symbol, line, sizeof line);
-    std::string text = line;
-    const std::string counted = "GS1, " + std::to_string(symbol.gs1Elements) +
-                                (symbol.gs1Elements == 1 ? " element string" : " element strings");
-    const size_t at = text.find(counted);
-    if (symbol.gs1Elements > 0 && at != std::string::npos)
-        text.replace(at, counted.size(), "GS1 " + ReadableGs1(payload.data));
-    return text;
+    return line;
 }
 
 // The library's messages name its own fields; the tool names its options.
@@ -188,7 +155,7 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
         }
         outcome.symbols.push_back(ImageOf(*symbol));
         if (payload.treatment >= 0) symbol->treatment = payload.treatment;
-        if (options.verbose) outcome.note = DescribeSymbol(*symbol, payload);
+        if (options.verbose) outcome.note = DescribeSymbol(*symbol);
         if (options.dump) outcome.dump = DumpCodewords(*symbol);
         return ExitOk;
     }
@@ -217,7 +184,7 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
         const Ecc200Symbol& first = symbols[0];
         if (made == 1) {
             outcome.note =
-                DescribeSymbol(first, payload) + "; one symbol holds it, no sequence needed";
+                DescribeSymbol(first) + "; one symbol holds it, no sequence needed";
         } else {
             outcome.note = "sequence of " + std::to_string(made) + " symbols of " +
                            std::to_string(first.rows) + "x" + std::to_string(first.cols) + " (" +
@@ -226,7 +193,7 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
                            std::to_string(first.fileId1) + "," + std::to_string(first.fileId2);
             for (int32_t i = 0; i < made; ++i)
                 outcome.note += "; symbol " + std::to_string(i + 1) + ": " +
-                                DescribeSymbol(symbols[i], payload);
+                                DescribeSymbol(symbols[i]);
         }
     }
     return ExitOk;
