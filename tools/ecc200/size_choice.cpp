@@ -183,8 +183,7 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
     if (options.verbose) {
         const Ecc200Symbol& first = symbols[0];
         if (made == 1) {
-            outcome.note =
-                DescribeSymbol(first) + "; one symbol holds it, no sequence needed";
+            outcome.note = DescribeSymbol(first) + "; one symbol holds it, no sequence needed";
         } else {
             outcome.note = "sequence of " + std::to_string(made) + " symbols of " +
                            std::to_string(first.rows) + "x" + std::to_string(first.cols) + " (" +
@@ -192,8 +191,8 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
                            Ecc200SchemeName(host.scheme) + ", file id " +
                            std::to_string(first.fileId1) + "," + std::to_string(first.fileId2);
             for (int32_t i = 0; i < made; ++i)
-                outcome.note += "; symbol " + std::to_string(i + 1) + ": " +
-                                DescribeSymbol(symbols[i]);
+                outcome.note +=
+                    "; symbol " + std::to_string(i + 1) + ": " + DescribeSymbol(symbols[i]);
         }
     }
     return ExitOk;
