@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "input.h"
+#include "mirror_name.h"
 #include "output.h"
 #include "payload.h"
 #include "render.h"
@@ -83,11 +84,13 @@ void ProcessItem(BatchItem& item, BatchRun& run, Sink& sink)
     const SymbolImage& symbol = outcome.symbols[0];
     item.result = CheckImageSize(symbol.rows, symbol.cols, options, item.message);
     if (item.result != ExitOk) return;
-    std::string path = NumberedName(run.pattern, item.lineNumber, run.defaultWidth);
+    std::string path = options.mirror
+                           ? MirrorName(options.outputPath, item.data)
+                           : NumberedName(run.pattern, item.lineNumber, run.defaultWidth);
     OutputTarget target;
     item.result = OpenOutput(path, true, target, item.message);
     if (item.result != ExitOk) return;
-    if (run.pattern.numberInFolder) {
+    if (run.pattern.numberInFolder || options.mirror) {
         std::lock_guard<std::mutex> hold(run.namesLock);
         if (!run.names.insert(CanonicalName(target.finalPath)).second) {
             AbandonOutput(target);
@@ -198,8 +201,8 @@ int32_t RunBatch(const Options& options)
         totalLines < 0
             ? 6
             : std::max<int32_t>(2, static_cast<int32_t>(std::to_string(totalLines).size()));
-    if (!ParseNumberPattern(options.outputPath, std::max(run.defaultWidth, 10), run.pattern,
-                            error)) {
+    if (!options.mirror && !ParseNumberPattern(options.outputPath, std::max(run.defaultWidth, 10),
+                                               run.pattern, error)) {
         fprintf(stderr, "ecc200: %s\n", error.c_str());
         return ExitUsage;
     }

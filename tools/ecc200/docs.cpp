@@ -59,9 +59,11 @@ std::string ManOptions()
             if (option.shortName != 0)
                 names += std::string("\\fB\\-") + option.shortName + "\\fR, ";
             names += std::string("\\fB\\-\\-") + Roff(option.longName) + "\\fR";
-            // An alias without help of its own follows its row.
-            if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
-                names += std::string(", \\fB\\-\\-") + Roff(OptionTable[i + 1].longName) + "\\fR";
+            // Aliases without help of their own follow their row.
+            for (int32_t k = i + 1; k < OptionCount && OptionTable[k].help == nullptr; ++k) {
+                if (OptionTable[k].shortName != 0)
+                    names += std::string(", \\fB\\-") + OptionTable[k].shortName + "\\fR";
+                names += std::string(", \\fB\\-\\-") + Roff(OptionTable[k].longName) + "\\fR";
             }
             if (option.value != nullptr)
                 names += std::string(" \\fI") + Roff(option.value) + "\\fR";

@@ -9,6 +9,7 @@
 
 #include "batch.h"
 #include "ecc200.h"
+#include "eci_table.h"
 #include "input.h"
 #include "interrupt.h"
 #include "options.h"
@@ -83,8 +84,9 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
         return Fail(ExitUsage, "a sequence of " + std::to_string(count) +
                                    " symbols needs -o FILE: each symbol goes into its own file");
     }
-    if (toStandardOutput && (format == OutputFormat::Png || format == OutputFormat::Pbm) &&
-        StandardOutputIsTerminal()) {
+    const bool binary =
+        format != OutputFormat::Svg && format != OutputFormat::Eps && format != OutputFormat::Text;
+    if (toStandardOutput && binary && StandardOutputIsTerminal()) {
         return Fail(ExitUsage,
                     "will not write binary image data to a terminal; use -o FILE or redirect");
     }
@@ -147,6 +149,11 @@ int main(int argc, char** argv)
                      std::to_string(ECC200_VERSION_PATCH) + "\n");
     }
     if (options.listSizes) return Print(SizeTableText());
+    if (options.listEcis) return Print(EciTableText());
+    for (const std::string& warning : OptionWarnings(options)) {
+        if (options.werror) return Fail(ExitUsage, warning + " (--werror)");
+        fprintf(stderr, "ecc200: warning: %s\n", warning.c_str());
+    }
     if (options.sizeIndex >= 0) {
         // A fixed size shows an image over the limit before any data is read. The core's table:
         // the header's lookups know only the export's sizes and answer 0 for a DMRE one.
