@@ -88,6 +88,13 @@ int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Opti
             return ExitData;
         payload.gs1 = true;
         payload.description = "GS1 " + readable;
+        if (options.gsSeparator && !payload.data.empty()) {
+            // --gssep: FNC1 leads as a codeword of its own and the separators stay GS bytes.
+            payload.prefix.push_back(Fnc1Codeword);
+            payload.data.erase(payload.data.begin());
+            payload.gs1 = false;
+            payload.description += ", GS separators";
+        }
         return ExitOk;
     }
     auto note = [&](const std::string& what) {
