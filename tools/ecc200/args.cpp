@@ -8,6 +8,7 @@
 #include <string.h>
 
 #include "colour.h"
+#include "data_text.h"
 #include "mode_names.h"
 #include "output.h"
 #include "size_choice.h"
@@ -382,9 +383,7 @@ const OptionRow OptionTable[] = {
          return SetPath("input", value, options.inputFile, error);
      }},
     {"esc",           0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
-     "backslash escapes: \\n \\r \\t \\\\ \\0 \\G (GS) \\R (RS) \\E (EOT) \\e (ESC) \\xHH \\dNNN "
-     "(decimal) \\oNNN (octal) \\uXXXX (a character)",
-     ECC200_SET(escapes, true)},
+     "replace the backslash escapes in the data (see Escapes)", ECC200_SET(escapes, true)},
     {"chomp",         0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "drop one trailing line break (\\n or \\r\\n) from the data", ECC200_SET(chomp, true)},
     {"binary",        0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
@@ -591,18 +590,38 @@ const char* GroupTitle(OptionGroup group)
 const char* const UsageLine = "ecc200 [OPTIONS] [--] [DATA]";
 
 const HelpExample HelpExamples[] = {
-    {"ecc200 \"Hello, world\"", "show the symbol in the terminal"},
-    {"ecc200 -o hello.png \"Hello, world\"", "a PNG, 10 pixels per module"},
-    {"ecc200 -o label.svg -s 16x48 ABC123", "an SVG of the 16x48 rectangle"},
-    {"ecc200 -o price.eps --fg navy --bg transparent 4.99", "EPS, navy on nothing"},
+    {"ecc200 \"Hello, world\"", "the symbol in the terminal"},
+    {"ecc200 -o hello.png \"Hello, world\"", "PNG, 10 pixels a module, quiet zone 2"},
+    {"ecc200 -o label.svg -s 16x48 ABC123", "SVG, 16 rows x 48 columns"},
+    {"ecc200 -o label.eps --fg navy --bg transparent ABC123", "EPS, navy on nothing"},
+    {"ecc200 -o x.pbm --scale 4 --margin 1 data", "PBM; -f txt gives rows of 0 and 1"},
+    {"ecc200 -o label.tif --dpi 600 --cmyk ABC123", "TIF with its resolution, in CMYK"},
+    {"ecc200 -o label.gif -s 8x32 --rotate 90 ABC123", "GIF, turned clockwise"},
+    {"ecc200 --scalexdimdp 0.5,24 -o x.bmp ABC123", "BMP: 0.5 mm modules at 24 dots/mm"},
+    {"ecc200 -b 71 --vers=10 --box --border=1 -w 2 --vwhitesp=2 -o box.png ABC",
+     "zint's command lines work"},
     {"ecc200 --gs1 -o gs1.png '[01]09501101530003[17]251231[10]AB12'", "GS1, also (01)..."},
-    {"ecc200 --esc -d 'line 1\\nline 2\\E'", "escapes for any byte"},
-    {"ecc200 -o cafe.png 'café'", "ISO-8859-1: no ECI needed"},
-    {"ecc200 -i photo.jpg --sequence auto -s 144x144 -o part.png", "part-01.png, part-02.png, ..."},
-    {"ecc200 --batch serials.txt -o labels/%d.png -j 8", "one file per line"},
+    {"ecc200 --esc -d 'line 1\\nline 2\\E'", "escapes for any byte (see Escapes)"},
+    {"ecc200 -o cafe.png 'caf\u00e9'", "ISO-8859-1: no ECI needed"},
+    {"ecc200 --eci 26 -o euro.png \"\u20ac\"", "also --reader-init, --macro auto"},
+    {"head -c 2000 photo.jpg | ecc200 --sequence auto -s 64x64 -o part.png",
+     "part-01.png, part-02.png, ..."},
+    {"ecc200 --batch serials.txt -o labels/%d.png -j 8", "one file a line: labels/01.png, ..."},
+    {"ecc200 --sizes", "every size with its capacity"},
     {"ecc200 -- -starts-with-a-dash", "-- ends the options"},
 };
 const int32_t HelpExampleCount = static_cast<int32_t>(sizeof HelpExamples / sizeof HelpExamples[0]);
+
+const ExitCodeRow ExitCodeTable[] = {
+    {"0", "done"},
+    {"1", "the data cannot be encoded as asked (too long, a byte a fixed scheme cannot hold, bad "
+          "GS1); in a batch, some lines could not be"},
+    {"2", "usage: an unknown option or value, a bad escape, options that do not apply to the "
+          "format, empty data, a warning with --werror"},
+    {"3", "a file could not be read or written, standard output included"},
+    {"130, 143", "interrupted by SIGINT or SIGTERM"},
+};
+const int32_t ExitCodeCount = static_cast<int32_t>(sizeof ExitCodeTable / sizeof ExitCodeTable[0]);
 
 namespace {
 
@@ -1018,7 +1037,8 @@ std::string HelpText()
     AppendWrapped(
         text,
         "Encodes DATA (or a file, or standard input) as an ECC 200 Data Matrix symbol (ISO/IEC "
-        "16022) and shows it in the terminal or writes it as PNG, SVG, EPS, PBM or text.",
+        "16022) and shows it in the terminal or writes it as PNG, SVG, EPS, PBM, text, BMP, "
+        "GIF, TIF, PCX or EMF. zint's options for Data Matrix are taken too.",
         0, 0, width);
     text += "\nExamples:\n";
     for (int32_t i = 0; i < HelpExampleCount; ++i) {
@@ -1073,11 +1093,18 @@ std::string HelpText()
             AppendWrapped(text, option.help, helpColumn, helpColumn, width);
         }
     }
-    text += "\n";
-    AppendWrapped(
-        text,
-        "Exit codes: 0 done, 1 data cannot be encoded as asked, 2 usage, 3 a file not read or "
-        "written, 130/143 interrupted (SIGINT/SIGTERM).",
-        0, 0, width);
+    text += "\nEscapes (--esc):\n";
+    for (int32_t i = 0; i < EscapeCount; ++i) {
+        std::string left = std::string("  ") + EscapeTable[i].written;
+        left.append(left.size() < 14 ? 14 - left.size() : 1, ' ');
+        text += left + EscapeTable[i].meaning + "\n";
+    }
+    text += "\nExit codes:\n";
+    for (int32_t i = 0; i < ExitCodeCount; ++i) {
+        std::string left = std::string("  ") + ExitCodeTable[i].codes;
+        left.append(left.size() < 12 ? 12 - left.size() : 1, ' ');
+        text += left;
+        AppendWrapped(text, ExitCodeTable[i].meaning, 12, 12, width);
+    }
     return text;
 }

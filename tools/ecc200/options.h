@@ -160,7 +160,7 @@ extern const int32_t OptionCount;
 const char* GroupTitle(OptionGroup group);
 
 // The usage line, the examples (command and what it does) and the exit codes, shared by
-// --help and the man page.
+// --help, the man page and the README (ecc200_docs writes the last two).
 extern const char* const UsageLine;
 struct HelpExample {
     const char* command;
@@ -168,6 +168,12 @@ struct HelpExample {
 };
 extern const HelpExample HelpExamples[];
 extern const int32_t HelpExampleCount;
+struct ExitCodeRow {
+    const char* codes;  // "0", "130, 143"
+    const char* meaning;
+};
+extern const ExitCodeRow ExitCodeTable[];
+extern const int32_t ExitCodeCount;
 
 // Parses argv into options, and settles options.format from -f or the extension of -o.
 // Returns ExitOk, or ExitUsage with a one-line message in error.
