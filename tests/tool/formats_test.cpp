@@ -338,3 +338,37 @@ TEST(ToolFormats, MirrorNamesAreSafe)
     EXPECT_EQ(ListFolder(dir.path).size(), 2u);  // nothing climbed out of out/
     ExpectContent(ReadToolFile(dir.File("out/ctl_x.png")), "ctl\x01x");
 }
+
+// An EMF header counts the file's bytes and records, which readers trust to walk it; a GIF or
+// PCX side larger than its 16 bits is refused before anything is written.
+TEST(ToolFormats, HeadersHoldWhatFollows)
+{
+    TempDir dir;
+    for (const char* dotty : {"", "--dotty", "--nobackground"}) {
+        SCOPED_TRACE(dotty);
+        std::vector<std::string> args;
+        if (*dotty != '\0') args.push_back(dotty);
+        ASSERT_EQ(Write(args, dir.File("h.emf"), "Hello, world").exitCode, 0);
+        std::string file;
+        ASSERT_TRUE(ReadFileBytes(dir.File("h.emf"), file));
+        ASSERT_GE(file.size(), 108u);
+        EXPECT_EQ(Little32(file, 40), 0x464D4520u);  // " EMF"
+        EXPECT_EQ(Little32(file, 48), file.size());
+        uint32_t records = 0;
+        uint32_t lastType = 0;
+        for (size_t pos = 0; pos + 8 <= file.size(); ++records) {
+            lastType = Little32(file, pos);
+            const uint32_t size = Little32(file, pos + 4);
+            ASSERT_GE(size, 8u);
+            ASSERT_EQ(size % 4, 0u);
+            pos += size;
+        }
+        EXPECT_EQ(Little32(file, 52), records);
+        EXPECT_EQ(lastType, 14u);  // EMR_EOF
+    }
+    // 8x144 at 500 pixels a module: 73000 pixels wide, 5 million pixels in all.
+    ToolRun run = Write({"-s", "8x144", "--scale", "500", "--margin", "0"}, dir.File("w.gif"), "x");
+    EXPECT_EQ(run.exitCode, 2) << Describe(run);
+    EXPECT_NE(run.err.find("65535"), std::string::npos) << run.err;
+    EXPECT_FALSE(FileExists(dir.File("w.gif")));
+}

@@ -172,6 +172,16 @@ int32_t CheckImageSize(int32_t rows, int32_t cols, const Options& options, std::
                                                     : 1.0;
     const double width = std::max(1.0, std::round(modulesWide * scale));
     const double height = std::max(1.0, std::round(modulesHigh * scale));
+    // GIF and PCX keep their sides in 16 bits.
+    const bool sixteenBits =
+        options.format == OutputFormat::Gif || options.format == OutputFormat::Pcx;
+    if (sixteenBits && (width > 65535 || height > 65535)) {
+        error = "the image would be " + std::to_string(static_cast<int64_t>(width)) + " x " +
+                std::to_string(static_cast<int64_t>(height)) + " pixels, more than the 65535 a " +
+                (options.format == OutputFormat::Gif ? "GIF" : "PCX") +
+                " side can have; lower --scale or use PNG";
+        return ExitUsage;
+    }
     if (width * height <= static_cast<double>(MaxImagePixels)) return ExitOk;
     error = "the image would be " + std::to_string(static_cast<int64_t>(width)) + " x " +
             std::to_string(static_cast<int64_t>(height)) + " " +

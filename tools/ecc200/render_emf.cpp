@@ -107,7 +107,7 @@ void RenderEmf(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
     const uint32_t eofBytes = 20;
     const uint64_t total = headerBytes + body.size() + shapeBytes + eofBytes;
     // The header, the brushes, the pen and brush selections, the background, the shapes, EOF.
-    const uint64_t records = 1 + (background ? 4 : 0) + 3 + shapeBytes / 24 + 1;
+    const uint64_t records = 1 + (background ? 3 : 0) + 3 + shapeBytes / 24 + 1;
 
     const double moduleMm = settings.moduleMm > 0 ? settings.moduleMm : settings.scale * 25.4 / 96;
     const int32_t deviceWidth = bitmap.width * Unit;
