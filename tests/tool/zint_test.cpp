@@ -164,6 +164,7 @@ TEST(ToolZint, DifferencesAreNamed)
         {"HIBC Data Matrix", {"-b", "72", "-d", "x"}, "HIBC"},
         {"a size number zint does not have", {"--vers=49", "-d", "x"}, "1 to 48"},
         {"--structapp", {"--structapp=1,2", "-d", "x"}, "--sequence"},
+        {"-t, zint's list of symbologies", {"-t"}, "Data Matrix only"},
         {"--seg1..9", {"--seg2=26,x", "-d", "x"}, "--eci"},
         {"an option for other symbologies", {"--notext", "-d", "x"}, "drop it"},
         {"--border without a box", {"--border=2", "-d", "x"}, "--box"},

@@ -951,7 +951,9 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
         for (size_t k = 1; k < arg.size(); ++k) {
             const OptionRow* option = FindShort(arg[k]);
             if (option == nullptr) {
-                error = std::string("unknown option -") + arg[k] + " (see ecc200 --help)";
+                error = arg[k] == 't'
+                            ? "-t, " + UnknownOption("types")
+                            : std::string("unknown option -") + arg[k] + " (see ecc200 --help)";
                 return ExitUsage;
             }
             std::string value;
