@@ -71,6 +71,7 @@ TEST(ToolZint, ZintCommandLinesReadBack)
         {"--filetype=eps --cmyk", {"-b", "71", "--filetype=eps", "--cmyk", "-d", "eps"}, "a.eps", "eps", false, Look::Plain},
         {"--direct --filetype=png: the PNG on standard output", {"-b", "71", "--direct", "--filetype=png", "-d", "direct"}, "-", "direct", false, Look::Plain},
         {"--direct alone is PNG, as zint's default", {"-b", "71", "--direct", "-d", "direct png"}, "-", "direct png", false, Look::Plain},
+        {"zint's RRGGBBAA colours: a transparent ground", {"-b", "71", "--fg=102030FF", "--bg=FFFFFF00", "-d", "alpha"}, "c.png", "alpha", false, Look::Plain},
         {"--binary keeps the bytes", {"-b", "71", "--binary", "-d", "caf\xc3\xa9"}, "b.png", "caf\xc3\xa9", false, Look::Plain},
     };
     // clang-format on
@@ -171,6 +172,7 @@ TEST(ToolZint, DifferencesAreNamed)
         {"--margin beside zint's whitespace", {"-w", "2", "--margin", "3", "-d", "x"}, "-w"},
         {"--rotate by other angles", {"--rotate=45", "-d", "x"}, "90"},
         {"--gssep without GS1", {"--gssep", "-d", "x"}, "--gs1"},
+        {"a partly transparent colour", {"--bg=FFFFFF80", "-d", "x"}, "partial"},
         {"--mirror without a batch", {"--mirror", "-d", "x"}, "--batch"},
         {"--cmyk where it means nothing", {"--cmyk", "-f", "png", "-d", "x"}, "PNG"},
         {"a transparent BMP", {"--nobackground", "-f", "bmp", "-d", "x"}, "BMP"},

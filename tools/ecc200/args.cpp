@@ -3,6 +3,7 @@
 // every misuse, and the --help text made from the same table.
 #include "options.h"
 
+#include <ctype.h>
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
@@ -298,9 +299,28 @@ int32_t SetMargin(const std::string& value, Options& options, std::string& error
     return ExitOk;
 }
 
+// zint's RRGGBBAA: the colour without its alpha, which must be FF (opaque) or, for the
+// background, 00 (transparent); 0 when the value has no alpha, -1 for a partial one.
+int32_t SplitAlpha(std::string& value)
+{
+    std::string hex = !value.empty() && value[0] == '#' ? value.substr(1) : value;
+    if (hex.size() != 8) return 0;
+    for (char c : hex) {
+        if (!isxdigit(static_cast<unsigned char>(c))) return 0;
+    }
+    std::string alpha = hex.substr(6);
+    value = hex.substr(0, 6);
+    if (alpha == "ff" || alpha == "FF" || alpha == "Ff" || alpha == "fF") return 1;
+    return alpha == "00" ? 2 : -1;
+}
+
 int32_t SetForeground(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseColour(value, options.foreground) || options.foreground.transparent) {
+    std::string colour = value;
+    int32_t alpha = SplitAlpha(colour);
+    if (alpha < 0 || alpha == 2)
+        return Bad("fg", value, "the dark modules are drawn opaque: alpha FF or none", error);
+    if (!ParseColour(colour, options.foreground) || options.foreground.transparent) {
         return Bad("fg", value, "expected a colour such as #1a2b3c, 1a2b3c, #abc or navy", error);
     }
     return ExitOk;
@@ -308,9 +328,16 @@ int32_t SetForeground(const std::string& value, Options& options, std::string& e
 
 int32_t SetBackground(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseColour(value, options.background)) {
+    std::string colour = value;
+    int32_t alpha = SplitAlpha(colour);
+    if (alpha < 0)
+        return Bad("bg", value,
+                   "partial transparency is not drawn: alpha FF (opaque) or 00 (transparent)",
+                   error);
+    if (!ParseColour(colour, options.background)) {
         return Bad("bg", value, "expected a colour such as #ffffff, ivory or transparent", error);
     }
+    if (alpha == 2) options.background.transparent = true;
     return ExitOk;
 }
 
@@ -521,9 +548,11 @@ const OptionRow OptionTable[] = {
     {"dotsize",       0,   "D",      "0.8",          OptionGroup::Output, Images,
      "the dots' diameter in modules (default 0.8); implies --dotty", SetDotSize},
     {"fg",            0,   "COLOUR", ColourChoices,  OptionGroup::Output, Colours,
-     "dark modules' colour: #rrggbb, #rgb or a CSS name (default black)", SetForeground},
+     "dark modules' colour: #rrggbb, #rgb or a CSS name (default black); zint's RRGGBBFF too",
+     SetForeground},
     {"bg",            0,   "COLOUR", GroundChoices,  OptionGroup::Output, Colours,
-     "light modules' colour, or transparent (default white)", SetBackground},
+     "light modules' colour, or transparent (default white); zint's RRGGBBAA with alpha FF or "
+     "00 too", SetBackground},
     {"nobackground",  0,   nullptr,  nullptr,        OptionGroup::Output, Transparent,
      "the same as --bg transparent (PNG, SVG, EPS, GIF, TIF, EMF)",
      [](const std::string&, Options& options, std::string&) -> int32_t {
