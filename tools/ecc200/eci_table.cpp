@@ -6,8 +6,8 @@
 
 // designator, character set
 const EciRow EciTable[] = {
-    {0, "Code page 437 (with the GLI of ISO/IEC 16022's first edition)"},
-    {1, "ISO-8859-1 (with the GLI of ISO/IEC 16022's first edition)"},
+    {0, "Code page 437 (the older GLI form)"},
+    {1, "ISO-8859-1 (the older GLI form)"},
     {2, "Code page 437"},
     {3, "ISO-8859-1 Latin-1, the symbol's default"},
     {4, "ISO-8859-2 Latin-2"},

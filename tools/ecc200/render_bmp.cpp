@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // BMP output: a 1-bit image with a two-colour palette, written bottom row first as BMP keeps
 // its rows, each row padded to four bytes.
+#include "render.h"
+
 #include <math.h>
 
-#include "render.h"
 #include "render_bytes.h"
 
 void RenderBmp(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)

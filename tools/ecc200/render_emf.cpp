@@ -3,11 +3,12 @@
 // ellipses (--dotty) on a background rectangle. A module is 100 logical units, so a
 // fractional scale is kept; the frame gives the size on paper: scale pixels at 96 per inch
 // a module, or the --scalexdimdp X-dimension.
+#include "render.h"
+
 #include <math.h>
 
 #include <algorithm>
 
-#include "render.h"
 #include "render_bytes.h"
 
 namespace {

@@ -2,9 +2,10 @@
 // GIF output: GIF89a with a two-colour table and the pixels LZW-compressed as the GIF89a
 // specification describes (variable code size from 3 to 12 bits, a clear code when the
 // table is full), streamed row by row in sub-blocks of 255 bytes.
+#include "render.h"
+
 #include <string.h>
 
-#include "render.h"
 #include "render_bytes.h"
 
 namespace {

@@ -2,6 +2,9 @@
 // PCX output (version 5): one plane of 8 bits a pixel, each scan line run-length encoded,
 // and the 256-colour palette after the image (entry 0 the background, 1 the foreground).
 #include "render.h"
+
+#include <algorithm>
+
 #include "render_bytes.h"
 
 void RenderPcx(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
@@ -10,7 +13,9 @@ void RenderPcx(const Bitmap& bitmap, const RenderSettings& settings, Sink& sink)
     const int32_t height = PixelHeight(bitmap, settings);
     // A scan line holds an even number of bytes.
     const int32_t lineBytes = width + (width & 1);
-    const uint32_t dpi = settings.dpi > 0 ? static_cast<uint32_t>(settings.dpi) : 72;
+    // The header keeps the resolution in 16 bits: a larger one is written as the largest.
+    const uint32_t dpi =
+        settings.dpi > 0 ? static_cast<uint32_t>(std::min<int32_t>(settings.dpi, 65535)) : 72;
     std::string head;
     Put8(head, 10);  // manufacturer: ZSoft
     Put8(head, 5);   // version 3.0 and later, with the palette behind the image

@@ -2,6 +2,7 @@
 // TIFF output (baseline TIFF 6.0, little-endian, uncompressed, one strip): 1-bit black on
 // white, else 8-bit RGB or CMYK samples, with an alpha sample for a transparent background.
 #include "render.h"
+
 #include "render_bytes.h"
 
 namespace {
