@@ -850,7 +850,11 @@ int32_t CheckCombinations(Options& options, std::string& error)
     } else if ((options.fileId1 != 0) && options.sequenceCount == 0) {
         error = "--file-id only applies to --sequence";
     } else if (options.sizeIndex >= 0 && options.shapeGiven) {
-        error = "--shape only applies to the automatic size; drop it or -s";
+        const char* shape = Given(options, "square") ? "--square"
+                            : Given(options, "dmre") ? "--dmre"
+                                                     : "--shape";
+        const char* size = Given(options, "vers") ? "--vers" : "-s";
+        error = std::string(shape) + " only applies to the automatic size; drop it or " + size;
     } else if (!options.batchFile.empty() && options.outputPath.empty()) {
         error = "--batch needs -o PATTERN with a number in it, e.g. -o labels/%04d.png";
     } else if (options.mirror && options.batchFile.empty()) {
