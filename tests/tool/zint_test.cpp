@@ -56,6 +56,7 @@ TEST(ToolZint, ZintCommandLinesReadBack)
         {"--esc with zint's escapes", {"-b", "71", "--esc", "-d", "A\\x42\\d067\\u00e9\\U0000e8"}, "m.png", "ABC\xe9\xe8", false, Look::Plain},
         {"-w and --vwhitesp with a box", {"-b", "71", "--vers=2", "-w", "2", "--vwhitesp=3", "--box", "--border=1", "-d", "box"}, "n.png", "box", true, Look::Plain},
         {"--whitesp= spelt out, --border=2 --box", {"-b", "71", "--vers=3", "--whitesp=1", "--vwhitesp=1", "--border=2", "--box", "-d", "box2"}, "o.png", "box2", true, Look::Plain},
+        {"--bind: bars above and below", {"-b", "71", "--vers=2", "--bind", "--border=2", "-w", "1", "--vwhitesp=1", "-d", "bind"}, "bi.png", "bind", true, Look::Plain},
         {"--quietzones: the 1-module quiet zone", {"-b", "71", "--vers=1", "--quietzones", "-d", "qz"}, "p.png", "qz", true, Look::Plain},
         {"--noquietzones: none at all", {"-b", "71", "--vers=1", "--noquietzones", "-d", "no"}, "q.png", "no", true, Look::NoQuietZone},
         {"--rotate=90 of a rectangle", {"-b", "71", "--vers=26", "-w", "1", "--vwhitesp=1", "--rotate=90", "-d", "turned"}, "r.png", "turned", true, Look::Plain},
