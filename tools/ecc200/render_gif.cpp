@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// GIF output: GIF89a with a two-colour table and the pixels LZW-compressed as the GIF89a
-// specification describes (variable code size from 3 to 12 bits, a clear code when the
-// table is full), streamed row by row in sub-blocks of 255 bytes.
+// GIF output: GIF89a with a two-colour table and the pixels LZW-compressed as GIF89a lays it
+// down (variable code size from 3 to 12 bits, a clear code when the table is full), streamed
+// row by row in sub-blocks of 255 bytes.
 #include "render.h"
 
 #include <string.h>
