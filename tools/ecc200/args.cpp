@@ -581,7 +581,9 @@ const OptionRow OptionTable[] = {
      ECC200_SET(dump, true)},
     {"batch",         0,   "FILE",   "FILE",         OptionGroup::Batch, AnyFormat,
      "one data item per line (empty lines are skipped), each written to the -o PATTERN with "
-     "its line number; missing folders are made", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+     "its line number; missing folders are made. zint's --batch, followed by an option or "
+     "nothing, reads the lines of -i FILE or standard input, with ~ in -o for each digit "
+     "(default ~~~~~.png)", [](const std::string& value, Options& options, std::string& error) -> int32_t {
          return SetPath("batch", value, options.batchFile, error);
      }},
     {"jobs",          'j', "N",      "",             OptionGroup::Batch, AnyFormat,
