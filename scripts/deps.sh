@@ -9,12 +9,14 @@ ECC200_TOOL_PACKAGES=(
   libpng-dev
 )
 
-# Everything: the tool, the tests, their decoders and renderers, benchmarks, fuzzers (test.sh).
+# Everything: the tool, the tests, their decoders and renderers (netpbm reads BMP, GIF, TIF and
+# PCX, emf2svg EMF; zint's own tool numbers its sizes), benchmarks, fuzzers (test.sh).
 ECC200_PACKAGES=(
   "${ECC200_TOOL_PACKAGES[@]}"
   libgtest-dev libbenchmark-dev
   libzxing-dev libdmtx-dev libzint-dev
   librsvg2-bin ghostscript
+  netpbm emf2svg zint
   clang libclang-rt-14-dev clang-format
   dpkg-dev libx11-dev
   python3-pytest python3-zxing-cpp python3-pil

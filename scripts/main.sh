@@ -13,5 +13,12 @@ tool="$repo/build/main/tools/ecc200/ecc200"
 if [ $# -gt 0 ]; then
   exec "$tool" "$@"
 fi
+# Where the tool is, and how to have it by name (on stderr, so that the samples stay clean).
+{
+  echo "ecc200 is built at $tool"
+  echo "to run it by name, put its folder on PATH:  export PATH=\"$(dirname "$tool"):\$PATH\""
+  echo "or install it with the library and man page:  cmake --install $repo/build/main --prefix \"\$HOME/.local\""
+  echo "(then ~/.local/bin on PATH; 'man ecc200' finds the page with MANPATH=\$HOME/.local/share/man:)"
+} >&2
 "$tool" -v "Hello, world! ecc200 makes ECC 200 Data Matrix symbols."
 "$tool" -v --gs1 "[01]09501101530003[17]251231[10]AB12" -o "$repo/build/main/gs1-label.png"

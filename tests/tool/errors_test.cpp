@@ -86,7 +86,7 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
         {"data and -i", {"-i", "x", "data"}, "", 2, "not both", true},
         {"an option missing its value", {"-o"}, "", 2, "needs a value", true},
         {"a format the tool does not know",
-         {"-o", dir.File("x.gif"), "x"},
+         {"-o", dir.File("x.jpg"), "x"},
          "",
          2,
          "cannot tell the format",

@@ -80,7 +80,101 @@ bool RenderThenLoad(const std::string& command, const char* program, const char*
     return LoadPng(png, image, why);
 }
 
+// Runs a shell command; false with its output when it fails.
+bool RunConverter(const std::string& command, const char* program, const char* package,
+                  std::string& why)
+{
+    // The command's own redirections stay its own; what it says on stderr comes here.
+    FILE* pipe = popen(("(" + command + ") 2>&1").c_str(), "r");
+    if (pipe == nullptr) {
+        why = std::string("cannot run ") + program;
+        return false;
+    }
+    std::string output;
+    char buffer[4096];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    if (pclose(pipe) != 0) {
+        why = std::string(program) + " failed (install " + package + "): " + output;
+        return false;
+    }
+    return true;
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes)
+{
+    FILE* file = fopen(path.c_str(), "rb");
+    if (file == nullptr) return false;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
+    fclose(file);
+    return true;
+}
+
+// A netpbm converter (bmptopnm, giftopnm, tifftopnm, pcxtoppm) to PNM, loaded as grey; an
+// alpha channel that tifftopnm writes beside it puts the image on white.
+bool ConvertThenLoad(const std::string& path, const char* program, GreyImage& image,
+                     std::string& why)
+{
+    const std::string pnmPath = path + ".converted.pnm";
+    const std::string alphaPath = path + ".alpha.pgm";
+    std::string command = std::string(program) + " '" + path + "' > '" + pnmPath + "'";
+    if (strcmp(program, "tifftopnm") == 0)
+        command = std::string(program) + " -alphaout='" + alphaPath + "' '" + path + "' > '" +
+                  pnmPath + "'";
+    std::string pnm;
+    bool ok = RunConverter(command, program, "netpbm", why) && ReadWhole(pnmPath, pnm) &&
+              LoadPnm(pnm, image, why);
+    unlink(pnmPath.c_str());
+    std::string alpha;
+    GreyImage coverage;
+    if (ok && ReadWhole(alphaPath, alpha) && !alpha.empty() && LoadPnm(alpha, coverage, why) &&
+        coverage.width == image.width && coverage.height == image.height) {
+        for (size_t i = 0; i < image.pixels.size(); ++i) {
+            const int a = coverage.pixels[i];
+            image.pixels[i] = static_cast<uint8_t>((image.pixels[i] * a + 255 * (255 - a)) / 255);
+        }
+    }
+    unlink(alphaPath.c_str());
+    return ok;
+}
+
 }  // namespace
+
+bool LoadPnm(const std::string& file, GreyImage& image, std::string& why)
+{
+    if (file.compare(0, 2, "P4") == 0) return LoadPbm(file, image, why);
+    const bool grey = file.compare(0, 2, "P5") == 0;
+    if (!grey && file.compare(0, 2, "P6") != 0) {
+        why = "not a binary PNM (P4, P5 or P6)";
+        return false;
+    }
+    size_t pos = 2;
+    int width = 0;
+    int height = 0;
+    int most = 0;
+    if (!PbmNumber(file, pos, width) || !PbmNumber(file, pos, height) ||
+        !PbmNumber(file, pos, most) || most != 255 || pos >= file.size()) {
+        why = "bad PNM header (8-bit samples expected)";
+        return false;
+    }
+    ++pos;
+    const size_t samples = grey ? 1 : 3;
+    if (file.size() - pos != samples * width * height) {
+        why = "PNM holds " + std::to_string(file.size() - pos) + " sample bytes";
+        return false;
+    }
+    image.width = width;
+    image.height = height;
+    image.pixels.resize(static_cast<size_t>(width) * height);
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(file.data()) + pos + i * samples;
+        image.pixels[i] =
+            grey ? p[0] : static_cast<uint8_t>((p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000);
+    }
+    return true;
+}
 
 bool LoadPng(const std::string& file, GreyImage& image, std::string& why)
 {
@@ -291,6 +385,19 @@ bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why)
     };
     if (endsWith(".svg")) return LoadSvgWithRsvg(path, image, why);
     if (endsWith(".eps")) return LoadEpsWithGhostscript(path, image, why);
+    if (endsWith(".bmp")) return ConvertThenLoad(path, "bmptopnm", image, why);
+    if (endsWith(".gif")) return ConvertThenLoad(path, "giftopnm", image, why);
+    if (endsWith(".tif")) return ConvertThenLoad(path, "tifftopnm", image, why);
+    if (endsWith(".pcx")) return ConvertThenLoad(path, "pcxtoppm", image, why);
+    if (endsWith(".emf")) {
+        const std::string svgPath = path + ".converted.svg";
+        if (!RunConverter("emf2svg-conv -i '" + path + "' -o '" + svgPath + "'", "emf2svg-conv",
+                          "emf2svg", why))
+            return false;
+        bool ok = LoadSvgWithRsvg(svgPath, image, why);
+        unlink(svgPath.c_str());
+        return ok;
+    }
     FILE* file = fopen(path.c_str(), "rb");
     if (file == nullptr) {
         why = "cannot open " + path;

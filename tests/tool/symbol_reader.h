@@ -46,6 +46,8 @@ struct PngFacts {
 PngFacts ReadPngFacts(const std::string& file);
 // Binary PBM (P4).
 bool LoadPbm(const std::string& file, GreyImage& image, std::string& why);
+// Binary PNM: P4, or 8-bit P5 (grey) and P6 (RGB, made grey).
+bool LoadPnm(const std::string& file, GreyImage& image, std::string& why);
 // Text rows of '0' and '1'; each module becomes scale x scale pixels.
 bool LoadModuleRows(const std::string& text, int scale, GreyImage& image, std::string& why);
 // Terminal output: Unicode half blocks, two module rows per line, ANSI escapes ignored.
@@ -60,7 +62,9 @@ bool LoadSvgWithRsvg(const std::string& svgPath, GreyImage& image, std::string& 
 bool LoadEpsWithGhostscript(const std::string& epsPath, GreyImage& image, std::string& why);
 
 // Loads a file the tool wrote by its extension: .png, .pbm, .svg (through rsvg-convert), .eps
-// (through gs) or .txt (rows of 0 and 1, 4 pixels per module).
+// (through gs), .txt (rows of 0 and 1, 4 pixels per module), .bmp, .gif, .tif and .pcx
+// (through netpbm's converters; a TIF's alpha puts it on white) or .emf (through emf2svg-conv
+// and rsvg-convert).
 bool LoadImageFile(const std::string& path, GreyImage& image, std::string& why);
 
 // The kit's readers on an image as the tool drew it, quiet zone included: zxing-cpp with Data

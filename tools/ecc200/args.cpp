@@ -3,12 +3,20 @@
 // every misuse, and the --help text made from the same table.
 #include "options.h"
 
+#include <ctype.h>
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+
 #include "colour.h"
+#include "data_text.h"
 #include "mode_names.h"
 #include "output.h"
 #include "size_choice.h"
 
 namespace {
+
+const char* const FormatList = "png, svg, eps, pbm, txt, bmp, gif, tif, pcx or emf";
 
 // Whole-string decimal integer in [low, high].
 bool ParseInteger(const std::string& text, int64_t low, int64_t high, int32_t& value)
@@ -117,14 +125,164 @@ int32_t SetFormat(const std::string& value, Options& options, std::string& error
 {
     options.format = FormatFromName(value);
     if (options.format == OutputFormat::None)
-        return Bad("format", value, "expected png, svg, eps, pbm or txt", error);
+        return Bad("format", value, std::string("expected ") + FormatList, error);
     return ExitOk;
+}
+
+// Whole-string decimal number with at most `decimals` digits after the point, in [low, high].
+bool ParseDecimal(const std::string& text, int32_t decimals, double low, double high, double& value)
+{
+    if (text.empty() || text.size() > 12) return false;
+    double number = 0;
+    int32_t digits = 0;
+    int32_t after = -1;  // digits after the point; -1: no point
+    double unit = 1;
+    for (char c : text) {
+        if (c == '.' && after < 0) {
+            after = 0;
+            continue;
+        }
+        if (c < '0' || c > '9') return false;
+        ++digits;
+        if (after >= 0) {
+            if (++after > decimals) return false;
+            unit /= 10;
+            number += (c - '0') * unit;
+        } else {
+            number = number * 10 + (c - '0');
+        }
+    }
+    if (digits == 0 || after == 0 || number < low || number > high) return false;
+    value = number;
+    return true;
 }
 
 int32_t SetScale(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseInteger(value, 1, 1000, options.scale))
-        return Bad("scale", value, "expected 1 to 1000 pixels per module", error);
+    if (!ParseDecimal(value, 2, 0.01, 1000, options.scale))
+        return Bad("scale", value,
+                   "expected 0.01 to 1000 pixels per module (a fraction such as 2.5 is kept by "
+                   "SVG, EPS and EMF and spread over the pixels of raster formats)",
+                   error);
+    return ExitOk;
+}
+
+// zint's symbology numbers and names: Data Matrix is 71 (BARCODE_DATAMATRIX).
+int32_t SetBarcode(const std::string& value, Options&, std::string& error)
+{
+    std::string upper;
+    for (char c : value) upper += static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    if (upper == "71" || upper == "DATAMATRIX" || upper == "BARCODE_DATAMATRIX") return ExitOk;
+    error = "--barcode " + value +
+            ": ecc200 makes ECC 200 Data Matrix only (zint's -b 71 or DATAMATRIX)" +
+            (upper == "72" || upper == "HIBC_DM" ? "; HIBC Data Matrix is not made" : "");
+    return ExitUsage;
+}
+
+// zint's Data Matrix size numbers: 1 to 24 the squares, 25 to 30 the rectangles of ISO/IEC
+// 16022, 31 to 48 the DMRE rectangles of ISO/IEC 21471, each in the order of its table (as
+// zint 2.11 numbers them, seen by running it).
+const char* const ZintVersionSizes[48] = {
+    "10x10", "12x12", "14x14", "16x16", "18x18",   "20x20",   "22x22",   "24x24",
+    "26x26", "32x32", "36x36", "40x40", "44x44",   "48x48",   "52x52",   "64x64",
+    "72x72", "80x80", "88x88", "96x96", "104x104", "120x120", "132x132", "144x144",
+    "8x18",  "8x32",  "12x26", "12x36", "16x36",   "16x48",   "8x48",    "8x64",
+    "8x80",  "8x96",  "8x120", "8x144", "12x64",   "12x88",   "16x64",   "20x36",
+    "20x44", "20x64", "22x48", "24x48", "24x64",   "26x40",   "26x48",   "26x64",
+};
+
+int32_t SetVersion(const std::string& value, Options& options, std::string& error)
+{
+    int32_t number = 0;
+    if (value == "0") {
+        options.sizeIndex = -1;
+        return ExitOk;
+    }
+    if (!ParseInteger(value, 1, 48, number) ||
+        !ParseSizeName(ZintVersionSizes[number - 1], options.sizeIndex)) {
+        return Bad("vers", value,
+                   "expected zint's Data Matrix size 1 to 48 (1 = 10x10 .. 24 = 144x144, 25 = "
+                   "8x18 .. 30 = 16x48, 31 = 8x48 .. 48 = 26x64), or 0 for automatic; -s RxC "
+                   "names the size directly",
+                   error);
+    }
+    return ExitOk;
+}
+
+int32_t SetSpace(const char* name, const std::string& value, int32_t& field, std::string& error)
+{
+    if (!ParseInteger(value, 0, 1000, field))
+        return Bad(name, value, "expected 0 to 1000 modules", error);
+    return ExitOk;
+}
+
+int32_t SetBorder(const std::string& value, Options& options, std::string& error)
+{
+    if (!ParseInteger(value, 0, 1000, options.border))
+        return Bad("border", value, "expected 0 to 1000 modules", error);
+    return ExitOk;
+}
+
+int32_t SetRotate(const std::string& value, Options& options, std::string& error)
+{
+    if (value != "0" && value != "90" && value != "180" && value != "270")
+        return Bad("rotate", value, "expected 0, 90, 180 or 270 degrees (clockwise)", error);
+    ParseInteger(value, 0, 270, options.rotate);
+    return ExitOk;
+}
+
+int32_t SetDotSize(const std::string& value, Options& options, std::string& error)
+{
+    if (!ParseDecimal(value, 3, 0.01, 20, options.dotSize))
+        return Bad("dotsize", value, "expected a dot diameter of 0.01 to 20 modules (default 0.8)",
+                   error);
+    options.dotty = true;
+    return ExitOk;
+}
+
+// A length with its unit: a number, then "mm" (the default) or "in".
+bool ParseLength(std::string text, double low, double high, double& value)
+{
+    double factor = 1;
+    if (text.size() > 2 && text.compare(text.size() - 2, 2, "mm") == 0) {
+        text.resize(text.size() - 2);
+    } else if (text.size() > 2 && text.compare(text.size() - 2, 2, "in") == 0) {
+        text.resize(text.size() - 2);
+        factor = 25.4;
+    }
+    if (!ParseDecimal(text, 4, 0.0001, high * factor, value)) return false;
+    value *= factor;
+    return value >= low && value <= high;
+}
+
+// --scalexdimdp X[,R]: X-dimension X in mm (or "in"), resolution R in dots per mm ("dpmm",
+// the default 12) or per inch ("dpi").
+int32_t SetXdimDp(const std::string& value, Options& options, std::string& error)
+{
+    std::string x = value;
+    std::string r = "12";
+    size_t comma = value.find(',');
+    if (comma != std::string::npos) {
+        x = value.substr(0, comma);
+        r = value.substr(comma + 1);
+    }
+    double perInch = 1;
+    if (r.size() > 3 && r.compare(r.size() - 3, 3, "dpi") == 0) {
+        r.resize(r.size() - 3);
+        perInch = 25.4;
+    } else if (r.size() > 4 && r.compare(r.size() - 4, 4, "dpmm") == 0) {
+        r.resize(r.size() - 4);
+    }
+    double resolution = 0;
+    if (!ParseLength(x, 0.01, 100, options.xdimMm) ||
+        !ParseDecimal(r, 2, 0.01, 100000, resolution) || resolution / perInch > 1000) {
+        return Bad("scalexdimdp", value,
+                   "expected X[,R]: the X-dimension in mm (0.01 to 100, or with \"in\") and "
+                   "the resolution in dots per mm (default 12, up to 1000, or with \"dpi\"), "
+                   "e.g. 0.5,24 or 0.02in,600dpi",
+                   error);
+    }
+    options.dotsPerMm = resolution / perInch;
     return ExitOk;
 }
 
@@ -142,9 +300,28 @@ int32_t SetMargin(const std::string& value, Options& options, std::string& error
     return ExitOk;
 }
 
+// zint's RRGGBBAA: the colour without its alpha, which must be FF (opaque) or, for the
+// background, 00 (transparent); 0 when the value has no alpha, -1 for a partial one.
+int32_t SplitAlpha(std::string& value)
+{
+    std::string hex = !value.empty() && value[0] == '#' ? value.substr(1) : value;
+    if (hex.size() != 8) return 0;
+    for (char c : hex) {
+        if (!isxdigit(static_cast<unsigned char>(c))) return 0;
+    }
+    std::string alpha = hex.substr(6);
+    value = hex.substr(0, 6);
+    if (alpha == "ff" || alpha == "FF" || alpha == "Ff" || alpha == "fF") return 1;
+    return alpha == "00" ? 2 : -1;
+}
+
 int32_t SetForeground(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseColour(value, options.foreground) || options.foreground.transparent) {
+    std::string colour = value;
+    int32_t alpha = SplitAlpha(colour);
+    if (alpha < 0 || alpha == 2)
+        return Bad("fg", value, "the dark modules are drawn opaque: alpha FF or none", error);
+    if (!ParseColour(colour, options.foreground) || options.foreground.transparent) {
         return Bad("fg", value, "expected a colour such as #1a2b3c, 1a2b3c, #abc or navy", error);
     }
     return ExitOk;
@@ -152,9 +329,16 @@ int32_t SetForeground(const std::string& value, Options& options, std::string& e
 
 int32_t SetBackground(const std::string& value, Options& options, std::string& error)
 {
-    if (!ParseColour(value, options.background)) {
+    std::string colour = value;
+    int32_t alpha = SplitAlpha(colour);
+    if (alpha < 0)
+        return Bad("bg", value,
+                   "partial transparency is not drawn: alpha FF (opaque) or 00 (transparent)",
+                   error);
+    if (!ParseColour(colour, options.background)) {
         return Bad("bg", value, "expected a colour such as #ffffff, ivory or transparent", error);
     }
+    if (alpha == 2) options.background.transparent = true;
     return ExitOk;
 }
 
@@ -192,13 +376,22 @@ int32_t SetPath(const char* name, const std::string& value, std::string& field, 
   return ExitOk;                                                            \
   }
 
-constexpr uint32_t Images = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) |
-                            FormatBit(OutputFormat::Eps) | FormatBit(OutputFormat::Pbm);
-constexpr uint32_t Colours =
-    FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) | FormatBit(OutputFormat::Eps);
+constexpr uint32_t Colours = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) |
+                             FormatBit(OutputFormat::Eps) | FormatBit(OutputFormat::Bmp) |
+                             FormatBit(OutputFormat::Gif) | FormatBit(OutputFormat::Tif) |
+                             FormatBit(OutputFormat::Pcx) | FormatBit(OutputFormat::Emf);
+constexpr uint32_t Images = Colours | FormatBit(OutputFormat::Pbm);
+// Formats that keep a resolution: PNG's pHYs, TIFF's and BMP's fields, PCX's header.
+constexpr uint32_t Resolutions = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Tif) |
+                                 FormatBit(OutputFormat::Bmp) | FormatBit(OutputFormat::Pcx);
+constexpr uint32_t Cmyk = FormatBit(OutputFormat::Eps) | FormatBit(OutputFormat::Tif);
+// Formats with a transparent background (zint's --nobackground list).
+constexpr uint32_t Transparent = FormatBit(OutputFormat::Png) | FormatBit(OutputFormat::Svg) |
+                                 FormatBit(OutputFormat::Eps) | FormatBit(OutputFormat::Gif) |
+                                 FormatBit(OutputFormat::Tif) | FormatBit(OutputFormat::Emf);
 
 const char* const ModeChoices = "auto iso ascii c40 text x12 edifact base256";
-const char* const FormatChoices = "png svg eps pbm txt";
+const char* const FormatChoices = "png svg eps pbm txt bmp gif tif pcx emf";
 #define ECC200_COMMON_COLOURS \
   "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange"
 const char* const ColourChoices = ECC200_COMMON_COLOURS;
@@ -218,9 +411,7 @@ const OptionRow OptionTable[] = {
          return SetPath("input", value, options.inputFile, error);
      }},
     {"esc",           0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
-     "backslash escapes: \\n \\r \\t \\\\ \\0 \\G (GS) \\R (RS) \\E (EOT) \\e (ESC) \\xHH \\dNNN "
-     "(decimal) \\oNNN (octal) \\uXXXX (a character)",
-     ECC200_SET(escapes, true)},
+     "replace the backslash escapes in the data (see Escapes)", ECC200_SET(escapes, true)},
     {"chomp",         0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
      "drop one trailing line break (\\n or \\r\\n) from the data", ECC200_SET(chomp, true)},
     {"binary",        0,   nullptr,  nullptr,        OptionGroup::Input, AnyFormat,
@@ -239,6 +430,16 @@ const OptionRow OptionTable[] = {
     {"shape",         0,   "SHAPE",  "square rect any dmre", OptionGroup::Symbol, AnyFormat,
      "square (default), rect, any, or dmre (any and the DMRE rectangles): the sizes the "
      "automatic choice may take", SetShape},
+    {"square",        0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     "the same as --shape square, the default (zint's spelling)",
+     [](const std::string&, Options& options, std::string&) -> int32_t {
+         options.shape = Shape::Square;
+         options.shapeGiven = true;
+         return ExitOk;
+     }},
+    {"vers",          0,   "N",      "",             OptionGroup::Symbol, AnyFormat,
+     "zint's size numbers: 1 to 24 the squares 10x10 .. 144x144, 25 to 30 the rectangles 8x18 "
+     ".. 16x48, 31 to 48 the DMRE rectangles 8x48 .. 26x64 (the same as -s RxC)", SetVersion},
     {"dmre",          0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
      "the same as --shape dmre",
      [](const std::string&, Options& options, std::string&) -> int32_t {
@@ -250,6 +451,11 @@ const OptionRow OptionTable[] = {
      "auto (default): the fewest codewords of any schemes; iso: the look-ahead of ISO/IEC "
      "16022, as the library's automatic mode; or one scheme: ascii, c40, text, x12, edifact, "
      "base256", SetMode},
+    {"fast",          0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     "the same as -m iso (zint's spelling)", ECC200_SET(mode, static_cast<int32_t>(Ecc200ModeAuto))},
+    {"barcode",       'b', "TYPE",   "71 DATAMATRIX", OptionGroup::Symbol, AnyFormat,
+     "zint's symbology: 71 or DATAMATRIX is accepted (the only symbol ecc200 makes), any other "
+     "is refused", SetBarcode},
     {"gs1",           0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
      "GS1 element strings, (01)... or [01]...; checks the AIs, their formats and check digits",
      ECC200_SET(gs1, true)},
@@ -260,11 +466,26 @@ const OptionRow OptionTable[] = {
          options.gs1Check = false;
          return ExitOk;
      }},
+    {"gs1nocheck",    0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     nullptr,
+     [](const std::string&, Options& options, std::string&) -> int32_t {
+         options.gs1 = true;
+         options.gs1Check = false;
+         return ExitOk;
+     }},
+    {"gs1parens",     0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     "the same as --gs1, which takes AIs in (parentheses) and [brackets] alike (zint's "
+     "spelling)", ECC200_SET(gs1, true)},
+    {"gssep",         0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     "with --gs1: GS (ASCII 29) between elements instead of FNC1, for readers that want it",
+     ECC200_SET(gsSeparator, true)},
     {"eci",           0,   "N",      "3 4 26 899",   OptionGroup::Symbol, AnyFormat,
      "ECI designator N (0 to 999999) in front of the data; the data's bytes are kept as given",
      SetEci},
     {"reader-init",   0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
      "reader programming symbol", ECC200_SET(readerInit, true)},
+    {"init",          0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     nullptr, ECC200_SET(readerInit, true)},
     {"macro",         0,   "05|06|auto|off", "05 06 auto off", OptionGroup::Symbol, AnyFormat,
      "Macro 05/06: the reader restores the [)> header and trailer; auto (default) finds them "
      "in the data and replaces them where that makes the symbol no larger; off keeps the bytes",
@@ -280,21 +501,72 @@ const OptionRow OptionTable[] = {
          return SetPath("output", value, options.outputPath, error);
      }},
     {"format",        'f', "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
-     "png, svg, eps, pbm or txt (rows of 0 and 1)", SetFormat},
+     "png, svg, eps, pbm, txt (rows of 0 and 1), bmp, gif, tif (also tiff), pcx or emf",
+     SetFormat},
     {"filetype",      0,   "FMT",    FormatChoices,  OptionGroup::Output, AnyFormat,
      nullptr, SetFormat},
+    {"direct",        0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     "write to standard output, as PNG unless -f names a format (zint's spelling of -o -)",
+     ECC200_SET(outputPath, std::string("-"))},
     {"scale",         0,   "N",      "",             OptionGroup::Output, Images,
-     "pixels per module (default 10; points in EPS)", SetScale},
-    {"dpi",           0,   "N",      "72 150 300 600", OptionGroup::Output, FormatBit(OutputFormat::Png),
-     "resolution written in the PNG", SetDpi},
+     "pixels per module (default 10; points in EPS); a fraction such as 2.5 is exact in SVG, "
+     "EPS and EMF and spread over whole pixels in raster formats", SetScale},
+    {"scalexdimdp",   0,   "X[,R]",  "",             OptionGroup::Output, Images,
+     "the module (X-dimension) X mm wide (or Xin) at R dots per mm (default 12, or Rdpi): "
+     "raster images get X*R pixels per module and the resolution, vector images the size",
+     SetXdimDp},
+    {"dpi",           0,   "N",      "72 150 300 600", OptionGroup::Output, Resolutions,
+     "resolution written in the PNG, TIF, BMP or PCX", SetDpi},
     {"margin",        0,   "N",      "0 1 2 4",      OptionGroup::Output, AnyFormat,
-     "quiet zone in modules (default 2; at least 1 for readers)", SetMargin},
+     "quiet zone in modules on every side (default 2; at least 1 for readers)", SetMargin},
+    {"whitesp",       'w', "N",      "0 1 2 4",      OptionGroup::Output, AnyFormat,
+     "zint's horizontal whitespace: N modules left and right; with --vwhitesp, --quietzones or "
+     "--noquietzones it replaces --margin, and an axis not given gets none, as in zint",
+     [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetSpace("whitesp", value, options.horizontalSpace, error);
+     }},
+    {"vwhitesp",      0,   "N",      "0 1 2 4",      OptionGroup::Output, AnyFormat,
+     "zint's vertical whitespace: N modules above and below",
+     [](const std::string& value, Options& options, std::string& error) -> int32_t {
+         return SetSpace("vwhitesp", value, options.verticalSpace, error);
+     }},
+    {"quietzones",    0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     "zint's quiet zones: the 1 module of ISO/IEC 16022 around the symbol, added to -w and "
+     "--vwhitesp", ECC200_SET(quietZones, true)},
+    {"noquietzones",  0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     "no quiet zone beyond -w and --vwhitesp (none at all without them)",
+     ECC200_SET(noQuietZones, true)},
+    {"box",           0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     "a dark frame around the quiet zone, --border modules wide (default 1)", ECC200_SET(box, true)},
+    {"bind",          0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     "dark bars above and below the quiet zone, --border modules high (default 1)",
+     ECC200_SET(bind, true)},
+    {"border",        0,   "N",      "1 2 4",        OptionGroup::Output, AnyFormat,
+     "the width of --box or --bind in modules", SetBorder},
+    {"rotate",        0,   "DEG",    "0 90 180 270", OptionGroup::Output, AnyFormat,
+     "turn the image clockwise by 0, 90, 180 or 270 degrees", SetRotate},
+    {"dotty",         0,   nullptr,  nullptr,        OptionGroup::Output, Images,
+     "draw the dark modules as round dots", ECC200_SET(dotty, true)},
+    {"dotsize",       0,   "D",      "0.8",          OptionGroup::Output, Images,
+     "the dots' diameter in modules (default 0.8); implies --dotty", SetDotSize},
     {"fg",            0,   "COLOUR", ColourChoices,  OptionGroup::Output, Colours,
-     "dark modules' colour: #rrggbb, #rgb or a CSS name (default black)", SetForeground},
+     "dark modules' colour: #rrggbb, #rgb or a CSS name (default black); zint's RRGGBBFF too",
+     SetForeground},
     {"bg",            0,   "COLOUR", GroundChoices,  OptionGroup::Output, Colours,
-     "light modules' colour, or transparent (default white)", SetBackground},
+     "light modules' colour, or transparent (default white); zint's RRGGBBAA with alpha FF or "
+     "00 too", SetBackground},
+    {"nobackground",  0,   nullptr,  nullptr,        OptionGroup::Output, Transparent,
+     "the same as --bg transparent (PNG, SVG, EPS, GIF, TIF, EMF)",
+     [](const std::string&, Options& options, std::string&) -> int32_t {
+         options.background.transparent = true;
+         return ExitOk;
+     }},
+    {"cmyk",          0,   nullptr,  nullptr,        OptionGroup::Output, Cmyk,
+     "colours as CMYK in EPS and TIF", ECC200_SET(cmyk, true)},
     {"invert",        0,   nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
      "light modules on a dark ground", ECC200_SET(invert, true)},
+    {"reverse",       'r', nullptr,  nullptr,        OptionGroup::Output, AnyFormat,
+     nullptr, ECC200_SET(invert, true)},
     {"color",         0,   "WHEN",   "auto always never", OptionGroup::Output, FormatBit(OutputFormat::Terminal),
      "auto, always or never: force black on white in the terminal (auto: when standard output "
      "is a terminal)", SetColourUse},
@@ -311,13 +583,23 @@ const OptionRow OptionTable[] = {
      ECC200_SET(dump, true)},
     {"batch",         0,   "FILE",   "FILE",         OptionGroup::Batch, AnyFormat,
      "one data item per line (empty lines are skipped), each written to the -o PATTERN with "
-     "its line number; missing folders are made", [](const std::string& value, Options& options, std::string& error) -> int32_t {
+     "its line number; missing folders are made. zint's --batch, followed by an option or "
+     "nothing, reads the lines of -i FILE or standard input, with ~ in -o for each digit "
+     "(default ~~~~~.png)", [](const std::string& value, Options& options, std::string& error) -> int32_t {
          return SetPath("batch", value, options.batchFile, error);
      }},
     {"jobs",          'j', "N",      "",             OptionGroup::Batch, AnyFormat,
      "threads for --batch (default: all cores)", SetThreads},
+    {"mirror",        0,   nullptr,  nullptr,        OptionGroup::Batch, AnyFormat,
+     "--batch: name each file after its line's data, in the folder and with the extension of "
+     "-o (characters unsafe in a file name become _; the name is cut at 100 bytes)",
+     ECC200_SET(mirror, true)},
     {"sizes",         0,   nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
      "list all sizes with their capacities", ECC200_SET(listSizes, true)},
+    {"ecinos",        'e', nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
+     "list the ECI designators with their character sets (for --eci)", ECC200_SET(listEcis, true)},
+    {"werror",        0,   nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
+     "treat warnings as errors (exit 2)", ECC200_SET(werror, true)},
     {"help",          'h', nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
      "show this help", ECC200_SET(help, true)},
     {"version",       'V', nullptr,  nullptr,        OptionGroup::Info, AnyFormat,
@@ -341,20 +623,78 @@ const char* GroupTitle(OptionGroup group)
 const char* const UsageLine = "ecc200 [OPTIONS] [--] [DATA]";
 
 const HelpExample HelpExamples[] = {
-    {"ecc200 \"Hello, world\"", "show the symbol in the terminal"},
-    {"ecc200 -o hello.png \"Hello, world\"", "a PNG, 10 pixels per module"},
-    {"ecc200 -o label.svg -s 16x48 ABC123", "an SVG of the 16x48 rectangle"},
-    {"ecc200 -o price.eps --fg navy --bg transparent 4.99", "EPS, navy on nothing"},
+    {"ecc200 \"Hello, world\"", "the symbol in the terminal"},
+    {"ecc200 -o hello.png \"Hello, world\"", "PNG, 10 pixels a module, quiet zone 2"},
+    {"ecc200 -o label.svg -s 16x48 ABC123", "SVG, 16 rows x 48 columns"},
+    {"ecc200 -o label.eps --fg navy --bg transparent ABC123", "EPS, navy on nothing"},
+    {"ecc200 -o x.pbm --scale 4 --margin 1 data", "PBM; -f txt gives rows of 0 and 1"},
+    {"ecc200 -o label.tif --dpi 600 --cmyk ABC123", "TIF with its resolution, in CMYK"},
+    {"ecc200 -o label.gif -s 8x32 --rotate 90 ABC123", "GIF, turned clockwise"},
+    {"ecc200 --scalexdimdp 0.5,24 -o x.bmp ABC123", "BMP: 0.5 mm modules at 24 dots/mm"},
+    {"ecc200 -b 71 --vers=10 --box --border=1 -w 2 --vwhitesp=2 -o box.png ABC",
+     "zint's command lines work"},
     {"ecc200 --gs1 -o gs1.png '[01]09501101530003[17]251231[10]AB12'", "GS1, also (01)..."},
-    {"ecc200 --esc -d 'line 1\\nline 2\\E'", "escapes for any byte"},
-    {"ecc200 -o cafe.png 'café'", "ISO-8859-1: no ECI needed"},
-    {"ecc200 -i photo.jpg --sequence auto -s 144x144 -o part.png", "part-01.png, part-02.png, ..."},
-    {"ecc200 --batch serials.txt -o labels/%d.png -j 8", "one file per line"},
+    {"ecc200 --esc -d 'line 1\\nline 2\\E'", "escapes for any byte (see Escapes)"},
+    {"ecc200 -o cafe.png 'caf\u00e9'", "ISO-8859-1: no ECI needed"},
+    {"ecc200 --eci 26 -o euro.png \"\u20ac\"", "also --reader-init, --macro auto"},
+    {"head -c 2000 photo.jpg | ecc200 --sequence auto -s 64x64 -o part.png",
+     "part-01.png, part-02.png, ..."},
+    {"ecc200 --batch serials.txt -o labels/%d.png -j 8", "one file a line: labels/01.png, ..."},
+    {"ecc200 --sizes", "every size with its capacity"},
     {"ecc200 -- -starts-with-a-dash", "-- ends the options"},
 };
 const int32_t HelpExampleCount = static_cast<int32_t>(sizeof HelpExamples / sizeof HelpExamples[0]);
 
+const ExitCodeRow ExitCodeTable[] = {
+    {"0", "done"},
+    {"1", "the data cannot be encoded as asked (too long, a byte a fixed scheme cannot hold, bad "
+          "GS1); in a batch, some lines could not be"},
+    {"2", "usage: an unknown option or value, a bad escape, options that do not apply to the "
+          "format, empty data, a warning with --werror"},
+    {"3", "a file could not be read or written, standard output included"},
+    {"128+N", "interrupted by signal N (129 to 153: 130 SIGINT, 143 SIGTERM)"},
+};
+const int32_t ExitCodeCount = static_cast<int32_t>(sizeof ExitCodeTable / sizeof ExitCodeTable[0]);
+
 namespace {
+
+// zint's options that ecc200 does not take, with what to write instead.
+struct ZintOnly {
+    const char* name;
+    const char* instead;
+};
+const ZintOnly ZintOnlyOptions[] = {
+    {"structapp", "a chosen member of a sequence is not made yet; --sequence N (with --file-id) "
+                  "writes the whole sequence"},
+    {"seg1", "ECI segments are not made yet; --eci N puts one ECI in front of all the data"},
+    {"types", "ecc200 makes Data Matrix only (zint's -b 71)"},
+    {"dmiso144", "this ecc200 writes the 144x144 arrangement of ISO/IEC 16022 always"},
+    {"extraesc", "it applies to Code 128 only; --esc takes the escapes of Data Matrix"},
+};
+// zint's options for other symbologies: they would change nothing in Data Matrix.
+const char* const ZintOtherSymbologies[] = {
+    "addongap",     "bold",   "compliantheight", "fullmultibyte", "guarddescent", "height",
+    "heightperrow", "mask",   "notext",          "primary",       "rows",         "cols",
+    "scmvv",        "secure", "separator",       "small",         "textgap",      "vers=0",
+};
+
+// The message for an option ecc200 does not know: what to use when zint knows it.
+std::string UnknownOption(const std::string& name)
+{
+    std::string base = name;
+    if (base.size() == 4 && base.compare(0, 3, "seg") == 0 && base[3] >= '1' && base[3] <= '9')
+        base = "seg1";
+    for (const ZintOnly& option : ZintOnlyOptions) {
+        if (base == option.name) return "--" + name + " (zint's): " + option.instead;
+    }
+    for (const char* other : ZintOtherSymbologies) {
+        if (name == other)
+            return "--" + name +
+                   " is zint's option for other symbologies; it changes nothing in "
+                   "Data Matrix: drop it";
+    }
+    return "unknown option --" + name + " (see ecc200 --help)";
+}
 
 const OptionRow* FindLong(const std::string& name)
 {
@@ -378,7 +718,16 @@ int32_t Use(const OptionRow& option, const std::string& value, Options& options,
     return option.apply(value, options, error);
 }
 
-// The output format: -f, else the extension of -o, else the terminal.
+bool Given(const Options& options, const char* name)
+{
+    for (const char* given : options.given) {
+        if (strcmp(given, name) == 0) return true;
+    }
+    return false;
+}
+
+// The output format: -f, else the extension of -o, else the terminal; --direct is PNG, as
+// zint's default.
 int32_t ChooseFormat(Options& options, std::string& error)
 {
     if (options.format != OutputFormat::None) return ExitOk;
@@ -386,14 +735,18 @@ int32_t ChooseFormat(Options& options, std::string& error)
         options.format = OutputFormat::Terminal;
         return ExitOk;
     }
+    if (options.outputPath == "-" && Given(options, "direct")) {
+        options.format = OutputFormat::Png;
+        return ExitOk;
+    }
     if (options.outputPath == "-") {
-        error = "-o - needs a format: add -f png, svg, eps, pbm or txt";
+        error = std::string("-o - needs a format: add -f ") + FormatList;
         return ExitUsage;
     }
     options.format = FormatFromPath(options.outputPath);
     if (options.format == OutputFormat::None) {
-        error = "cannot tell the format of " + options.outputPath +
-                " from its extension; add -f png, svg, eps, pbm or txt";
+        error = "cannot tell the format of " + options.outputPath + " from its extension; add -f " +
+                FormatList;
         return ExitUsage;
     }
     return ExitOk;
@@ -408,6 +761,11 @@ const char* FormatWord(OutputFormat format)
     case OutputFormat::Pbm: return "PBM";
     case OutputFormat::Text: return "text";
     case OutputFormat::Eps: return "EPS";
+    case OutputFormat::Bmp: return "BMP";
+    case OutputFormat::Gif: return "GIF";
+    case OutputFormat::Tif: return "TIF";
+    case OutputFormat::Pcx: return "PCX";
+    case OutputFormat::Emf: return "EMF";
     case OutputFormat::None: break;
     }
     return "none";
@@ -421,12 +779,53 @@ bool IsBatchPattern(const std::string& path, std::string& error)
     return ParseNumberPattern(path, 1, pattern, error);
 }
 
+// zint's --batch: the lines of -i FILE (standard input without it) go to -o with each run
+// of ~ standing for the line number, zero-padded to its length (zint's default ~~~~~.png).
+int32_t TakeZintBatch(Options& options, std::string& error)
+{
+    if (!options.batchFile.empty()) {
+        error = "--batch given twice";
+        return ExitUsage;
+    }
+    if (options.haveDataArgument) {
+        error = "zint's --batch reads the lines of -i FILE or standard input; drop the data "
+                "argument";
+        return ExitUsage;
+    }
+    options.batchFile = options.inputFile.empty() ? "-" : options.inputFile;
+    options.inputFile.clear();
+    if (options.outputPath.empty()) options.outputPath = "~~~~~.png";
+    if (options.mirror || options.outputPath.find('%') != std::string::npos) return ExitOk;
+    std::string path;
+    bool converted = false;
+    for (size_t i = 0; i < options.outputPath.size();) {
+        if (options.outputPath[i] != '~' || converted) {
+            path += options.outputPath[i++];
+            continue;
+        }
+        size_t run = 0;
+        while (i + run < options.outputPath.size() && options.outputPath[i + run] == '~') ++run;
+        path += "%0" + std::to_string(run) + "d";
+        converted = true;
+        i += run;
+    }
+    if (!converted) {
+        error = "zint's --batch needs the line number in -o: ~ for each digit (out~~~~.png), or "
+                "%d";
+        return ExitUsage;
+    }
+    options.outputPath = path;
+    return ExitOk;
+}
+
 // Rules between options, checked once all are read.
 int32_t CheckCombinations(Options& options, std::string& error)
 {
     const bool fixedMacro =
         options.macro == MacroUse::Macro05 || options.macro == MacroUse::Macro06;
     bool anyPrefix = options.eci >= 0 || options.readerInit || fixedMacro;
+    bool zintSpace = options.horizontalSpace >= 0 || options.verticalSpace >= 0 ||
+                     options.quietZones || options.noQuietZones;
     bool gs1Mode = options.mode == ToolModeMinimal || options.mode == Ecc200ModeAuto ||
                    options.mode == Ecc200ModeAscii || options.mode == Ecc200ModeC40 ||
                    options.mode == Ecc200ModeText;
@@ -458,13 +857,42 @@ int32_t CheckCombinations(Options& options, std::string& error)
     } else if ((options.fileId1 != 0) && options.sequenceCount == 0) {
         error = "--file-id only applies to --sequence";
     } else if (options.sizeIndex >= 0 && options.shapeGiven) {
-        error = "--shape only applies to the automatic size; drop it or -s";
+        const char* shape = Given(options, "square") ? "--square"
+                            : Given(options, "dmre") ? "--dmre"
+                                                     : "--shape";
+        const char* size = Given(options, "vers") ? "--vers" : "-s";
+        error = std::string(shape) + " only applies to the automatic size; drop it or " + size;
     } else if (!options.batchFile.empty() && options.outputPath.empty()) {
         error = "--batch needs -o PATTERN with a number in it, e.g. -o labels/%04d.png";
-    } else if (!options.batchFile.empty() && !IsBatchPattern(options.outputPath, error)) {
+    } else if (options.mirror && options.batchFile.empty()) {
+        error = "--mirror names the files of --batch after their data; add --batch FILE";
+    } else if (options.mirror && options.outputPath == "-") {
+        error = "--mirror writes files: give -o with their folder and extension, e.g. -o "
+                "labels/x.png";
+    } else if (!options.batchFile.empty() && !options.mirror &&
+               !IsBatchPattern(options.outputPath, error)) {
         // error says what is wrong with the pattern
     } else if (options.threads != 0 && options.batchFile.empty()) {
         error = "-j only applies to --batch";
+    } else if (zintSpace && Given(options, "margin")) {
+        error = "--margin sets all four sides; with zint's -w, --vwhitesp, --quietzones or "
+                "--noquietzones give the sides with -w and --vwhitesp instead";
+    } else if (options.quietZones && options.noQuietZones) {
+        error = "--quietzones and --noquietzones contradict each other; choose one";
+    } else if (options.border >= 0 && !options.box && !options.bind) {
+        error = "--border sets the width of --box or --bind; add one of them";
+    } else if (options.box && options.bind) {
+        error = "--box already has the bars of --bind; choose one";
+    } else if (options.xdimMm > 0 && Given(options, "scale")) {
+        error = "--scalexdimdp sets the scale from the X-dimension; drop --scale";
+    } else if (options.xdimMm > 0 && Given(options, "dpi")) {
+        error = "--scalexdimdp sets the resolution (its R); drop --dpi";
+    } else if (options.gsSeparator && !options.gs1) {
+        error = "--gssep changes the separators of GS1 data; add --gs1";
+    } else if (options.gsSeparator && options.sequenceCount != 0) {
+        error = "--gssep cannot be combined with --sequence";
+    } else if (Given(options, "direct") && Given(options, "output")) {
+        error = "--direct writes to standard output, the same as -o -; drop one of them";
     } else {
         return ChooseFormat(options, error);
     }
@@ -487,6 +915,12 @@ int32_t CheckFormatOptions(const Options& options, std::string& error)
     const Colour& bg = options.background;
     if (!bg.transparent && fg.red == bg.red && fg.green == bg.green && fg.blue == bg.blue) {
         error = "--fg and --bg are the same colour: the symbol would be invisible";
+        return ExitUsage;
+    }
+    if (bg.transparent && (FormatBit(options.format) & Transparent) == 0 &&
+        (FormatBit(options.format) & Colours) != 0) {
+        error = std::string(FormatWord(options.format)) +
+                " has no transparent background (PNG, SVG, EPS, GIF, TIF and EMF have)";
         return ExitUsage;
     }
     if (options.sync && (options.outputPath.empty() || options.outputPath == "-")) {
@@ -527,8 +961,16 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
             }
             const OptionRow* option = FindLong(name);
             if (option == nullptr) {
-                error = "unknown option --" + name + " (see ecc200 --help)";
+                error = UnknownOption(name);
                 return ExitUsage;
+            }
+            // zint's --batch is a flag (the lines of -i FILE or standard input); ecc200's takes
+            // the file. A following option or nothing marks zint's.
+            if (name == "batch" && !valueAttached &&
+                (i + 1 >= argc || (argv[i + 1][0] == '-' && argv[i + 1][1] != '\0'))) {
+                options.zintBatch = true;
+                options.given.push_back(option->longName);
+                continue;
             }
             if (option->value != nullptr && !valueAttached) {
                 if (i + 1 >= argc) {
@@ -549,7 +991,9 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
         for (size_t k = 1; k < arg.size(); ++k) {
             const OptionRow* option = FindShort(arg[k]);
             if (option == nullptr) {
-                error = std::string("unknown option -") + arg[k] + " (see ecc200 --help)";
+                error = arg[k] == 't'
+                            ? "-t, " + UnknownOption("types")
+                            : std::string("unknown option -") + arg[k] + " (see ecc200 --help)";
                 return ExitUsage;
             }
             std::string value;
@@ -568,7 +1012,11 @@ int32_t ParseArguments(int argc, char** argv, Options& options, std::string& err
             if (result != ExitOk) return result;
         }
     }
-    if (options.help || options.version || options.listSizes) return ExitOk;
+    if (options.help || options.version || options.listSizes || options.listEcis) return ExitOk;
+    if (options.zintBatch) {
+        int32_t result = TakeZintBatch(options, error);
+        if (result != ExitOk) return result;
+    }
     int32_t result = CheckCombinations(options, error);
     if (result != ExitOk) return result;
     return CheckFormatOptions(options, error);
@@ -603,6 +1051,26 @@ void AppendWrapped(std::string& out, const std::string& text, size_t column, siz
 
 }  // namespace
 
+std::vector<std::string> OptionWarnings(const Options& options)
+{
+    std::vector<std::string> warnings;
+    const bool raster =
+        options.format == OutputFormat::Png || options.format == OutputFormat::Pbm ||
+        options.format == OutputFormat::Bmp || options.format == OutputFormat::Gif ||
+        options.format == OutputFormat::Tif || options.format == OutputFormat::Pcx;
+    const double pixels = options.xdimMm > 0 ? options.xdimMm * options.dotsPerMm : options.scale;
+    if (raster && pixels != floor(pixels)) {
+        char text[200];
+        snprintf(text, sizeof text,
+                 "%.4g pixels per module: %s modules are %d or %d pixels wide, spread over the "
+                 "image; a whole number keeps them even",
+                 pixels, FormatWord(options.format), static_cast<int>(floor(pixels)),
+                 static_cast<int>(floor(pixels)) + 1);
+        warnings.push_back(text);
+    }
+    return warnings;
+}
+
 std::string HelpText()
 {
     const size_t width = 79;
@@ -611,7 +1079,8 @@ std::string HelpText()
     AppendWrapped(
         text,
         "Encodes DATA (or a file, or standard input) as an ECC 200 Data Matrix symbol (ISO/IEC "
-        "16022) and shows it in the terminal or writes it as PNG, SVG, EPS, PBM or text.",
+        "16022) and shows it in the terminal or writes it as PNG, SVG, EPS, PBM, text, BMP, "
+        "GIF, TIF, PCX or EMF. zint's options for Data Matrix are taken too.",
         0, 0, width);
     text += "\nExamples:\n";
     for (int32_t i = 0; i < HelpExampleCount; ++i) {
@@ -649,9 +1118,11 @@ std::string HelpText()
             std::string left =
                 option.shortName != 0 ? std::string("  -") + option.shortName + ", " : "      ";
             left += std::string("--") + option.longName;
-            // An alias without help of its own follows its row.
-            if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
-                left += std::string(", --") + OptionTable[i + 1].longName;
+            // Aliases without help of their own follow their row.
+            for (int32_t k = i + 1; k < OptionCount && OptionTable[k].help == nullptr; ++k) {
+                if (OptionTable[k].shortName != 0)
+                    left += std::string(", -") + OptionTable[k].shortName;
+                left += std::string(", --") + OptionTable[k].longName;
             }
             if (option.value != nullptr) left += std::string(" ") + option.value;
             text += left;
@@ -664,11 +1135,18 @@ std::string HelpText()
             AppendWrapped(text, option.help, helpColumn, helpColumn, width);
         }
     }
-    text += "\n";
-    AppendWrapped(
-        text,
-        "Exit codes: 0 done, 1 data cannot be encoded as asked, 2 usage, 3 a file not read or "
-        "written, 128+N interrupted by signal N (130 SIGINT, 143 SIGTERM).",
-        0, 0, width);
+    text += "\nEscapes (--esc):\n";
+    for (int32_t i = 0; i < EscapeCount; ++i) {
+        std::string left = std::string("  ") + EscapeTable[i].written;
+        left.append(left.size() < 14 ? 14 - left.size() : 1, ' ');
+        text += left + EscapeTable[i].meaning + "\n";
+    }
+    text += "\nExit codes:\n";
+    for (int32_t i = 0; i < ExitCodeCount; ++i) {
+        std::string left = std::string("  ") + ExitCodeTable[i].codes;
+        left.append(left.size() < 12 ? 12 - left.size() : 1, ' ');
+        text += left;
+        AppendWrapped(text, ExitCodeTable[i].meaning, 12, 12, width);
+    }
     return text;
 }

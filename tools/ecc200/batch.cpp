@@ -21,6 +21,7 @@
 
 #include "colour.h"
 #include "input.h"
+#include "mirror_name.h"
 #include "output.h"
 #include "payload.h"
 #include "render.h"
@@ -84,11 +85,13 @@ void ProcessItem(BatchItem& item, BatchRun& run, Sink& sink)
     const SymbolImage& symbol = outcome.symbols[0];
     item.result = CheckImageSize(symbol.rows, symbol.cols, options, item.message);
     if (item.result != ExitOk) return;
-    std::string path = NumberedName(run.pattern, item.lineNumber, run.defaultWidth);
+    std::string path = options.mirror
+                           ? MirrorName(options.outputPath, item.data)
+                           : NumberedName(run.pattern, item.lineNumber, run.defaultWidth);
     OutputTarget target;
     item.result = OpenOutput(path, true, target, item.message);
     if (item.result != ExitOk) return;
-    if (run.pattern.numberInFolder) {
+    if (run.pattern.numberInFolder || options.mirror) {
         std::lock_guard<std::mutex> hold(run.namesLock);
         if (!run.names.insert(CanonicalName(target.finalPath)).second) {
             AbandonOutput(target);
@@ -214,13 +217,15 @@ int32_t RunBatch(const Options& options)
             ? 6
             : std::max<int32_t>(2, static_cast<int32_t>(std::to_string(totalLines).size()));
     // The pattern must make a name that the file system takes for the first line, or every
-    // line would fail.
-    if (!ParseNumberPattern(options.outputPath, run.defaultWidth, run.pattern, error)) {
+    // line would fail; --mirror names each file after its data instead.
+    if (!options.mirror &&
+        !ParseNumberPattern(options.outputPath, run.defaultWidth, run.pattern, error)) {
         fprintf(stderr, "ecc200: %s\n", error.c_str());
         return ExitUsage;
     }
-    const std::string firstName = NumberedName(run.pattern, 1, run.defaultWidth);
-    if (!NameFits(firstName, error)) {
+    const std::string firstName =
+        options.mirror ? std::string() : NumberedName(run.pattern, 1, run.defaultWidth);
+    if (!options.mirror && !NameFits(firstName, error)) {
         fprintf(stderr, "ecc200: -o %s: no valid name for line 1: %s\n", options.outputPath.c_str(),
                 error.c_str());
         return ExitUsage;

@@ -10,17 +10,42 @@ namespace {
 // written as it is.
 constexpr uint32_t RawByte = 0x80000000u;
 
-// Code points of the escapes that stand for one character.
-struct SimpleEscape {
-    char letter;
-    uint8_t value;
+}  // namespace
+
+// clang-format off
+const EscapeRow EscapeTable[] = {
+    // letter value digits base most      written    meaning, digits a numeric one needs
+    {'n',  10, 0, 0,  0,        "\\n",      "line feed (LF, 10)", nullptr},
+    {'r',  13, 0, 0,  0,        "\\r",      "carriage return (CR, 13)", nullptr},
+    {'t',  9,  0, 0,  0,        "\\t",      "tab (9)", nullptr},
+    {'\\', 92, 0, 0,  0,        "\\\\",     "a backslash", nullptr},
+    {'0',  0,  0, 0,  0,        "\\0",      "NUL (0)", nullptr},
+    {'a',  7,  0, 0,  0,        "\\a",      "bell (BEL, 7)", nullptr},
+    {'b',  8,  0, 0,  0,        "\\b",      "backspace (BS, 8)", nullptr},
+    {'f',  12, 0, 0,  0,        "\\f",      "form feed (FF, 12)", nullptr},
+    {'v',  11, 0, 0,  0,        "\\v",      "vertical tab (VT, 11)", nullptr},
+    {'G',  29, 0, 0,  0,        "\\G",      "group separator (GS, 29)", nullptr},
+    {'R',  30, 0, 0,  0,        "\\R",      "record separator (RS, 30)", nullptr},
+    {'E',  4,  0, 0,  0,        "\\E",      "end of transmission (EOT, 4)", nullptr},
+    {'e',  27, 0, 0,  0,        "\\e",      "escape (ESC, 27)", nullptr},
+    {'x',  -1, 2, 16, 255,      "\\xHH",    "the byte HH (hex)", "two hex digits"},
+    {'d',  -1, 3, 10, 255,      "\\dNNN",   "the byte NNN (decimal, 000 to 255)", "three decimal digits, 000 to 255"},
+    {'o',  -1, 3, 8,  255,      "\\oNNN",   "the byte NNN (octal, 000 to 377)", "three octal digits, 000 to 377"},
+    {'u',  -1, 4, 16, 0xFFFF,   "\\uXXXX",  "the character U+XXXX", "four hex digits"},
+    {'U',  -1, 6, 16, 0x10FFFF, "\\UXXXXXX", "the character U+XXXXXX (up to 10FFFF)", "six hex digits, 000000 to 10FFFF"},
 };
-const SimpleEscape SimpleEscapes[] = {
-    {'n', '\n'}, {'r', '\r'}, {'t', '\t'}, {'\\', '\\'}, {'0', 0}, {'a', 7},  {'b', 8},
-    {'f', 12},   {'v', 11},   {'G', 29},   {'R', 30},    {'E', 4}, {'e', 27},
-};
-const char* const KnownEscapes =
-    "\\n \\r \\t \\\\ \\0 \\a \\b \\f \\v \\G \\R \\E \\e \\xHH \\dNNN \\oNNN \\uXXXX";
+// clang-format on
+const int32_t EscapeCount = static_cast<int32_t>(sizeof EscapeTable / sizeof EscapeTable[0]);
+
+std::string EscapeList()
+{
+    std::string list;
+    for (const EscapeRow& row : EscapeTable)
+        list += (list.empty() ? "" : " ") + std::string(row.written);
+    return list;
+}
+
+namespace {
 
 // Decodes UTF-8 into code points: shortest forms only, no surrogates, at most U+10FFFF.
 bool DecodeUtf8(const std::vector<uint8_t>& raw, std::vector<uint32_t>& units, std::string& error)
@@ -114,55 +139,38 @@ bool ReplaceEscapes(std::vector<uint32_t>& units, std::string& error)
             return false;
         }
         char letter = AsciiOf(units[i + 1]);
-        bool simple = false;
-        for (const SimpleEscape& escape : SimpleEscapes) {
-            if (letter == escape.letter) {
-                out.push_back(escape.value);
-                simple = true;
-            }
+        const EscapeRow* escape = nullptr;
+        for (const EscapeRow& row : EscapeTable) {
+            if (letter == row.letter) escape = &row;
         }
-        if (simple) {
+        if (escape != nullptr && escape->value >= 0) {
+            out.push_back(static_cast<uint32_t>(escape->value));
             ++i;
             continue;
         }
         // Numeric escapes: their digit count is fixed, so "\x41BC" is A followed by BC.
-        struct Numeric {
-            char letter;
-            int32_t digits;
-            int32_t base;
-            int64_t most;
-            const char* form;
-        };
-        static const Numeric numerics[] = {
-            {'x', 2, 16, 255, "\\x needs two hex digits"},
-            {'d', 3, 10, 255, "\\d needs three decimal digits, 000 to 255"},
-            {'o', 3, 8, 255, "\\o needs three octal digits, 000 to 377"},
-            {'u', 4, 16, 0xFFFF, "\\u needs four hex digits"},
-        };
-        const Numeric* numeric = nullptr;
-        for (const Numeric& candidate : numerics) {
-            if (letter == candidate.letter) numeric = &candidate;
-        }
-        if (numeric == nullptr) {
+        if (escape == nullptr) {
             char shown[16];
             uint32_t value = units[i + 1] & ~RawByte;
             snprintf(shown, sizeof shown, value >= 32 && value < 127 ? "\\%c" : "\\x%02X",
                      static_cast<int>(value));
-            error = std::string("unknown escape ") + shown + at + " (known: " + KnownEscapes + ")";
+            error = std::string("unknown escape ") + shown + at + " (known: " + EscapeList() + ")";
             return false;
         }
-        int64_t value = ReadDigits(units, i + 2, numeric->digits, numeric->base);
-        if (value < 0 || value > numeric->most) {
-            error = std::string("escape") + at + ": " + numeric->form;
+        const bool character = letter == 'u' || letter == 'U';
+        int64_t value = ReadDigits(units, i + 2, escape->digits, escape->base);
+        if (value < 0 || value > escape->most) {
+            error = std::string("escape") + at + ": \\" + letter + " needs " + escape->need;
             return false;
         }
-        if (letter == 'u' && value >= 0xD800 && value <= 0xDFFF) {
-            error = std::string("escape") + at + ": \\u" + " of a surrogate is no character";
+        if (character && value >= 0xD800 && value <= 0xDFFF) {
+            error =
+                std::string("escape") + at + ": \\" + letter + " of a surrogate is no character";
             return false;
         }
-        out.push_back(letter == 'u' ? static_cast<uint32_t>(value)
-                                    : static_cast<uint32_t>(value) | RawByte);
-        i += 1 + static_cast<size_t>(numeric->digits);
+        out.push_back(character ? static_cast<uint32_t>(value)
+                                : static_cast<uint32_t>(value) | RawByte);
+        i += 1 + static_cast<size_t>(escape->digits);
     }
     units.swap(out);
     return true;

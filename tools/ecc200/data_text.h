@@ -20,6 +20,24 @@ enum class TextTreatment : int32_t {
 // The ECI designator of UTF-8.
 constexpr int32_t EciUtf8 = 26;
 
+// The backslash escapes of --esc, for decoding and for every place they are listed (--help,
+// the man page, the README). A simple escape stands for value; a numeric one (value -1) for
+// the byte (\x \d \o) or character (\u \U) of `digits` digits in `base`, at most `most`.
+struct EscapeRow {
+    char letter;
+    int32_t value;
+    int32_t digits;
+    int32_t base;
+    int64_t most;
+    const char* written;  // as a user writes it: "\\n", "\\xHH"
+    const char* meaning;
+    const char* need;  // numeric: its digits, for the message when they are wrong
+};
+extern const EscapeRow EscapeTable[];
+extern const int32_t EscapeCount;
+// The written forms in one line: "\n \r ... \UXXXXXX".
+std::string EscapeList();
+
 // Decodes one data item. text: the item is UTF-8 (invalid UTF-8 is refused); else every byte
 // is itself. escapes: backslash escapes are replaced; \xHH, \dNNN and \oNNN give bytes as they
 // are, \uXXXX gives a character (its UTF-8 bytes when the item is not text). Returns true, or

@@ -2,7 +2,9 @@
 // ecc200_docs: the bash completion and the man page's option list, made from the tool's table
 // of options, so that neither can drift from what the tool accepts.
 //   ecc200_docs completion        the completion script (tools/ecc200/ecc200.bash)
-//   ecc200_docs man PAGE          PAGE with the part between its OPTIONS markers rebuilt
+//   ecc200_docs man PAGE          PAGE with the parts between its markers rebuilt: options,
+//                                 escapes, exit status, examples
+//   ecc200_docs readme README     README with its examples, escapes and exit codes rebuilt
 #include <stdio.h>
 #include <string.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "ecc200_host.h"
+#include "data_text.h"
 #include "options.h"
 #include "size_choice.h"
 
@@ -18,6 +21,31 @@ namespace {
 const char* const ManBegin =
     ".\\\" OPTIONS BEGIN (made by ecc200_docs from the table of options)\n";
 const char* const ManEnd = ".\\\" OPTIONS END\n";
+
+// The other made parts: "NAME BEGIN" and "NAME END" markers in a roff comment (man page) or
+// an HTML comment (README), whole lines.
+std::string ManMarker(const char* name, const char* which)
+{
+    return std::string(".\\\" ") + name + " " + which +
+           " (made by ecc200_docs from the tool's tables)\n";
+}
+std::string ReadmeMarker(const char* name, const char* which)
+{
+    return std::string("<!-- ") + name + " " + which +
+           ": made by ecc200_docs from the tool's tables; edit them, not this -->\n";
+}
+
+// Replaces what lies between the markers; false when they are missing.
+bool ReplaceBetween(std::string& page, const std::string& begin, const std::string& end,
+                    const std::string& content)
+{
+    size_t from = page.find(begin);
+    size_t to = page.find(end);
+    if (from == std::string::npos || to == std::string::npos || to < from) return false;
+    from += begin.size();
+    page = page.substr(0, from) + content + page.substr(to);
+    return true;
+}
 
 // The longest side of any symbol the core draws: no size name holds a larger number.
 int32_t LongestSide()
@@ -36,9 +64,23 @@ std::string Roff(const char* text)
 {
     std::string out;
     for (const char* p = text; *p != '\0'; ++p) {
-        if (*p == '\\') out += "\\e";
-        else if (*p == '-') out += "\\-";
-        else out += *p;
+        const uint8_t lead = static_cast<uint8_t>(*p);
+        if (*p == '\\') {
+            out += "\\e";
+        } else if (*p == '-') {
+            out += "\\-";
+        } else if (lead >= 0xC0) {
+            // A UTF-8 character (the table's text is valid UTF-8): troff takes \[uXXXX].
+            int32_t more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
+            uint32_t value = lead & (0x3Fu >> more);
+            for (int32_t k = 0; k < more && p[1] != '\0'; ++k)
+                value = (value << 6) | (static_cast<uint8_t>(*++p) & 0x3Fu);
+            char escape[16];
+            snprintf(escape, sizeof escape, "\\[u%04X]", static_cast<unsigned>(value));
+            out += escape;
+        } else {
+            out += *p;
+        }
     }
     // A line that starts with . or ' would be read as a request.
     if (!out.empty() && (out[0] == '.' || out[0] == '\'')) out = "\\&" + out;
@@ -60,9 +102,11 @@ std::string ManOptions()
             if (option.shortName != 0)
                 names += std::string("\\fB\\-") + option.shortName + "\\fR, ";
             names += std::string("\\fB\\-\\-") + Roff(option.longName) + "\\fR";
-            // An alias without help of its own follows its row.
-            if (i + 1 < OptionCount && OptionTable[i + 1].help == nullptr) {
-                names += std::string(", \\fB\\-\\-") + Roff(OptionTable[i + 1].longName) + "\\fR";
+            // Aliases without help of their own follow their row.
+            for (int32_t k = i + 1; k < OptionCount && OptionTable[k].help == nullptr; ++k) {
+                if (OptionTable[k].shortName != 0)
+                    names += std::string(", \\fB\\-") + OptionTable[k].shortName + "\\fR";
+                names += std::string(", \\fB\\-\\-") + Roff(OptionTable[k].longName) + "\\fR";
             }
             if (option.value != nullptr)
                 names += std::string(" \\fI") + Roff(option.value) + "\\fR";
@@ -70,6 +114,67 @@ std::string ManOptions()
         }
     }
     return out;
+}
+
+std::string ManEscapes()
+{
+    std::string out;
+    for (int32_t i = 0; i < EscapeCount; ++i)
+        out += std::string(".TP\n\\fB") + Roff(EscapeTable[i].written) + "\\fR\n" +
+               Roff(EscapeTable[i].meaning) + "\n";
+    return out;
+}
+
+std::string ManExitStatus()
+{
+    std::string out;
+    for (int32_t i = 0; i < ExitCodeCount; ++i)
+        out += std::string(".TP\n.B ") + ExitCodeTable[i].codes + "\n" +
+               Roff(ExitCodeTable[i].meaning) + "\n";
+    return out;
+}
+
+std::string ManExamples()
+{
+    std::string out;
+    for (int32_t i = 0; i < HelpExampleCount; ++i) {
+        out += std::string(".TP\n\\fB") + Roff(HelpExamples[i].command) + "\\fR\n" +
+               Roff(HelpExamples[i].effect) + "\n";
+    }
+    return out;
+}
+
+// The README's first block of the tool's section: each example with its effect as a comment.
+std::string ReadmeExamples()
+{
+    const size_t commentColumn = 47;
+    std::string out = "```sh\n";
+    for (int32_t i = 0; i < HelpExampleCount; ++i) {
+        std::string line = HelpExamples[i].command;
+        size_t columns = 0;
+        for (char c : line) columns += (static_cast<uint8_t>(c) & 0xC0) != 0x80 ? 1 : 0;
+        line.append(columns + 2 < commentColumn ? commentColumn - columns : 2, ' ');
+        out += line + "# " + HelpExamples[i].effect + "\n";
+    }
+    return out + "```\n";
+}
+
+std::string ReadmeEscapes()
+{
+    std::string out = "Escapes of `--esc`:";
+    for (int32_t i = 0; i < EscapeCount; ++i)
+        out += std::string(i == 0 ? " " : "; ") + "`" + EscapeTable[i].written + "` " +
+               EscapeTable[i].meaning;
+    return out + ".\n";
+}
+
+std::string ReadmeExitCodes()
+{
+    std::string out = "Exit codes:";
+    for (int32_t i = 0; i < ExitCodeCount; ++i)
+        out += std::string(i == 0 ? " " : "; ") + ExitCodeTable[i].codes + " " +
+               ExitCodeTable[i].meaning;
+    return out + ". Every failure is one line on standard error.\n";
 }
 
 std::string Completion()
@@ -162,8 +267,40 @@ int main(int argc, char** argv)
         }
         begin += strlen(ManBegin);
         out = page.substr(0, begin) + ManOptions() + page.substr(end);
+        const struct {
+            const char* name;
+            std::string content;
+        } parts[] = {{"ESCAPES", ManEscapes()},
+                     {"EXIT STATUS", ManExitStatus()},
+                     {"EXAMPLES", ManExamples()}};
+        for (const auto& part : parts) {
+            if (!ReplaceBetween(out, ManMarker(part.name, "BEGIN"), ManMarker(part.name, "END"),
+                                part.content)) {
+                fprintf(stderr, "ecc200_docs: %s has no %s markers\n", argv[2], part.name);
+                return 1;
+            }
+        }
+    } else if (argc == 3 && strcmp(argv[1], "readme") == 0) {
+        if (!ReadFile(argv[2], out)) {
+            fprintf(stderr, "ecc200_docs: cannot read %s\n", argv[2]);
+            return 3;
+        }
+        const struct {
+            const char* name;
+            std::string content;
+        } parts[] = {{"EXAMPLES", ReadmeExamples()},
+                     {"ESCAPES", ReadmeEscapes()},
+                     {"EXIT CODES", ReadmeExitCodes()}};
+        for (const auto& part : parts) {
+            if (!ReplaceBetween(out, ReadmeMarker(part.name, "BEGIN"),
+                                ReadmeMarker(part.name, "END"), part.content)) {
+                fprintf(stderr, "ecc200_docs: %s has no %s markers\n", argv[2], part.name);
+                return 1;
+            }
+        }
     } else {
-        fputs("usage: ecc200_docs completion | ecc200_docs man PAGE\n", stderr);
+        fputs("usage: ecc200_docs completion | ecc200_docs man PAGE | ecc200_docs readme README\n",
+              stderr);
         return 2;
     }
     if (fwrite(out.data(), 1, out.size(), stdout) != out.size() || fflush(stdout) != 0) {

@@ -14,6 +14,9 @@ _ecc200()
         -m|--mode)
             COMPREPLY=($(compgen -W "auto iso ascii c40 text x12 edifact base256" -- "$cur"))
             return ;;
+        -b|--barcode)
+            COMPREPLY=($(compgen -W "71 DATAMATRIX" -- "$cur"))
+            return ;;
         --eci)
             COMPREPLY=($(compgen -W "3 4 26 899" -- "$cur"))
             return ;;
@@ -24,16 +27,31 @@ _ecc200()
             COMPREPLY=($(compgen -W "auto 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16" -- "$cur"))
             return ;;
         -f|--format)
-            COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
+            COMPREPLY=($(compgen -W "png svg eps pbm txt bmp gif tif pcx emf" -- "$cur"))
             return ;;
         --filetype)
-            COMPREPLY=($(compgen -W "png svg eps pbm txt" -- "$cur"))
+            COMPREPLY=($(compgen -W "png svg eps pbm txt bmp gif tif pcx emf" -- "$cur"))
             return ;;
         --dpi)
             COMPREPLY=($(compgen -W "72 150 300 600" -- "$cur"))
             return ;;
         --margin)
             COMPREPLY=($(compgen -W "0 1 2 4" -- "$cur"))
+            return ;;
+        -w|--whitesp)
+            COMPREPLY=($(compgen -W "0 1 2 4" -- "$cur"))
+            return ;;
+        --vwhitesp)
+            COMPREPLY=($(compgen -W "0 1 2 4" -- "$cur"))
+            return ;;
+        --border)
+            COMPREPLY=($(compgen -W "1 2 4" -- "$cur"))
+            return ;;
+        --rotate)
+            COMPREPLY=($(compgen -W "0 90 180 270" -- "$cur"))
+            return ;;
+        --dotsize)
+            COMPREPLY=($(compgen -W "0.8" -- "$cur"))
             return ;;
         --fg)
             COMPREPLY=($(compgen -W "black white red green blue yellow cyan magenta gray silver maroon olive lime teal navy purple orange" -- "$cur"))
@@ -51,11 +69,11 @@ _ecc200()
             compopt -o filenames 2> /dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        -d|--data|--file-id|--scale|-j|--jobs)
+        -d|--data|--vers|--file-id|--scale|--scalexdimdp|-j|--jobs)
             return ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape --dmre -m --mode --gs1 --gs1-nocheck --eci --reader-init --macro --sequence --file-id -o --output -f --format --filetype --scale --dpi --margin --fg --bg --invert --color --colour --sync -v --verbose --dump --batch -j --jobs --sizes -h --help -V --version --" -- "$cur"))
+        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape --square --vers --dmre -m --mode --fast -b --barcode --gs1 --gs1-nocheck --gs1nocheck --gs1parens --gssep --eci --reader-init --init --macro --sequence --file-id -o --output -f --format --filetype --direct --scale --scalexdimdp --dpi --margin -w --whitesp --vwhitesp --quietzones --noquietzones --box --bind --border --rotate --dotty --dotsize --fg --bg --nobackground --cmyk --invert -r --reverse --color --colour --sync -v --verbose --dump --batch -j --jobs --mirror --sizes -e --ecinos --werror -h --help -V --version --" -- "$cur"))
         return
     fi
     compopt -o filenames 2> /dev/null

@@ -10,6 +10,7 @@
 #include "batch.h"
 #include "colour.h"
 #include "ecc200.h"
+#include "eci_table.h"
 #include "input.h"
 #include "interrupt.h"
 #include "options.h"
@@ -84,8 +85,9 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
         return Fail(ExitUsage, "a sequence of " + std::to_string(count) +
                                    " symbols needs -o FILE: each symbol goes into its own file");
     }
-    if (toStandardOutput && (format == OutputFormat::Png || format == OutputFormat::Pbm) &&
-        StandardOutputIsTerminal()) {
+    const bool binary =
+        format != OutputFormat::Svg && format != OutputFormat::Eps && format != OutputFormat::Text;
+    if (toStandardOutput && binary && StandardOutputIsTerminal()) {
         return Fail(ExitUsage,
                     "will not write binary image data to a terminal; use -o FILE or redirect");
     }
@@ -148,6 +150,11 @@ int main(int argc, char** argv)
                      std::to_string(ECC200_VERSION_PATCH) + "\n");
     }
     if (options.listSizes) return Print(SizeTableText());
+    if (options.listEcis) return Print(EciTableText());
+    for (const std::string& warning : OptionWarnings(options)) {
+        if (options.werror) return Fail(ExitUsage, warning + " (--werror)");
+        fprintf(stderr, "ecc200: warning: %s\n", warning.c_str());
+    }
     if (options.sizeIndex >= 0) {
         // A fixed size shows an image over the limit before any data is read.
         int32_t rows = 0;

@@ -32,7 +32,20 @@ constexpr int32_t ToolModeMinimal = 7;
 constexpr int32_t MostSequenceSymbols = 16;
 constexpr int32_t LargestFileId = 254;
 
-enum class OutputFormat : int32_t { None, Terminal, Png, Svg, Pbm, Text, Eps };
+enum class OutputFormat : int32_t {
+    None,
+    Terminal,
+    Png,
+    Svg,
+    Pbm,
+    Text,
+    Eps,
+    Bmp,
+    Gif,
+    Tif,
+    Pcx,
+    Emf
+};
 
 // The formats as bits, for the formats an option applies to.
 constexpr uint32_t FormatBit(OutputFormat format) { return 1u << static_cast<uint32_t>(format); }
@@ -70,7 +83,8 @@ struct Options {
     int32_t mode = ToolModeMinimal;
     bool gs1 = false;
     bool gs1Check = true;
-    int32_t eci = -1;  // -1: none
+    bool gsSeparator = false;  // --gssep: GS (29) between GS1 elements instead of FNC1
+    int32_t eci = -1;          // -1: none
     bool readerInit = false;
     MacroUse macro = MacroUse::Detect;
     int32_t sequenceCount = 0;  // 0: none, -1: as few as hold the data, 2..16
@@ -80,9 +94,27 @@ struct Options {
     // Output.
     std::string outputPath;                    // empty: standard output
     OutputFormat format = OutputFormat::None;  // after parsing: the format to write
-    int32_t scale = 10;  // pixels per module (PNG, PBM, SVG's width and height), points in EPS
+    double scale = 10;   // pixels per module (raster formats, SVG's width and height), points in
+                         // EPS; a fraction is kept by vector formats, spread over pixels by raster
     int32_t dpi = 0;     // 0: none written
-    int32_t margin = 2;  // quiet zone in modules
+    int32_t margin = 2;  // quiet zone in modules, all four sides
+    // zint's geometry: -w and --vwhitesp (modules; -1 not given) plus the 1-module quiet zone
+    // of ISO/IEC 16022 with --quietzones. Any of them replaces --margin.
+    int32_t horizontalSpace = -1;
+    int32_t verticalSpace = -1;
+    bool quietZones = false;
+    bool noQuietZones = false;
+    int32_t border = -1;  // --border: width of --box or --bind in modules; -1: not given
+    bool box = false;     // --box: a frame around the quiet zone
+    bool bind = false;    // --bind: bars above and below
+    int32_t rotate = 0;   // degrees clockwise: 0, 90, 180, 270
+    bool dotty = false;   // modules drawn as dots of dotSize modules across
+    double dotSize = 0.8;
+    double xdimMm = 0;     // --scalexdimdp: X-dimension in millimetres; 0: not given
+    double dotsPerMm = 0;  // its resolution in dots per millimetre
+    bool cmyk = false;     // EPS and TIF in CMYK
+    bool mirror = false;   // --batch: each file named after its line's data
+    bool werror = false;   // warnings are errors (exit 2)
     Colour foreground = {0, 0, 0, false};
     Colour background = {255, 255, 255, false};
     bool invert = false;
@@ -92,13 +124,15 @@ struct Options {
     bool sync = false;  // --sync: flush the written files to disk once, at the end
 
     // Many symbols.
-    std::string batchFile;  // empty: none; "-" is stdin
-    int32_t threads = 0;    // 0: one per core
+    std::string batchFile;   // empty: none; "-" is stdin
+    bool zintBatch = false;  // zint's --batch flag: the lines of -i (or stdin), ~ in -o
+    int32_t threads = 0;     // 0: one per core
 
     // Actions that print and leave.
     bool help = false;
     bool version = false;
     bool listSizes = false;
+    bool listEcis = false;  // -e, --ecinos
 
     // The long names of the options given, for the rules between options.
     std::vector<const char*> given;
@@ -127,7 +161,7 @@ extern const int32_t OptionCount;
 const char* GroupTitle(OptionGroup group);
 
 // The usage line, the examples (command and what it does) and the exit codes, shared by
-// --help and the man page.
+// --help, the man page and the README (ecc200_docs writes the last two).
 extern const char* const UsageLine;
 struct HelpExample {
     const char* command;
@@ -135,10 +169,20 @@ struct HelpExample {
 };
 extern const HelpExample HelpExamples[];
 extern const int32_t HelpExampleCount;
+struct ExitCodeRow {
+    const char* codes;  // "0", "130, 143"
+    const char* meaning;
+};
+extern const ExitCodeRow ExitCodeTable[];
+extern const int32_t ExitCodeCount;
 
 // Parses argv into options, and settles options.format from -f or the extension of -o.
 // Returns ExitOk, or ExitUsage with a one-line message in error.
 int32_t ParseArguments(int argc, char** argv, Options& options, std::string& error);
+
+// Warnings about the options as parsed (a fractional scale in a raster format): each one
+// line; --werror makes them errors.
+std::vector<std::string> OptionWarnings(const Options& options);
 
 // The --help text, with examples, made from the table; no line is longer than 79 columns.
 std::string HelpText();

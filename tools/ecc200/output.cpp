@@ -380,6 +380,11 @@ OutputFormat FormatFromName(const std::string& name)
     if (lower == "pbm") return OutputFormat::Pbm;
     if (lower == "eps") return OutputFormat::Eps;
     if (lower == "txt" || lower == "text") return OutputFormat::Text;
+    if (lower == "bmp") return OutputFormat::Bmp;
+    if (lower == "gif") return OutputFormat::Gif;
+    if (lower == "tif" || lower == "tiff") return OutputFormat::Tif;
+    if (lower == "pcx") return OutputFormat::Pcx;
+    if (lower == "emf") return OutputFormat::Emf;
     return OutputFormat::None;
 }
 

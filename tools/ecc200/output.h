@@ -13,7 +13,8 @@
 
 #include "options.h"
 
-// "png", "svg", "eps", "pbm", "txt" (also "text"); None for anything else.
+// "png", "svg", "eps", "pbm", "txt" (also "text"), "bmp", "gif", "tif" (also "tiff"), "pcx",
+// "emf"; None for anything else.
 OutputFormat FormatFromName(const std::string& name);
 // The format of a file name's extension, case-insensitive; None when unknown.
 OutputFormat FormatFromPath(const std::string& path);

@@ -74,16 +74,33 @@ struct PngJob {
     const RenderSettings* settings;
     PngKind kind;
     uint8_t* row;
+    uint8_t* pixels;  // one byte a pixel, for dots and fractional scales
 };
+
+// A pixel row of FillPixelRow packed for the PNG kind.
+void PackPixels(const uint8_t* pixels, int32_t width, PngKind kind, const RenderSettings& settings,
+                uint8_t* row)
+{
+    if (kind == PngKind::EightBitGrey) {
+        for (int32_t x = 0; x < width; ++x)
+            row[x] = pixels[x] ? settings.foreground.red : settings.background.red;
+        return;
+    }
+    const uint8_t set = kind == PngKind::OneBitGrey ? 0 : 1;
+    memset(row, 0, (static_cast<size_t>(width) + 7) / 8);
+    for (int32_t x = 0; x < width; ++x) {
+        if (pixels[x] == set) row[x >> 3] |= static_cast<uint8_t>(0x80 >> (x & 7));
+    }
+}
 
 bool WritePng(png_structp png, png_infop info, const PngJob* job)
 {
     if (setjmp(png_jmpbuf(png))) return false;
     const RenderSettings& settings = *job->settings;
     const Bitmap& bitmap = *job->bitmap;
-    const int32_t scale = settings.scale;
-    const png_uint_32 width = static_cast<png_uint_32>(bitmap.width * scale);
-    const png_uint_32 height = static_cast<png_uint_32>(bitmap.height * scale);
+    const int32_t scale = static_cast<int32_t>(settings.pixelsPerModule);
+    const png_uint_32 width = static_cast<png_uint_32>(PixelWidth(bitmap, settings));
+    const png_uint_32 height = static_cast<png_uint_32>(PixelHeight(bitmap, settings));
     png_set_IHDR(png, info, width, height, job->kind == PngKind::EightBitGrey ? 8 : 1,
                  job->kind == PngKind::Palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_GRAY,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
@@ -108,6 +125,15 @@ bool WritePng(png_structp png, png_infop info, const PngJob* job)
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 6);
     png_write_info(png, info);
+    if (!WholeModules(settings)) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            FillPixelRow(bitmap, settings, static_cast<int32_t>(y), job->pixels);
+            PackPixels(job->pixels, static_cast<int32_t>(width), job->kind, settings, job->row);
+            png_write_row(png, job->row);
+        }
+        png_write_end(png, info);
+        return true;
+    }
     for (int32_t moduleRow = 0; moduleRow < bitmap.height; ++moduleRow) {
         FillRow(bitmap, moduleRow, scale, job->kind, settings, job->row);
         for (int32_t repeat = 0; repeat < scale; ++repeat) png_write_row(png, job->row);
@@ -120,7 +146,7 @@ bool WritePng(png_structp png, png_infop info, const PngJob* job)
 
 bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, Sink& out, std::string& error)
 {
-    const size_t width = static_cast<size_t>(bitmap.width) * settings.scale;
+    const size_t width = static_cast<size_t>(PixelWidth(bitmap, settings));
     bool blackOnWhite = settings.foreground.red == 0 && IsGrey(settings.foreground) &&
                         settings.background.red == 255 && IsGrey(settings.background);
     PngKind kind = settings.background.transparent ? PngKind::Palette
@@ -129,6 +155,7 @@ bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, Sink& out, 
                        ? PngKind::EightBitGrey
                        : PngKind::Palette;
     std::vector<uint8_t> row(kind == PngKind::EightBitGrey ? width : (width + 7) / 8);
+    std::vector<uint8_t> pixels(WholeModules(settings) ? 0 : width);
     PngSink sink = {&out, std::string()};
     png_structp png =
         png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, OnPngError, OnPngWarning);
@@ -140,7 +167,7 @@ bool RenderPng(const Bitmap& bitmap, const RenderSettings& settings, Sink& out, 
     bool written = false;
     if (info != nullptr) {
         png_set_write_fn(png, &sink, WriteToSink, FlushSink);
-        PngJob job = {&bitmap, &settings, kind, row.data()};
+        PngJob job = {&bitmap, &settings, kind, row.data(), pixels.data()};
         written = WritePng(png, info, &job);
     }
     png_destroy_write_struct(&png, &info);
