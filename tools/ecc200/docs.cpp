@@ -11,8 +11,8 @@
 #include <algorithm>
 #include <string>
 
-#include "ecc200_host.h"
 #include "data_text.h"
+#include "ecc200_host.h"
 #include "options.h"
 #include "size_choice.h"
 
