@@ -47,7 +47,7 @@ extern "C" {
 #endif
 
 /* Result codes of EncodeDataMatrix. The internal request record can report the others of the
- * table (2 to 5, 11, 15, 30, 104); the exported function never does, except 11 below. */
+ * table (2 to 5, 7, 11, 15, 30, 104); the exported function never does, except 11 below. */
 enum Ecc200Result {
     ResultOk = 0,                 /* symbol built; image copied */
     ResultBadSizeIndex = 1,       /* sizeIndex outside 0..30 or equal to 24 */
@@ -56,6 +56,7 @@ enum Ecc200Result {
     ResultBadFileId1 = 4,         /* structured append: fileId1 outside 1..254 */
     ResultBadFileId2 = 5,         /* structured append: fileId2 outside 1..254 */
     ResultBadMode = 6,            /* mode outside 0..6, or a mode that cannot carry FNC1 */
+    ResultBadArrangement144 = 7,  /* arrangement144 neither 0 nor 1 */
     ResultNoInputData = 8,        /* inputData is null */
     ResultNoImage = 11,           /* no image destination (imageOut null with bytes to copy) */
     ResultBadGsAsFnc1 = 15,       /* gsAsFnc1 neither 0 nor 1 */
