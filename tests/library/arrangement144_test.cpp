@@ -90,24 +90,29 @@ TEST(Arrangement144, EachIsReadByTheReaderThatReadsIt)
         ASSERT_EQ(industry.result, ResultOk);
         EXPECT_NE(iso.image, industry.image);
 
+        // The oracle kit's structure check in each arrangement first (readers correct errors
+        // silently), then libdmtx for the standard's and zxing-cpp for the industry's.
         std::string bytes;
         DecodeInfo info;
-        ASSERT_TRUE(DecodeWithDmtx(iso.image.data(), 144, 144, &bytes, &info))
-            << "libdmtx, ISO/IEC 16022's arrangement: " << info.error;
+        ASSERT_TRUE(DecodeSymbol(iso.image.data(), 144, 144, &bytes, &info))
+            << info.reader << ", ISO/IEC 16022's arrangement: " << info.error;
+        EXPECT_EQ(info.reader, "libdmtx");
         EXPECT_TRUE(bytes == c.data) << "read back " << ShowBytes(bytes);
 
         bytes.clear();
         info = DecodeInfo{};
-        ASSERT_TRUE(DecodeWithZxing(industry.image.data(), 144, 144, &bytes, &info))
-            << "zxing-cpp, the industry's arrangement: " << info.error;
+        ASSERT_TRUE(DecodeSymbol(industry.image.data(), 144, 144, &bytes, &info,
+                                 BlockArrangement::Industry))
+            << info.reader << ", the industry's arrangement: " << info.error;
+        EXPECT_EQ(info.reader, "zxing");
         EXPECT_TRUE(bytes == c.data) << "read back " << ShowBytes(bytes);
     }
 }
 
 TEST(Arrangement144, TheSameDataCodewordsInBoth)
 {
-    // Only the error correction codewords move: the ISO symbol's structure check (which
-    // knows that arrangement alone) reads the same data codewords from both.
+    // Only the error correction codewords move: each symbol's syndromes vanish in its own
+    // arrangement alone, and both hold the same data codewords.
     const std::string data = Bytes(900, 11u);
     const Encoded iso = Encode144(data, Ecc200ModeAuto, Arrangement144Iso);
     const Encoded industry = Encode144(data, Ecc200ModeAuto, Arrangement144Industry);
@@ -116,9 +121,15 @@ TEST(Arrangement144, TheSameDataCodewordsInBoth)
     std::vector<uint8_t> isoData, industryData;
     std::string why;
     EXPECT_TRUE(CheckSymbolStructure(iso.image.data(), 144, 144, &isoData, &why)) << why;
-    EXPECT_FALSE(CheckSymbolStructure(industry.image.data(), 144, 144, &industryData, &why))
-        << "the industry's error correction codewords are not where ISO/IEC 16022 puts them";
+    EXPECT_TRUE(CheckSymbolStructure(industry.image.data(), 144, 144, &industryData, &why,
+                                     BlockArrangement::Industry))
+        << why;
     EXPECT_EQ(industryData, isoData);
+    EXPECT_FALSE(CheckSymbolStructure(industry.image.data(), 144, 144, nullptr, &why))
+        << "the industry's error correction codewords are not where ISO/IEC 16022 puts them";
+    EXPECT_FALSE(
+        CheckSymbolStructure(iso.image.data(), 144, 144, nullptr, &why, BlockArrangement::Industry))
+        << "nor the standard's where the industry puts them";
 }
 
 TEST(Arrangement144, IndustryIsZintsSymbol)
@@ -149,8 +160,10 @@ TEST(Arrangement144, IndustryIsZintsSymbol)
 
         std::vector<uint8_t> dataCodewords;
         std::string why;
-        CheckSymbolStructure(zintImage.data(), 144, 144, &dataCodewords, &why);
-        ASSERT_EQ(dataCodewords.size(), 1558u) << why;
+        ASSERT_TRUE(CheckSymbolStructure(zintImage.data(), 144, 144, &dataCodewords, &why,
+                                         BlockArrangement::Industry))
+            << "zint's symbol in the industry's arrangement: " << why;
+        ASSERT_EQ(dataCodewords.size(), 1558u);
         const Encoded industry =
             Encode144("", Ecc200ModeAscii, Arrangement144Industry, dataCodewords);
         const Encoded iso = Encode144("", Ecc200ModeAscii, Arrangement144Iso, dataCodewords);
