@@ -47,7 +47,7 @@ extern "C" {
 #endif
 
 /* Result codes of EncodeDataMatrix. The internal request record can report the others of the
- * table (2 to 5, 11, 15, 30, 104); the exported function never does, except 11 below. */
+ * table (2 to 5, 7, 11, 15, 30, 104); the exported function never does, except 11 below. */
 enum Ecc200Result {
     ResultOk = 0,                 /* symbol built; image copied */
     ResultBadSizeIndex = 1,       /* sizeIndex outside 0..30 or equal to 24 */
@@ -56,6 +56,7 @@ enum Ecc200Result {
     ResultBadFileId1 = 4,         /* structured append: fileId1 outside 1..254 */
     ResultBadFileId2 = 5,         /* structured append: fileId2 outside 1..254 */
     ResultBadMode = 6,            /* mode outside 0..6, or a mode that cannot carry FNC1 */
+    ResultBadArrangement144 = 7,  /* arrangement144 neither 0 nor 1 */
     ResultNoInputData = 8,        /* inputData is null */
     ResultNoImage = 11,           /* no image destination (imageOut null with bytes to copy) */
     ResultBadGsAsFnc1 = 15,       /* gsAsFnc1 neither 0 nor 1 */
@@ -94,13 +95,26 @@ enum Ecc200Mode {
 #  define ECC200_CONSTEXPR
 #endif
 
-static inline ECC200_CONSTEXPR int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
+/* inline in C99 and C++. C89 has no inline: GCC and clang take __inline__ there, MSVC
+ * __inline, so that a host that calls none of the lookups gets no unused-function warning;
+ * any other C89 compiler gets plain static functions. */
+#if defined(__cplusplus) || (defined(__STDC_VERSION__) && __STDC_VERSION__ >= 199901L)
+#  define ECC200_INLINE inline
+#elif defined(__GNUC__) || defined(__clang__)
+#  define ECC200_INLINE __inline__
+#elif defined(_MSC_VER)
+#  define ECC200_INLINE __inline
+#else
+#  define ECC200_INLINE
+#endif
+
+static ECC200_INLINE ECC200_CONSTEXPR int32_t Ecc200IsSizeIndex(int32_t sizeIndex)
 {
     return sizeIndex >= 0 && sizeIndex < ECC200_SIZE_INDEX_COUNT && sizeIndex != 24;
 }
 
 /* rows, cols, data codewords; index = size index */
-static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
+static ECC200_INLINE const int16_t* Ecc200SizeRow(int32_t sizeIndex)
 {
     /* clang-format off */
     static const int16_t sizes[ECC200_SIZE_INDEX_COUNT + 1][3] = {
@@ -117,9 +131,18 @@ static inline const int16_t* Ecc200SizeRow(int32_t sizeIndex)
     /* clang-format on */
     return sizes[Ecc200IsSizeIndex(sizeIndex) ? sizeIndex : ECC200_SIZE_INDEX_COUNT];
 }
-static inline int32_t Ecc200SymbolRows(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[0]; }
-static inline int32_t Ecc200SymbolCols(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[1]; }
-static inline int32_t Ecc200DataCapacity(int32_t sizeIndex) { return Ecc200SizeRow(sizeIndex)[2]; }
+static ECC200_INLINE int32_t Ecc200SymbolRows(int32_t sizeIndex)
+{
+    return Ecc200SizeRow(sizeIndex)[0];
+}
+static ECC200_INLINE int32_t Ecc200SymbolCols(int32_t sizeIndex)
+{
+    return Ecc200SizeRow(sizeIndex)[1];
+}
+static ECC200_INLINE int32_t Ecc200DataCapacity(int32_t sizeIndex)
+{
+    return Ecc200SizeRow(sizeIndex)[2];
+}
 
 /* Encodes inputLength bytes at inputData (zero or less: empty data) into the symbol of row
  * sizeIndex of the size table: 0..23 the squares 10x10 to 144x144, 25..30 the rectangles

@@ -8,6 +8,9 @@
 // blockData data codewords, the shortBlockCount blocks after them shortBlockData: 144x144 is
 // the only such size, 8 blocks of 156 and then 2 of 155. Every block has blockEcc error
 // correction codewords, and codeword k of block b goes to index dataCodewords + b + k * N.
+// The industry's arrangement of 144x144 (symbol/encode_request.h) shifts the blocks' places
+// behind the data by eccSlotOffset: codeword k of block b goes to dataCodewords +
+// (b + eccSlotOffset) mod N + k * N, so that the whole stream is dealt round robin.
 #include "ecc/ecc.h"
 
 #include "symbol/symbol.h"
@@ -15,8 +18,8 @@
 // Reads codewords[0..dataCodewords), the padded data codewords, and writes the
 // blockEcc * N error correction codewords at codewords[dataCodewords..). Uses blockWork for
 // one block at a time (it keeps the last block), and logTable, expTable and generator through
-// ReedSolomonEncode (generator keeps the last block's polynomial). Does not read eccCodewords
-// or codewordCount. Always returns 0: it cannot fail.
+// ReedSolomonEncode (generator keeps the last block's polynomial). Reads eccSlotOffset; does
+// not read eccCodewords or codewordCount. Always returns 0: it cannot fail.
 int32_t ComputeEccByRule(SymbolState& state)
 {
     // 1. The number of blocks.
@@ -39,9 +42,11 @@ int32_t ComputeEccByRule(SymbolState& state)
         ReedSolomonEncode(dataCount, state.blockEcc, state.blockWork, state.logTable,
                           state.expTable, state.generator);
 
-        // 2.5. Deal them out behind the data codewords.
+        // 2.5. Deal them out behind the data codewords, from the block's place on.
+        const int32_t slot = (b + state.eccSlotOffset) % blocks;
         for (int32_t k = 0; k < state.blockEcc; k++)
-            state.codewords[state.dataCodewords + b + k * blocks] = state.blockWork[dataCount + k];
+            state.codewords[state.dataCodewords + slot + k * blocks] =
+                state.blockWork[dataCount + k];
     }
 
     // 3. Done.

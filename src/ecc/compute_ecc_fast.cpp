@@ -10,8 +10,10 @@
 
 // Every block is coded where it stands: the encoder reads block b's data codewords from the
 // stream with the stride N and writes its ecc to its places with the same stride (one block:
-// stride 1, straight through), the blocks of one length in one call. The fields are read
-// once: a byte store may alias the state.
+// stride 1, straight through), the adjacent blocks of one length whose places do not wrap
+// round in one call: the long blocks, then the short ones, each run split where
+// (b + eccSlotOffset) mod N wraps to 0 (in the industry's 144x144 the short blocks' places
+// come first). The fields are read once: a byte store may alias the state.
 template <typename EncodeBlocks>
 static inline void Interleave(const SymbolState& state, EncodeBlocks encode)
 {
@@ -19,12 +21,20 @@ static inline void Interleave(const SymbolState& state, EncodeBlocks encode)
     const int32_t longBlocks = state.blockCount;
     const int32_t shortBlocks = state.shortBlockCount;
     const int32_t eccCount = state.blockEcc;
+    const int32_t longData = state.blockData;
     const int32_t shortData = state.shortBlockData;
+    const int32_t offset = state.eccSlotOffset;
     const uint8_t* const stream = state.codewords;
     uint8_t* const ecc = state.codewords + state.dataCodewords;
-    encode(longBlocks, state.blockData, eccCount, stream, blocks, ecc);
-    if (shortBlocks > 0)
-        encode(shortBlocks, shortData, eccCount, stream + longBlocks, blocks, ecc + longBlocks);
+    auto run = [&](int32_t first, int32_t count, int32_t dataCount) {
+        const int32_t slot = (first + offset) % blocks;
+        const int32_t before = count < blocks - slot ? count : blocks - slot;
+        encode(before, dataCount, eccCount, stream + first, blocks, ecc + slot);
+        if (before < count)
+            encode(count - before, dataCount, eccCount, stream + first + before, blocks, ecc);
+    };
+    run(0, longBlocks, longData);
+    if (shortBlocks > 0) run(longBlocks, shortBlocks, shortData);
 }
 
 int32_t ComputeEcc(SymbolState& state)

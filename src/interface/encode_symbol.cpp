@@ -28,6 +28,9 @@ int32_t ValidateRequest(const EncodeRequest& request)
     if (request.prefixLength > 0 && request.symbolCount >= 2) return ResultBadPrefixLength;
     if (request.prefixLength > 0 && request.prefixCodewords == nullptr)
         return ResultNoPrefixCodewords;
+    if (request.arrangement144 != Arrangement144Iso &&
+        request.arrangement144 != Arrangement144Industry)
+        return ResultBadArrangement144;
     // Only ASCII, C40 and Text can carry FNC1 in a stand-alone symbol.
     if (request.gsAsFnc1 == 1 && request.symbolCount == 1) {
         EncodationMode mode = static_cast<EncodationMode>(request.mode);

@@ -7,6 +7,23 @@
 
 #include <stdint.h>
 
+// The two block arrangements of the 144x144 symbol, the only size whose data codewords do not
+// split evenly over its blocks (8 blocks of 156 and 2 of 155, 1558 in all). Both deal the data
+// codewords round robin, stream codeword i to block i mod 10, and both give every block the
+// same error correction codewords; they differ in where those go.
+//   Iso: ISO/IEC 16022 starts the deal again at block 0 behind the data, so error correction
+//     codeword k of block b is stream codeword 1558 + b + 10k. libdmtx reads it.
+//   Industry: the whole stream of 2178 codewords, data and error correction alike, is dealt
+//     round robin, so stream codeword i belongs to block i mod 10 throughout and the error
+//     correction codewords start with block 8: codeword k of block b is at
+//     1558 + (b + 2) mod 10 + 10k. zint and bwip-js write it and the zxing readers read it.
+// Every other size deals dataCodewords codewords that are a multiple of its block count, so the
+// two are the same there.
+enum Arrangement144 : int32_t {
+    Arrangement144Iso = 0,  // the default, and the export's only arrangement
+    Arrangement144Industry = 1,
+};
+
 // One request, in and out. Ranges are those ValidateRequest accepts.
 struct EncodeRequest {
     int32_t sizeIndex;               // row of SymbolSizeTable: 0..48, not 24 (31.. DMRE)
@@ -25,10 +42,12 @@ struct EncodeRequest {
     int32_t gsAsFnc1;                // 1: byte 29 is FNC1 and a sequence uses ASCII
     int32_t prefixLength;            // raw codewords first; only 0 in a sequence
     const uint8_t* prefixCodewords;  // not null when prefixLength > 0
+    int32_t arrangement144;          // Arrangement144: how 144x144 deals its ecc codewords
 };
 
 // The request of one stand-alone symbol, as the export builds it: no structured append, GS
-// an ordinary byte, no prefix. Host code sets prefixLength/prefixCodewords or gsAsFnc1 after.
+// an ordinary byte, no prefix, the 144x144 arrangement of ISO/IEC 16022. Host code sets
+// prefixLength/prefixCodewords, gsAsFnc1 or arrangement144 after.
 inline EncodeRequest StandAloneRequest(int32_t sizeIndex, int32_t mode, const uint8_t* inputData,
                                        int32_t inputLength, uint8_t* image)
 {
@@ -48,6 +67,7 @@ inline EncodeRequest StandAloneRequest(int32_t sizeIndex, int32_t mode, const ui
     request.gsAsFnc1 = 0;
     request.prefixLength = 0;
     request.prefixCodewords = nullptr;
+    request.arrangement144 = Arrangement144Iso;
     return request;
 }
 

@@ -80,8 +80,13 @@ struct SymbolState {
     int32_t blockCount;
     int32_t shortBlockData;   // 155 for 144x144, else 0
     int32_t shortBlockCount;  // 2 for 144x144, else 0
-    int32_t inputPos;         // next input byte to encode
-    int32_t codewordCount;    // codewords in the stream; never above dataCodewords
+    // Error correction codeword k of block b stands at dataCodewords + (b + eccSlotOffset)
+    // mod N + k * N, N the number of blocks: 0 in the arrangement of ISO/IEC 16022, and in the
+    // industry's, where the whole stream is dealt round robin, (N - dataCodewords mod N) mod N
+    // (2 for 144x144, 0 for every other size). 0..N-1.
+    int32_t eccSlotOffset;
+    int32_t inputPos;       // next input byte to encode
+    int32_t codewordCount;  // codewords in the stream; never above dataCodewords
     int32_t inputLength;
     const uint8_t* inputData;
     uint8_t* image;      // rows * cols bytes: placement and image assembly write it

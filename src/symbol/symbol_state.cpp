@@ -45,7 +45,13 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
         state.shortBlockCount = 2;
     }
 
-    // 4. Input, destination and options.
+    // 4. Where the error correction codewords of each block go (encode_request.h).
+    const int32_t blocks = state.blockCount + state.shortBlockCount;
+    state.eccSlotOffset = 0;
+    if (request.arrangement144 == Arrangement144Industry)
+        state.eccSlotOffset = (blocks - state.dataCodewords % blocks) % blocks;
+
+    // 5. Input, destination and options.
     state.inputData = request.inputData;
     state.inputLength = request.inputLength;
     state.image = request.image;
@@ -56,7 +62,7 @@ int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
     state.imageScratch = nullptr;
     request.errorDetail = 0;
 
-    // 5. and 6. Clear the stream, and point at the buffers and at the field tables. No matrix
+    // 6. and 7. Clear the stream, and point at the buffers and at the field tables. No matrix
     // and no tile: placement and image assembly work in the image itself.
     const int32_t streamBytes =
         state.dataCodewords + state.blockEcc * (state.blockCount + state.shortBlockCount);

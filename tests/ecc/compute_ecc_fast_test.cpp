@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The fast edition's block interleaving (every block coded in place in the stream, on the best
 // Reed-Solomon path of this machine) against its rule, ComputeEccByRule: the same stream for
-// every size and for data that reach every value, and no write outside the stream's ecc.
+// every size and for data that reach every value, in both 144x144 arrangements, and no write
+// outside the stream's ecc.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -20,13 +21,20 @@ TEST(ComputeEccFast, EverySizeGivesTheRulesStream)
     SCOPED_TRACE(RsPathName(BestRsPath()));
     TestRandom random{31u};
     for (int32_t sizeIndex : CoreSizes()) {
-        // Random data, all 255 and all 0: every feedback value, and none.
-        for (int32_t round = 0; round < 3; ++round) {
+        // Random data, all 255 and all 0: every feedback value, and none; in both 144x144
+        // arrangements (the industry's splits the long blocks' places from the short ones').
+        for (int32_t round = 0; round < 6; ++round) {
             SCOPED_TRACE(testing::Message() << "size " << sizeIndex << ", round " << round);
             StageFixture rule(sizeIndex, 0, {}), fast(sizeIndex, 0, {});
+            if (round >= 3) {
+                rule.UseArrangement144(Arrangement144Industry);
+                fast.UseArrangement144(Arrangement144Industry);
+            }
             std::fill(rule.state.codewords, rule.state.codewords + CodewordBufferBytes, Guard);
             for (int32_t i = 0; i < rule.state.dataCodewords; ++i)
-                rule.state.codewords[i] = round == 0 ? random.Next() : round == 1 ? 0xFF : 0;
+                rule.state.codewords[i] = round % 3 == 0   ? random.Next()
+                                          : round % 3 == 1 ? 0xFF
+                                                           : 0;
             std::copy(rule.state.codewords, rule.state.codewords + CodewordBufferBytes,
                       fast.state.codewords);
             ASSERT_EQ(ComputeEccByRule(rule.state), 0);

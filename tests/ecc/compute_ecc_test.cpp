@@ -2,7 +2,8 @@
 // Known answers of block interleaving, for the stage of this edition (ComputeEcc) and for the
 // rule (ComputeEccByRule) alike: the worked 10x10 symbol, stream codeword i in block i mod N
 // for every size (the 144x144 symbol's two short blocks included) checked by vanishing
-// syndromes, and named places of the two- and ten-block arrangements from the serial oracle.
+// syndromes, and named places of the two- and ten-block arrangements from the serial oracle;
+// and the industry's 144x144 arrangement, where the whole stream is dealt round robin.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -106,6 +107,71 @@ TEST(ComputeEcc, The144x144Arrangement)
             << "block 8's first ecc codeword";
         EXPECT_EQ(f.state.codewords[2177], EccSerial(block9, 62).back())
             << "block 9's 62nd ecc codeword";
+    }
+}
+
+TEST(ComputeEcc, IndustryArrangementDealsTheWholeStreamRoundRobin)
+{
+    // Stream codeword i, data or error correction, belongs to block i mod N: every block read
+    // so has vanishing syndromes. Only 144x144 differs from the ISO/IEC 16022 arrangement, in
+    // its error correction codewords alone.
+    for (const Stage& stage : Stages) {
+        TestRandom random{144u};
+        for (int32_t sizeIndex : CoreSizes()) {
+            SCOPED_TRACE(testing::Message() << stage.name << ", size " << sizeIndex);
+            StageFixture iso(sizeIndex, 0, {}), industry(sizeIndex, 0, {});
+            industry.UseArrangement144(Arrangement144Industry);
+            FillRandomStream(iso, random);
+            std::copy(iso.state.codewords, iso.state.codewords + CodewordBufferBytes,
+                      industry.state.codewords);
+            ASSERT_EQ(stage.run(iso.state), 0);
+            ASSERT_EQ(stage.run(industry.state), 0);
+            const SymbolState& st = industry.state;
+            const int32_t blocks = st.blockCount + st.shortBlockCount;
+            const int32_t total = st.dataCodewords + st.blockEcc * blocks;
+            for (int32_t b = 0; b < blocks; ++b) {
+                Bytes blockData, blockEcc;
+                for (int32_t i = b; i < total; i += blocks)
+                    (i < st.dataCodewords ? blockData : blockEcc).push_back(st.codewords[i]);
+                ASSERT_EQ(static_cast<int32_t>(blockEcc.size()), st.blockEcc) << "block " << b;
+                EXPECT_TRUE(SyndromesVanish(blockData, blockEcc)) << "block " << b;
+            }
+            const Bytes isoStream(iso.state.codewords, iso.state.codewords + CodewordBufferBytes);
+            const Bytes industryStream(st.codewords, st.codewords + CodewordBufferBytes);
+            EXPECT_EQ(Bytes(industryStream.begin(), industryStream.begin() + st.dataCodewords),
+                      Bytes(isoStream.begin(), isoStream.begin() + st.dataCodewords))
+                << "the data codewords are the same";
+            if (sizeIndex != 23)
+                EXPECT_EQ(industryStream, isoStream) << "one arrangement for every other size";
+            else EXPECT_NE(industryStream, isoStream) << "144x144's two arrangements differ";
+        }
+    }
+}
+
+TEST(ComputeEcc, IndustryArrangementOf144x144)
+{
+    // Named places: behind the data the deal goes on with block 8 (1558 mod 10), so 1558 holds
+    // block 8's first error correction codeword, 1560 block 0's, and the stream ends with
+    // block 7's 62nd.
+    for (const Stage& stage : Stages) {
+        SCOPED_TRACE(stage.name);
+        StageFixture f(23, 0, {});
+        f.UseArrangement144(Arrangement144Industry);
+        TestRandom random{21u};
+        FillRandomStream(f, random);
+        const Bytes data(f.state.codewords, f.state.codewords + 1558);
+        ASSERT_EQ(stage.run(f.state), 0);
+        auto eccOf = [&data](int32_t b) {
+            Bytes block;
+            for (int32_t i = b; i < 1558; i += 10) block.push_back(data[i]);
+            return EccSerial(block, 62);
+        };
+        EXPECT_EQ(f.state.codewords[1558], eccOf(8).front()) << "block 8's first";
+        EXPECT_EQ(f.state.codewords[1559], eccOf(9).front()) << "block 9's first";
+        EXPECT_EQ(f.state.codewords[1560], eccOf(0).front()) << "block 0's first";
+        EXPECT_EQ(f.state.codewords[1567], eccOf(7).front()) << "block 7's first";
+        EXPECT_EQ(f.state.codewords[2168], eccOf(8).back()) << "block 8's 62nd";
+        EXPECT_EQ(f.state.codewords[2177], eccOf(7).back()) << "block 7's 62nd, the last";
     }
 }
 

@@ -35,6 +35,7 @@ struct Ask {
     int32_t symbolCount = 1;
     int32_t symbolPosition = 1;
     Bytes prefix;
+    int32_t arrangement144 = Arrangement144Iso;
 };
 
 struct Outcome {
@@ -71,6 +72,7 @@ Outcome EncodeAsked(const Ask& ask, Encode encode)
                         ask.symbolPosition, 7, 9, ask.gsAsFnc1);
     request.prefixLength = static_cast<int32_t>(ask.prefix.size());
     request.prefixCodewords = ask.prefix.empty() ? nullptr : ask.prefix.data();
+    request.arrangement144 = ask.arrangement144;
     EncodationReport report{};
     o.result = encode(&request, &report);
     o.detail = request.errorDetail;
@@ -156,7 +158,8 @@ protected:
         const Outcome byRule = EncodeAsked(ask, rule);
         EXPECT_EQ(fast, byRule) << why << ": size " << ask.sizeIndex << " mode " << ask.mode
                                 << " length " << ask.data.size() << " fnc1 " << ask.gsAsFnc1
-                                << " symbol " << ask.symbolPosition << "/" << ask.symbolCount;
+                                << " symbol " << ask.symbolPosition << "/" << ask.symbolCount
+                                << " arrangement " << ask.arrangement144;
     }
     RuleEncode rule = nullptr;
 };
@@ -178,6 +181,23 @@ TEST_F(Editions, RandomStandAloneRequests)
                 ask.prefix.push_back(static_cast<uint8_t>(1 + random.Below(254)));
         }
         Compare(ask, "random request " + std::to_string(i));
+        if (HasFailure()) return;
+    }
+}
+
+TEST_F(Editions, Both144x144Arrangements)
+{
+    // The industry's arrangement places the error correction codewords of 144x144 apart from
+    // ISO/IEC 16022's; every other size has one arrangement, which both must keep.
+    Random random{144u};
+    for (int32_t i = 0; i < 400; ++i) {
+        Ask ask;
+        ask.sizeIndex = i % 4 == 0 ? RandomSize(random) : 23;
+        ask.mode = random.Below(8);
+        ask.arrangement144 = i % 2 == 0 ? Arrangement144Industry : Arrangement144Iso;
+        const int32_t capacity = SymbolSizeTable[ask.sizeIndex].dataCodewords;
+        ask.data = RandomData(random, random.Below(2 * capacity + 8));
+        Compare(ask, "arranged request " + std::to_string(i));
         if (HasFailure()) return;
     }
 }

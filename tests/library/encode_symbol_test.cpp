@@ -38,7 +38,7 @@ bool SameRecord(const EncodeRequest& a, const EncodeRequest& b)
            a.inputData == b.inputData && a.resultCols == b.resultCols &&
            a.resultRows == b.resultRows && a.image == b.image && a.errorDetail == b.errorDetail &&
            a.gsAsFnc1 == b.gsAsFnc1 && a.prefixLength == b.prefixLength &&
-           a.prefixCodewords == b.prefixCodewords;
+           a.prefixCodewords == b.prefixCodewords && a.arrangement144 == b.arrangement144;
 }
 
 struct RefusedCase {
@@ -135,6 +135,21 @@ const RefusedCase RefusedCases[] = {
      ResultBadPrefixLength},
     {"a prefix length with a null prefix", [](EncodeRequest& r) { r.prefixLength = 1; },
      ResultNoPrefixCodewords},
+    {"arrangement144 2", [](EncodeRequest& r) { r.arrangement144 = 2; }, ResultBadArrangement144},
+    {"arrangement144 -1, also for a size other than 144x144",
+     [](EncodeRequest& r) { r.arrangement144 = -1; }, ResultBadArrangement144},
+    {"a null prefix before arrangement144",
+     [](EncodeRequest& r) {
+         r.prefixLength = 1;
+         r.arrangement144 = 2;
+     },
+     ResultNoPrefixCodewords},
+    {"arrangement144 before the FNC1 mode rule",
+     [](EncodeRequest& r) {
+         r.gsAsFnc1 = 1;
+         r.arrangement144 = 5;
+     },
+     ResultBadArrangement144},
     {"FNC1 needs ASCII, C40 or Text: automatic mode",
      [](EncodeRequest& r) {
          r.gsAsFnc1 = 1;

@@ -119,6 +119,12 @@ TEST(OracleKit, StructureCheckCatchesWhatReadersForgive)
         std::string why;
         ASSERT_TRUE(CheckSymbolStructure(image.data(), size.rows, size.cols, &read, &why)) << why;
         EXPECT_EQ(read, data);
+        // The industry's arrangement is the same but in 144x144, whose 1558 data codewords
+        // are no multiple of its 10 blocks: there the ISO symbol's ecc is in the wrong places.
+        EXPECT_EQ(CheckSymbolStructure(image.data(), size.rows, size.cols, nullptr, &why,
+                                       BlockArrangement::Industry),
+                  size.dataCodewords % size.blocks == 0)
+            << why;
 
         struct Fault {
             const char* why;

@@ -192,7 +192,8 @@ std::vector<uint8_t> DrawSymbol(const IsoSize& size, const std::vector<uint8_t>&
 }
 
 bool CheckSymbolStructure(const uint8_t* modules, int32_t rows, int32_t cols,
-                          std::vector<uint8_t>* dataCodewords, std::string* why)
+                          std::vector<uint8_t>* dataCodewords, std::string* why,
+                          BlockArrangement arrangement)
 {
     const IsoSize* size = FindIsoShape(rows, cols);
     if (size == nullptr) {
@@ -232,14 +233,19 @@ bool CheckSymbolStructure(const uint8_t* modules, int32_t rows, int32_t cols,
         dataCodewords->assign(stream.begin(), stream.begin() + size->dataCodewords);
 
     // Block b holds stream codewords b, b + blocks, ...; its error correction codewords
-    // follow the data in the same interleave.
+    // follow the data in the same interleave, dealt from block 0 again (ISO/IEC 16022) or
+    // going on round robin through the whole stream (the industry's).
     const int32_t eccPerBlock = size->eccCodewords / size->blocks;
     for (int32_t b = 0; b < size->blocks; ++b) {
         std::vector<uint8_t> block;
         for (int32_t i = b; i < size->dataCodewords; i += size->blocks) block.push_back(stream[i]);
+        int32_t first = size->dataCodewords + b;
+        if (arrangement == BlockArrangement::Industry) {
+            first = size->dataCodewords;
+            while (first % size->blocks != b) ++first;
+        }
         for (int32_t k = 0; k < eccPerBlock; ++k)
-            block.push_back(
-                stream[static_cast<size_t>(size->dataCodewords + b + k * size->blocks)]);
+            block.push_back(stream[static_cast<size_t>(first + k * size->blocks)]);
         const int32_t syndrome = FirstNonZeroSyndrome(block, eccPerBlock);
         if (syndrome != 0) {
             *why = "Reed-Solomon block " + std::to_string(b) + " of " +

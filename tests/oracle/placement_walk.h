@@ -36,15 +36,24 @@ std::vector<uint8_t> SymbolStreamSerial(const IsoSize& size, const std::vector<u
 // top row and right column.
 std::vector<uint8_t> DrawSymbol(const IsoSize& size, const std::vector<uint8_t>& stream);
 
+// Where the error correction codewords of a symbol stand behind its data codewords. Iso:
+// ISO/IEC 16022's deal, which starts again at block 0, so codeword k of block b is at
+// dataCodewords + b + k * blocks. Industry: the whole stream dealt round robin, stream
+// codeword i in block i mod blocks, as zint and bwip-js write 144x144 and the zxing readers
+// read it. The two differ only where dataCodewords is no multiple of the blocks: 144x144.
+enum class BlockArrangement { Iso, Industry };
+
 // What a reader forgives, checked module by module: the modules are 0 or 1; every data
 // region has its solid left column and bottom row and its alternating top row and right
 // column (a rotated or mirrored image fails here); the leftover 2x2 corner holds the fixed
 // pattern; and every Reed-Solomon block, read back by the walk and the interleave, has zero
-// syndromes. Readers correct errors, so without the last check a misplaced codeword or a
-// wrong error correction codeword would still read back. On true, *dataCodewords (may be
-// null) holds the data codewords in stream order; on false, *why says what is wrong, and
-// *dataCodewords holds what was read if the patterns held.
+// syndromes, its error correction codewords taken where the arrangement puts them. Readers
+// correct errors, so without the last check a misplaced codeword or a wrong error correction
+// codeword would still read back. On true, *dataCodewords (may be null) holds the data
+// codewords in stream order; on false, *why says what is wrong, and *dataCodewords holds what
+// was read if the patterns held.
 bool CheckSymbolStructure(const uint8_t* modules, int32_t rows, int32_t cols,
-                          std::vector<uint8_t>* dataCodewords, std::string* why);
+                          std::vector<uint8_t>* dataCodewords, std::string* why,
+                          BlockArrangement arrangement = BlockArrangement::Iso);
 
 #endif

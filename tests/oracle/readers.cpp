@@ -192,14 +192,15 @@ bool DecodeWithEitherReader(const uint8_t* modules, int rows, int cols, std::str
     return read;
 }
 
-bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes, DecodeInfo* info)
+bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes, DecodeInfo* info,
+                  BlockArrangement arrangement)
 {
     std::vector<uint8_t> dataCodewords;
     std::string why;
-    const bool sound = CheckSymbolStructure(modules, rows, cols, &dataCodewords, &why);
+    const bool sound = CheckSymbolStructure(modules, rows, cols, &dataCodewords, &why, arrangement);
     std::string content;
     DecodeInfo readerInfo;
-    const bool read = rows == 144 && cols == 144
+    const bool read = rows == 144 && cols == 144 && arrangement == BlockArrangement::Iso
                           ? DecodeWithDmtx(modules, rows, cols, &content, &readerInfo)
                           : DecodeWithZxing(modules, rows, cols, &content, &readerInfo);
     if (!sound) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "oracle/placement_walk.h"
+
 // What the checks and the reader said beside the data. Fields a reader does not report keep
 // their defaults.
 struct DecodeInfo {
@@ -43,12 +45,14 @@ bool ReadPixelsWithZxing(const uint8_t* pixels, int width, int height, std::stri
 bool ReadPixelsWithDmtx(const uint8_t* pixels, int width, int height, std::string* bytes,
                         DecodeInfo* info);
 
-// CheckSymbolStructure, then the reader its size calls for. On true, *bytes holds the
+// CheckSymbolStructure in the arrangement given, then the reader its size and arrangement
+// call for: zxing-cpp, but libdmtx for 144x144 in the arrangement of ISO/IEC 16022. On true, *bytes holds the
 // decoded content byte for byte: zxing-cpp reports an FNC1 in the first data codeword as
 // info->gs1 (]d2) and one in the second as ]d3, without a byte for either; any other FNC1
 // reads as GS, byte 29. zxing-cpp reads rotated and mirrored symbols too; such a read
 // fails. info may be null.
-bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes, DecodeInfo* info);
+bool DecodeSymbol(const uint8_t* modules, int rows, int cols, std::string* bytes, DecodeInfo* info,
+                  BlockArrangement arrangement = BlockArrangement::Iso);
 
 // The two readers by name on a module image, rendered with a quiet zone, without the
 // structure check, for symbols of other encoders and tests that want one. A read that zxing-cpp

@@ -63,6 +63,13 @@ struct StageFixture {
     }
 
     Bytes Stream() const { return Bytes(state.codewords, state.codewords + state.codewordCount); }
+
+    // The state set up afresh for the 144x144 block arrangement given (Arrangement144).
+    void UseArrangement144(int32_t arrangement)
+    {
+        request.arrangement144 = arrangement;
+        InitSymbolState(request, state);
+    }
 };
 
 // The image that a symbol of sizeIndex holding this whole codeword stream (data, then error

@@ -73,6 +73,23 @@ TEST(InitSymbolState, TakesOverTheRequestAndStartsFresh)
     }
 }
 
+TEST(InitSymbolState, PlacesTheBlocksEccByTheArrangement)
+{
+    // ISO/IEC 16022 puts block b's ecc at slot b behind the data in every size. The industry's
+    // deal of the whole stream goes on behind the data with block dataCodewords mod N: 1558
+    // mod 10 = 8 for 144x144, so block 0 takes slot 2; every other size's data codewords are a
+    // multiple of its blocks (204 = 2 x 102, ..., 1304 = 8 x 163; DMRE has one block).
+    for (int32_t sizeIndex : CoreSizes()) {
+        SCOPED_TRACE(sizeIndex);
+        StageFixture f(sizeIndex, 0, BytesOf("A"));
+        EXPECT_EQ(f.state.eccSlotOffset, 0);
+        f.UseArrangement144(Arrangement144Industry);
+        EXPECT_EQ(f.state.eccSlotOffset, sizeIndex == 23 ? 2 : 0);
+        f.UseArrangement144(Arrangement144Iso);
+        EXPECT_EQ(f.state.eccSlotOffset, 0);
+    }
+}
+
 // Fills each work buffer through the state's pointers, so that a fresh set-up must clear it.
 void Scribble(const SymbolState& st)
 {
