@@ -110,6 +110,9 @@ typedef struct Ecc200Options {
     int32_t fileId2;
     int32_t prefixLength; /* raw codewords placed first, unchecked (0: none) */
     const uint8_t* prefix;
+    /* GS1 only: 0 FNC1 between the element strings (the standard's), 1 GS (byte 29), for
+     * readers that want it; the symbol still starts with FNC1. Not in a sequence. */
+    int32_t gs1Separator;
 } Ecc200Options;
 
 /* One run of a scheme in a symbol, in the order written. */

@@ -68,7 +68,8 @@ class _Options(ctypes.Structure):
                 ("readerInit", _i32), ("macro", _i32), ("iso144", _i32),
                 ("sequenceCount", _i32), ("sequencePosition", _i32), ("fileId1", _i32),
                 ("fileId2", _i32), ("prefixLength", _i32),
-                ("prefix", ctypes.POINTER(ctypes.c_uint8))]
+                ("prefix", ctypes.POINTER(ctypes.c_uint8)),
+                ("gs1Separator", ctypes.c_int32)]
 
 
 class _Segment(ctypes.Structure):

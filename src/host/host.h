@@ -57,7 +57,10 @@ struct HostInput {
     int32_t length;
     int32_t mode;  // the core's mode: 0..6 or 7 (minimal)
     bool gs1;
-    bool fnc1First;       // C40 or Text GS1: FNC1 goes in front as a leading codeword
+    bool fnc1First;       // C40 or Text GS1, or GS separators: FNC1 goes in front as a
+                          // leading codeword
+    bool gsSeparators;    // GS1 with GS bytes between elements instead of FNC1
+    bool iso144;          // 144x144 in the arrangement of ISO/IEC 16022, not the industry's
     int32_t scheme;       // Ecc200Scheme asked for
     int32_t treatment;    // Ecc200Treatment
     int32_t gs1Elements;  //

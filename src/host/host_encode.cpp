@@ -155,7 +155,8 @@ EncodeRequest RequestOf(const HostInput& input, int32_t sizeIndex, const uint8_t
 {
     const uint8_t* data = input.length > 0 ? input.data + from : EmptyData;
     EncodeRequest request = StandAloneRequest(sizeIndex, input.mode, data, end - from, image);
-    request.gsAsFnc1 = input.gs1 ? 1 : 0;
+    request.gsAsFnc1 = input.gs1 && !input.gsSeparators ? 1 : 0;
+    request.arrangement144 = input.iso144 ? Arrangement144Iso : Arrangement144Industry;
     request.prefixLength = leadingLength;
     request.prefixCodewords = leadingLength > 0 ? leading : nullptr;
     return request;
@@ -333,6 +334,7 @@ int32_t HostCheckOptions(const Ecc200Options& options, MessageLine& message)
         {"readerInit", options.readerInit, 0, 1},
         {"macro", options.macro, 0, 3},
         {"iso144", options.iso144, 0, 1},
+        {"gs1Separator", options.gs1Separator, 0, 1},
         {"sequenceCount", options.sequenceCount, 0, ECC200_HOST_MAX_SEQUENCE},
         {"fileId1", options.fileId1, 0, 254},
         {"fileId2", options.fileId2, 0, 254},
@@ -367,8 +369,13 @@ int32_t HostCheckOptions(const Ecc200Options& options, MessageLine& message)
     const bool fixedMacro = options.macro == ECC200_MACRO_05 || options.macro == ECC200_MACRO_06;
     const bool sequence = options.sequenceCount >= 2;
     const char* conflict = nullptr;
-    if (gs1 && (options.scheme == ECC200_SCHEME_X12 || options.scheme == ECC200_SCHEME_EDIFACT ||
-                options.scheme == ECC200_SCHEME_BASE256))
+    if (options.gs1Separator && !gs1)
+        conflict = "GS separators go between GS1 element strings: they need GS1";
+    else if (options.gs1Separator && sequence)
+        conflict = "GS separators cannot go in a structured append sequence";
+    else if (gs1 &&
+             (options.scheme == ECC200_SCHEME_X12 || options.scheme == ECC200_SCHEME_EDIFACT ||
+              options.scheme == ECC200_SCHEME_BASE256))
         conflict =
             "GS1 encodes in ASCII, C40 or Text (or the minimal or ISO scheme), not in this scheme";
     else if (gs1 && (options.useEci || options.readerInit || fixedMacro))
@@ -398,6 +405,8 @@ int32_t HostPrepare(const uint8_t* data, int32_t length, const Ecc200Options& op
     input.length = length;
     input.gs1 = options.gs1 != ECC200_GS1_OFF;
     input.fnc1First = false;
+    input.gsSeparators = input.gs1 && options.gs1Separator != 0;
+    input.iso144 = options.iso144 != 0;
     input.scheme = options.scheme;
     input.mode = CoreModeOf(options.scheme, input.gs1);
     input.treatment = ECC200_TREATMENT_BYTES;
@@ -443,7 +452,9 @@ int32_t HostPrepare(const uint8_t* data, int32_t length, const Ecc200Options& op
         if (result == ECC200_ERROR_BAD_GS1) return result;
         input.data = buffer;
         input.length = written;
-        if (options.scheme == ECC200_SCHEME_C40 || options.scheme == ECC200_SCHEME_TEXT) {
+        // GS separators: FNC1 leads as a codeword of its own and the GS bytes stay bytes.
+        if (input.gsSeparators || options.scheme == ECC200_SCHEME_C40 ||
+            options.scheme == ECC200_SCHEME_TEXT) {
             input.fnc1First = true;
             input.data = buffer + 1;
             input.length = written - 1;

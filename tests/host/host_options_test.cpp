@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <string.h>
+
 #include "host_reading.h"
 #include "oracle/iso_sizes.h"
 #include "oracle/printing.h"
@@ -174,8 +176,6 @@ TEST(HostOptions, EachOptionReachesTheSymbol)
              EXPECT_EQ(info.sequenceId, std::to_string(17 * 256 + 42));
              EXPECT_EQ(s.leadingCodewords, 4);
          }},
-        {"the 144x144 arrangement is taken as asked (0 or 1)", "x",
-         [](Ecc200Options& o) { o.iso144 = 1; }, "x", nullptr},
     };
     for (const OptionCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -231,6 +231,57 @@ TEST(HostOptions, GsOfGs1IsFnc1AndTheFlagStandsFirst)
     }
 }
 
+TEST(HostOptions, GsSeparatorsStayBytesBehindTheLeadingFnc1)
+{
+    // gs1Separator: the flag is still FNC1 in first position, the separator a GS byte, which
+    // libdmtx then shows as itself rather than as the FNC1 marker.
+    Ecc200Options options = DefaultOptions();
+    options.gs1 = ECC200_GS1_CHECKED;
+    options.gs1Separator = 1;
+    auto symbol = NewSymbol();
+    for (int32_t scheme : {ECC200_SCHEME_MINIMAL, ECC200_SCHEME_ASCII, ECC200_SCHEME_C40}) {
+        SCOPED_TRACE(Ecc200SchemeName(scheme));
+        options.scheme = scheme;
+        ASSERT_EQ(EncodeText("[10]LOT42[17]251231", options, *symbol), ECC200_OK)
+            << symbol->message;
+        EXPECT_EQ(symbol->codewords[0], 232);
+        std::string bytes;
+        DecodeInfo info;
+        ASSERT_TRUE(DecodeWithDmtxMarkingFnc1(symbol->modules, symbol->rows, symbol->cols, '#',
+                                              &bytes, &info))
+            << info.error;
+        EXPECT_EQ(ShowBytes(bytes), ShowBytes("#10LOT42\x1d"
+                                              "17251231"));
+        HostReading zxing = ReadZxing(*symbol);
+        ASSERT_TRUE(zxing.ok) << zxing.info.error;
+        EXPECT_EQ(ShowBytes(zxing.bytes), ShowBytes("10LOT42\x1d"
+                                                    "17251231"));
+    }
+}
+
+TEST(HostOptions, Each144x144ArrangementIsReadByTheReaderThatReadsIt)
+{
+    // The default is the industry's arrangement, which zxing-cpp reads and libdmtx does not;
+    // iso144 gives that of ISO/IEC 16022, which libdmtx reads and zxing-cpp 1.4 does not.
+    const std::string digits(3116, '5');
+    Ecc200Options options = DefaultOptions();
+    auto industry = NewSymbol();
+    ASSERT_EQ(EncodeText(digits, options, *industry), ECC200_OK) << industry->message;
+    ASSERT_EQ(industry->rows, 144);
+    HostReading zxing = ReadZxing(*industry);
+    ASSERT_TRUE(zxing.ok) << zxing.info.error;
+    EXPECT_EQ(zxing.bytes, digits);
+    options.iso144 = 1;
+    auto iso = NewSymbol();
+    ASSERT_EQ(EncodeText(digits, options, *iso), ECC200_OK) << iso->message;
+    HostReading dmtx = ReadDmtx(*iso);
+    ASSERT_TRUE(dmtx.ok) << dmtx.info.error;
+    EXPECT_EQ(dmtx.bytes, digits);
+    // The same codewords in other places.
+    EXPECT_EQ(memcmp(industry->codewords, iso->codewords, 1558), 0);
+    EXPECT_NE(memcmp(industry->modules, iso->modules, 144 * 144), 0);
+}
+
 TEST(HostOptions, SizesAreTheStandardsInTheOrderOfChoice)
 {
     // The sizes of ISO/IEC 16022 (the oracle kit's table 7) are all there with their
@@ -281,7 +332,7 @@ TEST(HostOptions, TheAutomaticSizeIsTheSmallestSquareThatHolds)
         ASSERT_EQ(EncodeText(std::string(digits, '3'), DefaultOptions(), *symbol), ECC200_OK)
             << symbol->message;
         EXPECT_EQ(symbol->rows, expected->rows);
-        HostReading reading = symbol->rows == 144 ? ReadDmtx(*symbol) : ReadZxing(*symbol);
+        HostReading reading = ReadZxing(*symbol);  // 144x144 in the industry arrangement
         ASSERT_TRUE(reading.ok) << reading.info.error;
         EXPECT_EQ(reading.bytes, std::string(digits, '3'));
     }

@@ -98,7 +98,9 @@ TEST(ToolSize, AutomaticSizeIsTheSmallestThatHolds)
 
 TEST(ToolSize, LargestSymbolHoldsExactlyItsCapacity)
 {
-    // 144x144 holds 1558 codewords, 3116 digits; libdmtx reads that size.
+    // 144x144 holds 1558 codewords, 3116 digits. By default in the industry's block
+    // arrangement, which zxing-cpp reads; --dmiso144 gives that of ISO/IEC 16022, which
+    // libdmtx reads.
     const IsoSize* largest = FindIsoSize(SizeIndex144x144);
     ASSERT_NE(largest, nullptr);
     TempDir dir;
@@ -109,7 +111,13 @@ TEST(ToolSize, LargestSymbolHoldsExactlyItsCapacity)
     std::string why;
     ASSERT_TRUE(LoadImageFile(dir.File("largest.png"), image, why)) << why;
     EXPECT_EQ(image.width, (largest->cols + 4) * 4);
-    Reading reading = ReadWithDmtx(image);
+    Reading reading = ReadWithZxing(image);
+    ASSERT_TRUE(reading.ok) << reading.error;
+    EXPECT_EQ(reading.bytes, digits);
+    run = RunTool({"--dmiso144", "--scale", "4", "-o", dir.File("iso.png"), digits});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    ASSERT_TRUE(LoadImageFile(dir.File("iso.png"), image, why)) << why;
+    reading = ReadWithDmtx(image);
     ASSERT_TRUE(reading.ok) << reading.error;
     EXPECT_EQ(reading.bytes, digits);
 

@@ -479,6 +479,10 @@ const OptionRow OptionTable[] = {
     {"gssep",         0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
      "with --gs1: GS (ASCII 29) between elements instead of FNC1, for readers that want it",
      ECC200_SET(gsSeparator, true)},
+    {"dmiso144",      0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
+     "144x144 in the block arrangement of ISO/IEC 16022, which libdmtx reads; without it the "
+     "industry's, which zint and bwip-js write and the zxing readers (most phones) read",
+     ECC200_SET(iso144, true)},
     {"eci",           0,   "N",      "3 4 26 899",   OptionGroup::Symbol, AnyFormat,
      "ECI designator N (0 to 999999) in front of the data; the data's bytes are kept as given",
      SetEci},
@@ -668,7 +672,6 @@ const ZintOnly ZintOnlyOptions[] = {
                   "writes the whole sequence"},
     {"seg1", "ECI segments are not made yet; --eci N puts one ECI in front of all the data"},
     {"types", "ecc200 makes Data Matrix only (zint's -b 71)"},
-    {"dmiso144", "this ecc200 writes the 144x144 arrangement of ISO/IEC 16022 always"},
     {"extraesc", "it applies to Code 128 only; --esc takes the escapes of Data Matrix"},
 };
 // zint's options for other symbologies: they would change nothing in Data Matrix.

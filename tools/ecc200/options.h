@@ -84,6 +84,7 @@ struct Options {
     bool gs1 = false;
     bool gs1Check = true;
     bool gsSeparator = false;  // --gssep: GS (29) between GS1 elements instead of FNC1
+    bool iso144 = false;       // --dmiso144: 144x144 as ISO/IEC 16022 arranges it
     int32_t eci = -1;          // -1: none
     bool readerInit = false;
     MacroUse macro = MacroUse::Detect;

@@ -33,6 +33,7 @@ int main(void)
     FIELD(Ecc200Options, fileId2);
     FIELD(Ecc200Options, prefixLength);
     FIELD(Ecc200Options, prefix);
+    FIELD(Ecc200Options, gs1Separator);
     RECORD(Ecc200Segment);
     FIELD(Ecc200Segment, scheme);
     FIELD(Ecc200Segment, codewords);
