@@ -151,6 +151,21 @@ TEST(ToolZint, ZintBatchNumbersWithTildes)
     ExpectContent(ReadToolFile(dir.File("00002.png")), "beta");
 }
 
+// zint's --structapp=I,C,ID: the data is member I of C, with the file ids of ID's two halves
+// in the header (233, the position and count, the ids) and read back as such.
+TEST(ToolZint, StructappMakesTheMemberAsked)
+{
+    TempDir dir;
+    ToolRun run = RunTool(
+        {"-b", "71", "--structapp=2,3,017042", "--dump", "-o", dir.File("member.png"), "part two"});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_NE(
+        run.err.find("data codewords: 233 " + std::to_string((1 << 4) | (17 - 3)) + " 17 42 "),
+        std::string::npos)
+        << run.err;
+    ExpectContent(ReadToolFile(dir.File("member.png")), "part two");
+}
+
 // What zint takes and ecc200 does not (or means otherwise) is refused in one line that says
 // what to write; nothing is written.
 TEST(ToolZint, DifferencesAreNamed)
@@ -165,7 +180,8 @@ TEST(ToolZint, DifferencesAreNamed)
         {"another symbology by name", {"--barcode=QRCODE", "-d", "x"}, "Data Matrix only"},
         {"HIBC Data Matrix", {"-b", "72", "-d", "x"}, "HIBC"},
         {"a size number zint does not have", {"--vers=49", "-d", "x"}, "1 to 48"},
-        {"--structapp", {"--structapp=1,2", "-d", "x"}, "--sequence"},
+        {"--structapp member past the count", {"--structapp=4,3", "-d", "x"}, "member I (1 to C)"},
+        {"--structapp file id 255", {"--structapp=1,2,255001", "-d", "x"}, "001 to 254"},
         {"-t, zint's list of symbologies", {"-t"}, "Data Matrix only"},
         {"--seg1..9", {"--seg2=26,x", "-d", "x"}, "--eci"},
         {"an option for other symbologies", {"--notext", "-d", "x"}, "drop it"},

@@ -121,6 +121,33 @@ int32_t SetFileId(const std::string& value, Options& options, std::string& error
     return ExitOk;
 }
 
+// zint's --structapp=I,C[,ID]: member I of C, ID the file identification as six digits,
+// the first three fileId1 and the last three fileId2 (017042: 17 and 42).
+int32_t SetStructApp(const std::string& value, Options& options, std::string& error)
+{
+    const std::string expected = "expected I,C or I,C,ID: member I (1 to C) of C symbols (2 to " +
+                                 std::to_string(MostSequenceSymbols) +
+                                 "), ID six digits of two file ids 001 to 254, e.g. 2,3,017042";
+    const size_t first = value.find(',');
+    if (first == std::string::npos) return Bad("structapp", value, expected, error);
+    const size_t second = value.find(',', first + 1);
+    const std::string count = value.substr(
+        first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    if (!ParseInteger(count, 2, MostSequenceSymbols, options.structCount) ||
+        !ParseInteger(value.substr(0, first), 1, options.structCount, options.structIndex))
+        return Bad("structapp", value, expected, error);
+    if (second != std::string::npos) {
+        int32_t id = 0;
+        const std::string digits = value.substr(second + 1);
+        if (digits.size() > 6 || !ParseInteger(digits, 1, 999999, id) || id / 1000 < 1 ||
+            id / 1000 > LargestFileId || id % 1000 < 1 || id % 1000 > LargestFileId)
+            return Bad("structapp", value, expected, error);
+        options.fileId1 = id / 1000;
+        options.fileId2 = id % 1000;
+    }
+    return ExitOk;
+}
+
 int32_t SetFormat(const std::string& value, Options& options, std::string& error)
 {
     options.format = FormatFromName(value);
@@ -499,6 +526,10 @@ const OptionRow OptionTable[] = {
      "are filled alike), or as few as hold the data in the size given with -s", SetSequence},
     {"file-id",       0,   "A,B",    "",             OptionGroup::Symbol, AnyFormat,
      "sequence file identification, 1 to 254 each", SetFileId},
+    {"structapp",     0,   "I,C[,ID]", "",           OptionGroup::Symbol, AnyFormat,
+     "one member of a structured append sequence (zint's spelling): the data is member I of C "
+     "(2 to 16), ID six digits of the two file ids (017042: 17,42; default from the data)",
+     SetStructApp},
     {"output",        'o', "FILE",   "FILE",         OptionGroup::Output, AnyFormat,
      "write FILE (format from its extension); - is standard output; a sequence or batch puts "
      "its number in the name (%d, %04d)", [](const std::string& value, Options& options, std::string& error) -> int32_t {
@@ -668,8 +699,6 @@ struct ZintOnly {
     const char* instead;
 };
 const ZintOnly ZintOnlyOptions[] = {
-    {"structapp", "a chosen member of a sequence is not made yet; --sequence N (with --file-id) "
-                  "writes the whole sequence"},
     {"seg1", "ECI segments are not made yet; --eci N puts one ECI in front of all the data"},
     {"types", "ecc200 makes Data Matrix only (zint's -b 71)"},
     {"extraesc", "it applies to Code 128 only; --esc takes the escapes of Data Matrix"},
@@ -857,8 +886,13 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--sequence auto needs a size (-s RxC) to split the data over";
     } else if (options.sequenceCount != 0 && !options.batchFile.empty()) {
         error = "--sequence cannot be combined with --batch";
-    } else if ((options.fileId1 != 0) && options.sequenceCount == 0) {
-        error = "--file-id only applies to --sequence";
+    } else if (options.structCount != 0 && options.sequenceCount != 0) {
+        error =
+            "--structapp makes one member of a sequence, --sequence the whole of it; choose one";
+    } else if (options.structCount != 0 && anyPrefix) {
+        error = "--structapp cannot carry --eci, --reader-init or --macro codewords";
+    } else if ((options.fileId1 != 0) && options.sequenceCount == 0 && options.structCount == 0) {
+        error = "--file-id only applies to --sequence and --structapp";
     } else if (options.sizeIndex >= 0 && options.shapeGiven) {
         const char* shape = Given(options, "square") ? "--square"
                             : Given(options, "dmre") ? "--dmre"

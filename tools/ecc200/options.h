@@ -89,6 +89,8 @@ struct Options {
     bool readerInit = false;
     MacroUse macro = MacroUse::Detect;
     int32_t sequenceCount = 0;  // 0: none, -1: as few as hold the data, 2..16
+    int32_t structIndex = 0;    // --structapp: this member (1..structCount) of structCount,
+    int32_t structCount = 0;    // 0: none
     int32_t fileId1 = 0;        // 0: derived from the data
     int32_t fileId2 = 0;
 

@@ -32,6 +32,8 @@ Ecc200Options HostOptionsOf(const Payload& payload, const Options& options)
                                                       : ECC200_MACRO_AUTO;
     host.fileId1 = options.fileId1;
     host.fileId2 = options.fileId2;
+    host.sequenceCount = options.structCount;
+    host.sequencePosition = options.structIndex;
     host.iso144 = options.iso144 ? 1 : 0;
     host.gs1Separator = options.gsSeparator ? 1 : 0;
     return host;
