@@ -184,6 +184,13 @@ constexpr EncodationMode PlanModes[6] = {EncodationMode::Ascii,   EncodationMode
                                          EncodationMode::Edifact, EncodationMode::Base256};
 constexpr int32_t PlanLatches[6] = {0, LatchC40, LatchText, LatchX12, LatchEdifact, LatchBase256};
 
+// The values waiting for a triple before a byte of `count` values (1..4) that left k waiting:
+// (k - count) mod 3.
+constexpr int8_t TriplesWaitingBefore[3][5] = {{0, 2, 1, 0, 2}, {1, 0, 2, 1, 0}, {2, 1, 0, 2, 1}};
+static_assert(TriplesWaitingBefore[0][4] == 2 && TriplesWaitingBefore[2][1] == 1 &&
+                  TriplesWaitingBefore[1][3] == 1,
+              "(k - count) mod 3");
+
 // Follows the back-pointers from the path's end to the start and fills the plan of every byte.
 // Returns the plan mode of a latch that takes no byte, right before an ASCII tail (readers
 // return to ASCII by themselves there, and the path counted it), else PlanAscii.
@@ -239,27 +246,28 @@ int32_t MakePlan(const MinimalShare& share, MinimalTrace& t, const MinimalPath& 
             }
             continue;
         }
-        // C40, Text, X12 (plan modes 1..3) or EDIFACT, with k values waiting at pos.
+        // C40, Text, X12 (plan modes 1..3) or EDIFACT, with k values waiting at pos: back over
+        // the segment's bytes to its latch.
         const int32_t scheme = state >= StEdifact ? PlanEdifact : PlanC40 + (state - StC40) / 3;
-        const int32_t k = state >= StEdifact ? state - StEdifact : (state - StC40) % 3;
-        if (k == 0 && (t.step[pos] & MinimalLatchedBit[scheme - PlanC40]) != 0) {
-            if (path.kind == EndTail && pos == path.from) tailLatch = scheme;
-            else plan[pos] |= PlanStart;
-            state = StAscii;
-            continue;
+        int32_t k = state >= StEdifact ? state - StEdifact : (state - StC40) % 3;
+        const uint8_t latched = MinimalLatchedBit[scheme - PlanC40];
+        while (k != 0 || (t.step[pos] & latched) == 0) {
+            plan[pos - 1] = static_cast<uint8_t>(scheme);
+            if (scheme == PlanEdifact) {
+                k = (k + 3) & 3;
+            } else {
+                uint8_t byteValues[4];
+                const int32_t count = scheme == PlanX12
+                                          ? 1
+                                          : values(scheme == PlanText, share.data[pos - 1],
+                                                   IsFnc1(share, pos - 1), byteValues);
+                k = TriplesWaitingBefore[k][count];
+            }
+            pos -= 1;
         }
-        plan[pos - 1] = static_cast<uint8_t>(scheme);
-        if (scheme == PlanEdifact) {
-            state = StEdifact + (k + 3) % 4;
-        } else {
-            uint8_t byteValues[4];
-            const int32_t count = scheme == PlanX12
-                                      ? 1
-                                      : values(scheme == PlanText, share.data[pos - 1],
-                                               IsFnc1(share, pos - 1), byteValues);
-            state = state - k + ((k - count) % 3 + 3) % 3;
-        }
-        pos -= 1;
+        if (path.kind == EndTail && pos == path.from) tailLatch = scheme;
+        else plan[pos] |= PlanStart;
+        state = StAscii;
     }
     return tailLatch;
 }

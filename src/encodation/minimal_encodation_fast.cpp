@@ -68,189 +68,258 @@ static_assert(Values.c40[65].count == 1 && Values.text[65].count == 2 &&
                   Values.c40[0xE1].count == 4 && Values.text[0xC1].count == 4,
               "one value for a basic cell, two for a shift set's, two more above 127");
 
-// The rolling costs, with how the ASCII state of the last eight boundaries was reached.
-struct Costs {
-    MinimalCosts rows;
-    uint8_t asciiFrom[8];
+// What the search asks of a byte, worked out at compile time: its C40 and Text values (bits
+// 0..2 and 3..5), whether X12 and EDIFACT take it (6, 7), whether it is a digit (8) and
+// whether ASCII needs Upper Shift for it (9). GS read as FNC1 is asked apart.
+constexpr uint16_t ClassX12 = 1 << 6;
+constexpr uint16_t ClassEdifact = 1 << 7;
+constexpr uint16_t ClassDigit = 1 << 8;
+constexpr uint16_t ClassExtended = 1 << 9;
+struct ByteClassTable {
+    uint16_t of[256];
 };
-
-// C40 or Text states one byte of values (1..4) further: k values waiting become k + values,
-// each completed triple two codewords.
-inline void AdvanceTriples(int32_t* next, const int32_t* c, int32_t values)
+constexpr ByteClassTable MakeByteClasses()
 {
-    switch (values) {
+    ByteClassTable t{};
+    for (int32_t b = 0; b < 256; b++) {
+        const uint8_t u = static_cast<uint8_t>(b);
+        t.of[b] = static_cast<uint16_t>(
+            Values.c40[b].count | Values.text[b].count << 3 | (IsX12Native(u) ? ClassX12 : 0) |
+            (IsEdifactByte(u) ? ClassEdifact : 0) | (IsDigit(u) ? ClassDigit : 0) |
+            (IsExtended(u) ? ClassExtended : 0));
+    }
+    return t;
+}
+constexpr ByteClassTable ByteClasses = MakeByteClasses();
+
+// The C40, Text, X12 and EDIFACT states, StC40 .. StEdifact + 3.
+constexpr int32_t StStateCountWithoutFields = StShortField - StC40;
+static_assert(StText == StC40 + 3 && StX12 == StC40 + 6 && StEdifact == StC40 + 9 &&
+                  StStateCountWithoutFields == 13,
+              "the scheme states in a row");
+static_assert(ByteClasses.of['A'] == (1 | 2 << 3 | ClassX12 | ClassEdifact) &&
+                  ByteClasses.of['5'] == (1 | 1 << 3 | ClassX12 | ClassEdifact | ClassDigit) &&
+                  ByteClasses.of[0xE1] == (4 | 3 << 3 | ClassExtended),
+              "a byte's values and sets");
+
+// C40 or Text states (k values waiting, k = 0..2) one byte of v = 1..4 values further: k
+// becomes (k + v) mod 3, each completed triple two codewords.
+inline void AdvanceTriples(int32_t* t, int32_t v)
+{
+    const int32_t c0 = t[0], c1 = t[1], c2 = t[2];
+    switch (v) {
     case 1:
-        next[1] = c[0];
-        next[2] = c[1];
-        next[0] = c[2] + 2;
+        t[1] = c0;
+        t[2] = c1;
+        t[0] = c2 + 2;
         break;
     case 2:
-        next[2] = c[0];
-        next[0] = c[1] + 2;
-        next[1] = c[2] + 2;
+        t[2] = c0;
+        t[0] = c1 + 2;
+        t[1] = c2 + 2;
         break;
     case 3:
-        next[0] = c[0] + 2;
-        next[1] = c[1] + 2;
-        next[2] = c[2] + 2;
+        t[0] = c0 + 2;
+        t[1] = c1 + 2;
+        t[2] = c2 + 2;
         break;
     default:
-        next[1] = c[0] + 2;
-        next[2] = c[1] + 2;
-        next[0] = c[2] + 4;
+        t[1] = c0 + 2;
+        t[2] = c1 + 2;
+        t[0] = c2 + 4;
         break;
     }
 }
 
+// A short field's key, the ASCII cost at its start s less s, lies in -MaxMinimalInput ..
+// MaxMinimalInput + 2 (ASCII takes at most two codewords a byte); biased to be positive, it
+// goes above the start's 12 bits.
+constexpr int32_t WindowStartBits = 12;
+constexpr int32_t WindowStartMask = (1 << WindowStartBits) - 1;
+constexpr int32_t WindowKeyBias = 1 << WindowStartBits;
+static_assert(MaxMinimalInput <= WindowStartMask && MaxMinimalInput < WindowKeyBias &&
+                  (int64_t{MaxMinimalInput + 2 + WindowKeyBias} << WindowStartBits) < INT32_MAX,
+              "a start in 12 bits, every key positive once biased, and the two in 31 bits");
+
+constexpr uint16_t NoAscii = 0xFFFF;
+static_assert(2 * MaxMinimalInput + 2 < NoAscii, "ASCII costs in 16 bits");
+
 // The search of SearchByRule (minimal_encodation.cpp), a MinimalSearch, its edges pushed
-// forward from each boundary: the same costs, back-pointers, longest fit and end. Unreachable states hold Inf or a little more, which no comparison with the
-// capacity lets through. About 2.1 KB of frame.
+// forward from each boundary: the same costs, back-pointers, longest fit and end. The states
+// of the boundary at hand live in locals, not in memory; the rows that BestMinimalEnd reads
+// are stored only where it reads them (every boundary for the longest fit, else the last
+// five). Unreachable states hold Inf or a little more, which no comparison with the capacity
+// lets through. About 1.6 KB of frame.
 MinimalPath Search(const MinimalShare& share, MinimalTrace* trace, int32_t* longestFit)
 {
-    Costs costs;
-    int32_t asciiHistory[256];  // ASCII cost of the last 256 boundaries
-    uint16_t window[256];       // starts of short fields, ascending in cost, the latest of equals
+    MinimalCosts rows;
+    // ASCII cost of the last 256 boundaries, NoAscii where ASCII is not reached (reached, it
+    // is at most two codewords a byte).
+    uint16_t asciiHistory[256];
+    // Starts s of short fields with their ASCII cost there less s, ascending in that key, the
+    // latest of equals: (key + WindowKeyBias) << WindowStartBits | s.
+    int32_t window[256];
     int32_t windowHead = 0, windowTail = 0;
     int32_t lastForbidden = -1;  // last byte no Base 256 field may hold
+    int32_t lastAscii = Inf;     // the ASCII cost at i - 1
     const int32_t length = share.length;
     const int32_t cap = share.capacity;
-    MinimalCosts& rows = costs.rows;
+    const int32_t edifactLimit = cap - 3;  // the most an EDIFACT unlatch may start behind
+    const int32_t storeFrom = longestFit != nullptr ? 0 : length - 4;
+    const uint8_t* data = share.data;
 
-    for (int32_t s = 0; s < MinimalStateCount; s++) rows.at[0][s] = rows.at[1][s] = Inf;
-    rows.at[0][StAscii] = 0;
-    costs.asciiFrom[0] = FromStart;
-    costs.asciiFrom[1] = FromStart;
+    // The states at boundary i: C40, Text, X12 with 0..2 values waiting, EDIFACT with 0..3, as
+    // the byte in front of i leaves them (before the latches at i).
+    int32_t t[StStateCountWithoutFields];
+    for (int32_t s = 0; s < StStateCountWithoutFields; s++) t[s] = Inf;
+    int32_t reached = 0;  // ASCII at i by a byte, a pair or a byte then FNC1
+    uint8_t reachedHow = FromStart;
+    int32_t pair = Inf;  // ASCII at i + 1 by a pair or a byte then FNC1 from i - 1
+    uint8_t pairHow = FromStart;
+    int32_t longField = Inf, longStart = 0;  // the long field at i - 1, then at i
     if (longestFit != nullptr) *longestFit = 0;
 
     for (int32_t i = 0; i <= length; i++) {
-        int32_t* c = rows.at[i & 7];
-        if (i + 2 <= length) {
-            for (int32_t s = 0; s < MinimalStateCount; s++) rows.at[(i + 2) & 7][s] = Inf;
-            costs.asciiFrom[(i + 2) & 7] = FromStart;
-        }
         // 1. Base 256 fields that end here.
-        c[StShortField] = c[StLongField] = Inf;
-        int32_t shortStart = 0;
-        int32_t& longStart = rows.longStart[i & 7];
-        longStart = 0;
+        int32_t shortField = Inf, shortStart = 0;
         if (i >= 1) {
-            const uint8_t b = share.data[i - 1];
-            if (share.fnc1 && b == 29) {
+            if (share.fnc1 && data[i - 1] == 29) {
                 windowHead = windowTail = 0;
                 lastForbidden = i - 1;
+                longField = Inf;
+                longStart = 0;
             } else {
                 const int32_t s = i - 1;
-                if (asciiHistory[s & 255] < Inf) {
-                    const int32_t key = asciiHistory[s & 255] - s;
-                    while (windowTail > windowHead &&
-                           asciiHistory[window[(windowTail - 1) & 255] & 255] -
-                                   window[(windowTail - 1) & 255] >=
-                               key)
+                if (lastAscii < Inf) {
+                    const int32_t key = (lastAscii - s + WindowKeyBias) << WindowStartBits;
+                    while (windowTail > windowHead && window[(windowTail - 1) & 255] >= key)
                         windowTail--;
-                    window[windowTail & 255] = static_cast<uint16_t>(s);
+                    window[windowTail & 255] = key | s;
                     windowTail++;
                 }
-                while (windowTail > windowHead && window[windowHead & 255] < i - 249) windowHead++;
+                // Starts enter one per boundary in order, so at most one leaves.
+                if (windowTail > windowHead &&
+                    (window[windowHead & 255] & WindowStartMask) < i - 249)
+                    windowHead++;
                 if (windowTail > windowHead) {
-                    shortStart = window[windowHead & 255];
-                    c[StShortField] = asciiHistory[shortStart & 255] + 2 + (i - shortStart);
+                    const int32_t best = window[windowHead & 255];
+                    shortStart = best & WindowStartMask;
+                    shortField = (best >> WindowStartBits) - WindowKeyBias + 2 + i;
                 }
-                const int32_t grown = rows.at[(i - 1) & 7][StLongField] + 1;
+                const int32_t grown = longField + 1;
                 const int32_t from = i - 250;
                 const int32_t fresh =
-                    (from >= 0 && from > lastForbidden && asciiHistory[from & 255] < Inf)
+                    (from >= 0 && from > lastForbidden && asciiHistory[from & 255] != NoAscii)
                         ? asciiHistory[from & 255] + 3 + 250
                         : Inf;
-                c[StLongField] = grown <= fresh ? grown : fresh;
-                longStart = grown <= fresh ? rows.longStart[(i - 1) & 7] : from;
+                if (grown > fresh) longStart = from;
+                longField = grown <= fresh ? grown : fresh;
             }
         }
-        // 2. ASCII: by a byte or pair (already in c), or by closing another scheme here.
-        int32_t ascii = c[StAscii];
-        uint8_t from = costs.asciiFrom[i & 7];
+        // 2. ASCII: by a byte or pair, or by closing another scheme here.
+        int32_t ascii = reached;
+        uint8_t how = reachedHow;
         for (int32_t k = 0; k < 3; k++) {
-            const int32_t n = c[StC40 + 3 * k];
-            if (n + 1 < ascii) {
-                ascii = n + 1;
-                from = static_cast<uint8_t>(FromC40 + k);
+            if (t[3 * k] + 1 < ascii) {
+                ascii = t[3 * k] + 1;
+                how = static_cast<uint8_t>(FromC40 + k);
             }
         }
         for (int32_t k = 0; k < 4; k++) {
-            const int32_t n = c[StEdifact + k];
-            if (n < Inf && cap - n >= 3 && n + EdifactCloseCodewords[k] < ascii) {
+            const int32_t n = t[StEdifact - StC40 + k];
+            if (n <= edifactLimit && n + EdifactCloseCodewords[k] < ascii) {
                 ascii = n + EdifactCloseCodewords[k];
-                from = static_cast<uint8_t>(FromEdifact + k);
+                how = static_cast<uint8_t>(FromEdifact + k);
             }
         }
-        if (c[StShortField] < ascii) {
-            ascii = c[StShortField];
-            from = FromShortField;
+        if (shortField < ascii) {
+            ascii = shortField;
+            how = FromShortField;
         }
-        if (c[StLongField] < ascii) {
-            ascii = c[StLongField];
-            from = FromLongField;
+        if (longField < ascii) {
+            ascii = longField;
+            how = FromLongField;
         }
-        c[StAscii] = ascii;
-        asciiHistory[i & 255] = ascii;
+        asciiHistory[i & 255] = static_cast<uint16_t>(ascii < Inf ? ascii : NoAscii);
+        lastAscii = ascii;
         // 3. Latches from ASCII into the schemes with waiting values.
-        uint8_t entry = from;
+        uint8_t entry = how;
         if (i < length && ascii < Inf) {
-            const int32_t starts[4] = {StC40, StText, StX12, StEdifact};
+            const int32_t starts[4] = {0, 3, 6, StEdifact - StC40};
             for (int32_t m = 0; m < 4; m++) {
-                if (ascii + 1 < c[starts[m]]) {
-                    c[starts[m]] = ascii + 1;
+                if (ascii + 1 < t[starts[m]]) {
+                    t[starts[m]] = ascii + 1;
                     entry = static_cast<uint8_t>(entry | MinimalLatchedBit[m]);
                 }
             }
         }
         if (trace != nullptr) {
             trace->step[i] = entry;
-            if (from == FromShortField) trace->fieldStart[i] = static_cast<uint16_t>(shortStart);
-            if (from == FromLongField) trace->fieldStart[i] = static_cast<uint16_t>(longStart);
+            if (how == FromShortField) trace->fieldStart[i] = static_cast<uint16_t>(shortStart);
+            if (how == FromLongField) trace->fieldStart[i] = static_cast<uint16_t>(longStart);
         }
-        if (longestFit != nullptr && i >= 1) {
-            if (BestMinimalEnd(share, rows, i).kind != EndNone) *longestFit = i;
+        if (i >= storeFrom) {
+            int32_t* row = rows.at[i & 7];
+            row[StAscii] = ascii;
+            for (int32_t s = 0; s < StStateCountWithoutFields; s++) row[StC40 + s] = t[s];
+            row[StShortField] = shortField;
+            row[StLongField] = longField;
+            rows.longStart[i & 7] = longStart;
+            if (longestFit != nullptr && i >= 1 && BestMinimalEnd(share, rows, i).kind != EndNone)
+                *longestFit = i;
         }
         if (i == length) break;
 
-        // 4. The byte at i in every scheme that can take it.
-        int32_t* next = rows.at[(i + 1) & 7];
-        const uint8_t b = share.data[i];
-        int32_t single = IsExtended(b) ? 2 : 1;
-        int32_t c40Values = Values.c40[b].count;
-        int32_t textValues = Values.text[b].count;
+        // 4. The byte at i in every scheme that can take it, Inf in the others.
+        const uint8_t b = data[i];
+        const uint32_t cls = ByteClasses.of[b];
+        int32_t single = (cls & ClassExtended) != 0 ? 2 : 1;
+        int32_t c40Values = static_cast<int32_t>(cls & 7);
+        int32_t textValues = static_cast<int32_t>((cls >> 3) & 7);
         if (share.fnc1 && b == 29) {
             const int32_t codewords = MinimalAsciiCodewords(share, i, ascii);
             single = codewords == 0 ? Inf : codewords;
             c40Values = textValues = MinimalC40Values(share, false, i);
         }
-        if (ascii + single < next[StAscii]) {
-            next[StAscii] = ascii + single;
-            costs.asciiFrom[(i + 1) & 7] = FromByte;
+        reached = pair;
+        reachedHow = pairHow;
+        if (ascii + single < reached) {
+            reached = ascii + single;
+            reachedHow = FromByte;
         }
-        if (i + 1 < length && IsDigit(b) && IsDigit(share.data[i + 1])) {
-            rows.at[(i + 2) & 7][StAscii] = ascii + 1;
-            costs.asciiFrom[(i + 2) & 7] = FromPair;
+        pair = Inf;
+        pairHow = FromStart;
+        if (i + 1 < length && (cls & ClassDigit) != 0 && IsDigit(data[i + 1])) {
+            pair = ascii + 1;
+            pairHow = FromPair;
         }
-        if (share.fnc1 && i + 1 < length && share.data[i + 1] == 29 && single < Inf &&
-            ascii + single >= 2 && ascii + single + 1 < rows.at[(i + 2) & 7][StAscii]) {
-            rows.at[(i + 2) & 7][StAscii] = ascii + single + 1;
-            costs.asciiFrom[(i + 2) & 7] = FromByteAndFnc1;
+        if (share.fnc1 && i + 1 < length && data[i + 1] == 29 && single < Inf &&
+            ascii + single >= 2 && ascii + single + 1 < pair) {
+            pair = ascii + single + 1;
+            pairHow = FromByteAndFnc1;
         }
         if (c40Values > 0) {
-            AdvanceTriples(next + StC40, c + StC40, c40Values);
-            AdvanceTriples(next + StText, c + StText, textValues);
+            AdvanceTriples(t, c40Values);
+            AdvanceTriples(t + 3, textValues);
+        } else {
+            for (int32_t s = 0; s < 6; s++) t[s] = Inf;
         }
-        if (IsX12Native(b)) {
-            next[StX12 + 1] = c[StX12];
-            next[StX12 + 2] = c[StX12 + 1];
-            next[StX12] = c[StX12 + 2] + 2;
+        if ((cls & ClassX12) != 0) {
+            const int32_t x2 = t[8];
+            t[8] = t[7];
+            t[7] = t[6];
+            t[6] = x2 + 2;
+        } else {
+            t[6] = t[7] = t[8] = Inf;
         }
-        if (IsEdifactByte(b)) {
-            next[StEdifact + 1] = c[StEdifact];
-            next[StEdifact + 2] = c[StEdifact + 1];
-            next[StEdifact + 3] = c[StEdifact + 2];
-            next[StEdifact] = c[StEdifact + 3] + 3;
+        if ((cls & ClassEdifact) != 0) {
+            const int32_t e3 = t[12];
+            t[12] = t[11];
+            t[11] = t[10];
+            t[10] = t[9];
+            t[9] = e3 + 3;
+        } else {
+            t[9] = t[10] = t[11] = t[12] = Inf;
         }
     }
     if (length == 0) return MinimalPath{EndPlain, StAscii, 0, 0};
