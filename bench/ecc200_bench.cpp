@@ -192,6 +192,9 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
 using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t,
                                    const uint8_t*, int32_t);
 EncodeFunction PortableEncode = nullptr;
+// Its minimal encodation (bench/portable_minimal.cpp).
+using MinimalFunction = int32_t (*)(int32_t, const uint8_t*, int32_t, uint8_t*);
+MinimalFunction PortableMinimal = nullptr;
 
 void LoadPortableBuild()
 {
@@ -202,6 +205,8 @@ void LoadPortableBuild()
         return;
     }
     std::memcpy(&PortableEncode, &address, sizeof(address));
+    address = dlsym(handle, "EncodeMinimalSymbol");
+    if (address != nullptr) std::memcpy(&PortableMinimal, &address, sizeof(address));
 }
 
 std::string PortableName(const Workload& w) { return w.id + "/ecc200/auto portable"; }
@@ -227,6 +232,19 @@ void BenchEcc200Portable(benchmark::State& state, const Workload* w)
     for (auto _ : state) {
         int32_t result = PortableEncode(w->sizeIndex, 0, w->bytes.data(), length, image.data(),
                                         bytes, nullptr, 0);
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Minimal encodation of the portable build, at the size automatic mode was given.
+void BenchMinimalPortable(benchmark::State& state, const Workload* w)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    const int32_t length = static_cast<int32_t>(w->bytes.size());
+    for (auto _ : state) {
+        int32_t result = PortableMinimal(w->sizeIndex, w->bytes.data(), length, image.data());
         benchmark::DoNotOptimize(result);
         benchmark::ClobberMemory();
     }
@@ -557,8 +575,10 @@ std::vector<LabelClass> LabelClasses = {
 };
 std::vector<std::string> LabelNotes;
 
-const char* const LabelEncoders[] = {"ecc200 auto", "ecc200 minimal", "zint", "zint FAST",
-                                     "ecc200 auto portable"};
+const char* const LabelEncoders[] = {
+    "ecc200 auto", "ecc200 minimal",       "zint",
+    "zint FAST",   "ecc200 auto portable", "ecc200 minimal portable"};
+constexpr int32_t LabelEncoderCount = 6;
 
 std::string LabelBench(const LabelClass& c, const char* encoder)
 {
@@ -651,10 +671,15 @@ void BenchLabels(benchmark::State& state, const LabelClass* c, int32_t encoder)
                 break;
             case 2: failures += !p->zint.encode(); break;
             case 3: failures += !p->zintFast.encode(); break;
-            default:
+            case 4:
                 failures += PortableEncode(p->autoSize, 0, p->label.bytes.data(),
                                            static_cast<int32_t>(p->label.bytes.size()),
                                            image.data(), ImageBytesOf(p->autoSize), nullptr, 0);
+                break;
+            default:
+                failures +=
+                    PortableMinimal(p->minimalSize, p->label.bytes.data(),
+                                    static_cast<int32_t>(p->label.bytes.size()), image.data());
                 break;
             }
         }
@@ -812,12 +837,17 @@ void RegisterAll()
     benchmark::RegisterBenchmark("stage/RS dispatched/144x144", BenchReedSolomonDispatched144);
     // Minimal encodation against the look-ahead of automatic mode on the same size.
     for (WorkloadPlan& p : Plans)
-        if (!p.ecc200Auto.bench.empty())
+        if (!p.ecc200Auto.bench.empty()) {
             benchmark::RegisterBenchmark(("minimal/" + p.w.id).c_str(), BenchMinimal, &p.w);
+            if (PortableMinimal != nullptr)
+                benchmark::RegisterBenchmark(("minimal/" + p.w.id + " portable").c_str(),
+                                             BenchMinimalPortable, &p.w);
+        }
     for (LabelClass& c : LabelClasses) {
         if (c.members.empty()) continue;
-        for (int32_t e = 0; e < 5; ++e)
-            if (e < 4 || PortableEncode != nullptr)
+        for (int32_t e = 0; e < LabelEncoderCount; ++e)
+            if (e < 4 || (e == 4 && PortableEncode != nullptr) ||
+                (e == 5 && PortableMinimal != nullptr))
                 benchmark::RegisterBenchmark(LabelBench(c, LabelEncoders[e]).c_str(), BenchLabels,
                                              &c, e);
     }
@@ -1059,20 +1089,21 @@ void PrintTables()
     std::printf("\n== W8: %zu realistic labels, each encoder at its own smallest square, one loop "
                 "over each class (ns per symbol) ==\n",
                 Labels.size());
-    std::printf("%-14s %6s %8s %8s %8s %8s %9s | %9s %9s %9s %9s\n", "class", "labels", "auto",
-                "minimal", "zint", "zint FAST", "portable", "FAST/auto", "FAST/port", "zint/min",
-                "min/auto");
+    std::printf("%-14s %6s %8s %8s %8s %9s %9s %9s | %9s %9s %9s %9s\n", "class", "labels", "auto",
+                "minimal", "zint", "zint FAST", "auto port", "min port", "FAST/auto", "FAST/port",
+                "zint/min", "min/auto");
     for (LabelClass& c : LabelClasses) {
         if (c.members.empty()) {
             std::printf("%-14s %6d  (no label lands here)\n", c.name.c_str(), 0);
             continue;
         }
         const double n = static_cast<double>(c.members.size());
-        double t[5];
-        for (int32_t e = 0; e < 5; ++e) t[e] = Nanos(LabelBench(c, LabelEncoders[e])) / n;
-        std::printf("%-14s %6zu %8.0f %8.0f %8.0f %8.0f %9.0f | %9s %9s %9s %9s\n", c.name.c_str(),
-                    c.members.size(), t[0], t[1], t[2], t[3], t[4], Ratio(t[3], t[0]).c_str(),
-                    Ratio(t[3], t[4]).c_str(), Ratio(t[2], t[1]).c_str(),
+        double t[LabelEncoderCount];
+        for (int32_t e = 0; e < LabelEncoderCount; ++e)
+            t[e] = Nanos(LabelBench(c, LabelEncoders[e])) / n;
+        std::printf("%-14s %6zu %8.0f %8.0f %8.0f %9.0f %9.0f %9.0f | %9s %9s %9s %9s\n",
+                    c.name.c_str(), c.members.size(), t[0], t[1], t[2], t[3], t[4], t[5],
+                    Ratio(t[3], t[0]).c_str(), Ratio(t[3], t[4]).c_str(), Ratio(t[2], t[1]).c_str(),
                     Ratio(t[1], t[0]).c_str());
     }
     std::map<std::string, int32_t> kinds;
@@ -1085,27 +1116,30 @@ void PrintTables()
 
     std::printf("\n== minimal encodation against zint's default mode and automatic mode (us per "
                 "symbol; W1-W7 at automatic mode's size, W8 each at its own smallest) ==\n");
-    std::printf("%-16s %10s %10s %10s %10s %10s\n", "workload", "minimal", "zint", "zint/min",
-                "auto", "min/auto");
-    for (WorkloadPlan& p : Plans) {
-        const double minimal = Nanos("minimal/" + p.w.id);
-        const double zint = Nanos(p.peers["zint"].bench);
-        const double automatic = Nanos(p.ecc200Auto.bench);
-        std::printf("%-16s %10.3f %10.3f %10s %10.3f %10s\n", p.w.id.c_str(), minimal / 1000.0,
-                    zint / 1000.0, Ratio(zint, minimal).c_str(), automatic / 1000.0,
-                    Ratio(minimal, automatic).c_str());
-    }
+    std::printf("%-16s %9s %9s %9s %9s %9s | %9s %9s %9s %9s\n", "workload", "minimal", "zint",
+                "zint/min", "auto", "min/auto", "min port", "zint/port", "auto port", "min/auto");
+    auto row = [](const std::string& name, double minimal, double zint, double automatic,
+                  double minimalPortable, double autoPortable) {
+        std::printf("%-16s %9.3f %9.3f %9s %9.3f %9s | %9.3f %9s %9.3f %9s\n", name.c_str(),
+                    minimal / 1000.0, zint / 1000.0, Ratio(zint, minimal).c_str(),
+                    automatic / 1000.0, Ratio(minimal, automatic).c_str(), minimalPortable / 1000.0,
+                    Ratio(zint, minimalPortable).c_str(), autoPortable / 1000.0,
+                    Ratio(minimalPortable, autoPortable).c_str());
+    };
+    for (WorkloadPlan& p : Plans)
+        row(p.w.id, Nanos("minimal/" + p.w.id), Nanos(p.peers["zint"].bench),
+            Nanos(p.ecc200Auto.bench), Nanos("minimal/" + p.w.id + " portable"),
+            Nanos(PortableName(p.w)));
     for (LabelClass& c : LabelClasses) {
         if (c.members.empty()) continue;
         const double n = static_cast<double>(c.members.size());
-        const double minimal = Nanos(LabelBench(c, "ecc200 minimal")) / n;
-        const double zint = Nanos(LabelBench(c, "zint")) / n;
-        const double automatic = Nanos(LabelBench(c, "ecc200 auto")) / n;
-        std::printf("%-16s %10.3f %10.3f %10s %10.3f %10s\n", ("W8 " + c.name).c_str(),
-                    minimal / 1000.0, zint / 1000.0, Ratio(zint, minimal).c_str(),
-                    automatic / 1000.0, Ratio(minimal, automatic).c_str());
+        row("W8 " + c.name, Nanos(LabelBench(c, "ecc200 minimal")) / n,
+            Nanos(LabelBench(c, "zint")) / n, Nanos(LabelBench(c, "ecc200 auto")) / n,
+            Nanos(LabelBench(c, "ecc200 minimal portable")) / n,
+            Nanos(LabelBench(c, "ecc200 auto portable")) / n);
     }
-
+    std::printf("port: the portable build (every stage on its portable path); min/auto after the "
+                "bar on that build\n\n");
     std::printf(
         "\n== thread table, mode 0: throughput (symbols/s) and its ratio to 1 thread; nproc = %u ==\n",
         std::thread::hardware_concurrency());
