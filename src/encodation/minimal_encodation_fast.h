@@ -99,10 +99,10 @@ constexpr int32_t StStateCountWithoutFields = StShortField - StC40;
 static_assert(StText == StC40 + 3 && StX12 == StC40 + 6 && StEdifact == StC40 + 9 &&
                   StStateCountWithoutFields == 13,
               "the scheme states in a row");
-static_assert(ByteClasses.of['A'] == (1 | 2 << 3 | ClassX12 | ClassEdifact) &&
-                  ByteClasses.of['5'] == (1 | 1 << 3 | ClassX12 | ClassEdifact | ClassDigit) &&
+static_assert(ByteClasses.of[65] == (1 | 2 << 3 | ClassX12 | ClassEdifact) &&
+                  ByteClasses.of[53] == (1 | 1 << 3 | ClassX12 | ClassEdifact | ClassDigit) &&
                   ByteClasses.of[0xE1] == (4 | 3 << 3 | ClassExtended),
-              "a byte's values and sets");
+              "the values and sets of 'A' (65), '5' (53) and 0xE1");
 
 // A short field's key, the ASCII cost at its start s less s, lies in -MaxMinimalInput ..
 // MaxMinimalInput + 2 (ASCII takes at most two codewords a byte); biased to be positive, it
