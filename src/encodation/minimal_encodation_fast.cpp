@@ -3,16 +3,17 @@
 // the same states, edges, order among equals and trace, pushed forward from each boundary;
 // the path is written by the rule's writer (WriteMinimalPath). This is the portable search;
 // CPUs with AVX2 run minimal_encodation_avx2.cpp, chosen by minimal_encodation_dispatch.cpp.
-// Each acceleration, measured by taking it out of this file:
+// Each acceleration, measured by taking it out of this file (bench, whole symbols with this
+// search, medians of 5, AMD EPYC, 2027-01-04):
 // - The values of each byte in C40 and Text from a table worked out from the value tables at
 //   compile time, in the search and for the writer, instead of a search of the table's cells:
-//   minimal/W2 4.7 -> 0.91 us, minimal/W6 159 -> 24 us.
+//   minimal/W2 2.80 -> 0.58 us, minimal/W6 92 -> 14.9 us.
 // - Base 256 fields of up to 249 bytes: the cheapest start from a window of starts ascending
 //   in cost, kept as the bytes pass, instead of a scan over the 249 starts before each
-//   boundary: minimal/W2 1.28 -> 0.91 us, minimal/W6 148 -> 24 us.
+//   boundary: minimal/W2 1.03 -> 0.58 us, minimal/W6 144 -> 14.9 us.
 // - The states of the boundary at hand in locals, the rows that the end rules read stored
-//   only where they read them, instead of a ring of eight rows of every state: 151 bytes that
-//   fit 36x36 only minimally ("AB" x 25, 101 digits) 2.23 -> 1.97 us.
+//   only where they read them, instead of a ring of eight rows of every state: minimal/W3
+//   39.0 -> 30.2 us, minimal/W2 0.68 -> 0.58 us.
 #include "encodation/minimal_encodation_fast.h"
 
 #include <string.h>
