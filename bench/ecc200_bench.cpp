@@ -886,6 +886,15 @@ void RegisterAll()
             for (int threads : ThreadSteps) b->Threads(threads);
         b->Threads(ThreadsMany)->UseRealTime();
     }
+    // W8 in automatic mode: each thread its own loop over all labels.
+    for (LabelClass& c : LabelClasses) {
+        if (c.name != "all" || c.members.empty()) continue;
+        benchmark::internal::Benchmark* b =
+            benchmark::RegisterBenchmark("threads/W8", BenchLabels, &c, 0);
+        b->Threads(1);
+        for (int threads : ThreadSteps) b->Threads(threads);
+        b->Threads(ThreadsMany)->UseRealTime();
+    }
 }
 
 // ---- the table ------------------------------------------------------------------------------
@@ -1146,12 +1155,15 @@ void PrintTables()
     std::printf("%-3s %14s", "id", "1 thread");
     for (int threads : ThreadSteps) std::printf(" %14d %6s", threads, "ratio");
     std::printf("\n");
-    for (WorkloadPlan& p : Plans) {
-        const Measured* one = Find("threads/" + p.w.id, 1);
-        if (one == nullptr || (p.w.id != "W2" && p.w.id != "W3")) continue;
-        std::printf("%-3s %14.0f", p.w.id.c_str(), one->itemsPerSecond);
+    std::vector<std::string> ids;
+    for (WorkloadPlan& p : Plans) ids.push_back(p.w.id);
+    ids.push_back("W8");  // labels per second
+    for (const std::string& id : ids) {
+        const Measured* one = Find("threads/" + id, 1);
+        if (one == nullptr || (id != "W2" && id != "W3" && id != "W8")) continue;
+        std::printf("%-3s %14.0f", id.c_str(), one->itemsPerSecond);
         for (int threads : ThreadSteps) {
-            const Measured* m = Find("threads/" + p.w.id, threads);
+            const Measured* m = Find("threads/" + id, threads);
             if (m == nullptr) {
                 std::printf(" %14s %6s", "-", "-");
                 continue;
@@ -1165,13 +1177,13 @@ void PrintTables()
     std::printf("\n== throughput, mode 0: %d threads against 1 (symbols/s; nproc = %u) ==\n",
                 ThreadsMany, std::thread::hardware_concurrency());
     std::printf("%-3s %14s %14s %8s\n", "id", "1 thread", "16 threads", "gain");
-    for (WorkloadPlan& p : Plans) {
-        const Measured* one = Find("threads/" + p.w.id, 1);
-        const Measured* many = Find("threads/" + p.w.id, ThreadsMany);
+    for (const std::string& id : ids) {
+        const Measured* one = Find("threads/" + id, 1);
+        const Measured* many = Find("threads/" + id, ThreadsMany);
         if (one == nullptr || many == nullptr) continue;
         char gain[32];
         std::snprintf(gain, sizeof(gain), "%.1fx", many->itemsPerSecond / one->itemsPerSecond);
-        std::printf("%-3s %14.0f %14.0f %8s\n", p.w.id.c_str(), one->itemsPerSecond,
+        std::printf("%-3s %14.0f %14.0f %8s\n", id.c_str(), one->itemsPerSecond,
                     many->itemsPerSecond, gain);
     }
 }
