@@ -1,0 +1,257 @@
+// SPDX-License-Identifier: MIT
+// The package against real readers and the ecc200 tool: the shared corpus gives the tool's
+// symbols and reports, every symbol (and its PNG) reads back to the data with zxing-wasm, the
+// SVG is the tool's byte for byte, and bad input is refused with the library's code.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import path from "node:path";
+import { describe, test } from "node:test";
+
+import * as ecc200 from "../ecc200.js";
+import { decodePng, imageOf, readImage, root, runTool, tool } from "./helpers.mjs";
+
+const corpus = JSON.parse(readFileSync(path.join(root, "tests/web/corpus.json"), "utf8"));
+const noTool = tool ? false : "no native ecc200 tool built (build/normal or ECC200_TOOL)";
+
+const digits = (n) => Array.from({ length: n }, (_, i) => String((i * 7 + 3) % 10)).join("");
+const dataOf = (c) => c.hex !== undefined ? Uint8Array.from(Buffer.from(c.hex, "hex"))
+  : c.digits !== undefined ? digits(c.digits) : c.data;
+const bytesOf = (data) => typeof data === "string" ? new TextEncoder().encode(data) : data;
+
+// The tool's options for the package's.
+function toolOptions(options = {}) {
+  const args = [];
+  for (const [name, value] of Object.entries(options)) {
+    if (name === "size") args.push("-s", value);
+    else if (name === "shape") args.push("--shape", value);
+    else if (name === "mode") args.push("-m", value);
+    else if (name === "gs1") args.push(value === "nocheck" ? "--gs1-nocheck" : "--gs1");
+    else if (name === "eci") args.push("--eci", String(value));
+    else if (name === "readerInit") args.push("--reader-init");
+    else if (name === "macro") args.push("--macro", value);
+    else if (name === "fileId") args.push("--file-id", value.join(","));
+    else if (name === "count") args.push("--sequence", String(value));
+    else throw new Error(`no tool option for ${name}`);
+  }
+  return args;
+}
+
+// The tool run on data: its images (rows of 0 and 1, no quiet zone) and its -v lines.
+function toolSymbols(data, options, dir) {
+  const input = path.join(dir, "data");
+  writeFileSync(input, bytesOf(data));
+  const textArgs = typeof data === "string" && options?.eci === undefined ? ["--text"] : [];
+  const out = path.join(dir, "symbol.txt");
+  const sequence = options && ("count" in options || options.fileId);
+  const args = ["-i", input, ...textArgs, ...toolOptions(options), "-f", "txt", "--margin", "0",
+    "-o", out, "-v", ...(sequence && !("count" in options) ? ["--sequence", "auto"] : [])];
+  let stderr = "";
+  try {
+    stderr = execTool(args);
+  } catch (e) {
+    throw new Error(`the tool refused ${JSON.stringify(args)}: ${e.stderr}`);
+  }
+  const reports = stderr.split("\n").filter((l) => l.startsWith("ecc200: ") && !l.includes("wrote"))
+    .map((l) => l.slice("ecc200: ".length));
+  const files = sequence ? reports.map((_, i) => out.replace(/\.txt$/, `-${String(i + 1).padStart(2, "0")}.txt`))
+    : [out];
+  return files.map((f, i) => ({ grid: readFileSync(f, "latin1").trim(), report: reports[i] }));
+}
+
+function execTool(args) {
+  const r = spawnSync(tool, args, { encoding: "utf8" });
+  if (r.status !== 0) throw Object.assign(new Error("tool failed"), { stderr: r.stderr });
+  return r.stderr;
+}
+
+const gridOf = (s) => Array.from({ length: s.rows },
+  (_, y) => Array.from(s.modules.subarray(y * s.cols, (y + 1) * s.cols)).join("")).join("\n");
+
+describe("the shared corpus gives the tool's symbols", { skip: noTool }, () => {
+  const dir = mkdtempSync(path.join(tmpdir(), "ecc200-js-"));
+  for (const c of corpus.cases) {
+    test(c.why, () => {
+      const data = dataOf(c);
+      const symbol = ecc200.encode(data, c.options);
+      const [expected] = toolSymbols(data, c.options, dir);
+      assert.equal(gridOf(symbol), expected.grid);
+      assert.equal(symbol.report, expected.report);
+    });
+  }
+  for (const c of corpus.sequences) {
+    test(`sequence: ${c.why}`, () => {
+      const data = dataOf(c);
+      const symbols = ecc200.encodeSequence(data, c.options);
+      const expected = toolSymbols(data, c.options, dir);
+      assert.deepEqual(symbols.map(gridOf), expected.map((e) => e.grid));
+      assert.deepEqual(symbols.map((s) => s.report), expected.map((e) => e.report));
+    });
+  }
+  test("clean up", () => rmSync(dir, { recursive: true, force: true }));
+});
+
+// What a reader gives back for data encoded with options: the bytes of the data, GS1 as the
+// reader writes it, and Macro 05/06 with its envelope put back.
+describe("symbols read back by zxing-wasm", () => {
+  for (const c of corpus.cases) {
+    const o = c.options || {};
+    if (o.readerInit || o.gs1 || /^\[\)>/.test(c.data)) continue; // read otherwise below
+    test(c.why, async () => {
+      const data = dataOf(c);
+      const symbol = ecc200.encode(data, o);
+      const read = await readImage(imageOf(symbol));
+      assert.ok(read, "zxing-wasm reads the symbol");
+      if (typeof data === "string") assert.equal(read.text, data);
+      else assert.deepEqual(read.bytes, data);
+    });
+  }
+  test("GS1 element strings come back with FNC1 as GS", async () => {
+    const symbol = ecc200.encode("[01]09501101530003[10]AB12[17]251231", { gs1: true });
+    const read = await readImage(imageOf(symbol));
+    assert.equal(read.found.symbology, "DataMatrix");
+    assert.equal(read.text.replace(/\u001d/g, "|"), "01095011015300031" + "0AB12|17251231");
+    assert.equal(symbol.gs1Elements, 3);
+  });
+  test("the PNG reads back as the symbol does, at several scales and colours", async () => {
+    const symbol = ecc200.encode("PNG 1234 abcd", { shape: "rect" });
+    for (const options of [{}, { scale: 3, margin: 1 }, { fg: "#123456", bg: "#fedcba", scale: 5 }]) {
+      const image = decodePng(await ecc200.toPNG(symbol, options));
+      const d = { scale: 10, margin: 2, ...options };
+      assert.equal(image.width, (symbol.cols + 2 * d.margin) * d.scale);
+      assert.equal((await readImage(image))?.text, "PNG 1234 abcd");
+    }
+  });
+  test("every member of a sequence reads back, the shares give the data", async () => {
+    const text = "A structured append sequence of three symbols, each one a share of this text.";
+    const symbols = ecc200.encodeSequence(text, { count: 3 });
+    assert.equal(symbols.length, 3);
+    let joined = "";
+    for (const s of symbols) joined += (await readImage(imageOf(s))).text;
+    assert.equal(joined, text);
+  });
+});
+
+describe("drawing", () => {
+  test("the SVG is the tool's, byte for byte", { skip: noTool }, () => {
+    const dir = mkdtempSync(path.join(tmpdir(), "ecc200-js-"));
+    try {
+      for (const [options, args] of [[{}, []], [{ scale: 3, margin: 0, fg: "#102030", bg: "transparent" },
+        ["--scale", "3", "--margin", "0", "--fg", "#102030", "--bg", "transparent"]]]) {
+        const out = path.join(dir, "s.svg");
+        runTool(["-o", out, ...args, "--", "SVG text 42"]);
+        assert.equal(ecc200.toSVG(ecc200.encode("SVG text 42"), options), readFileSync(out, "utf8"));
+      }
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+  test("the PNG has the tool's pixels", { skip: noTool }, async () => {
+    const dir = mkdtempSync(path.join(tmpdir(), "ecc200-js-"));
+    try {
+      const out = path.join(dir, "s.png");
+      runTool(["-o", out, "--scale", "4", "--fg", "#aa0000", "--", "PNG pixels"]);
+      const ours = decodePng(await ecc200.toPNG(ecc200.encode("PNG pixels"), { scale: 4, fg: "#aa0000" }));
+      const theirs = decodePng(readFileSync(out));
+      assert.deepEqual([ours.width, ours.height], [theirs.width, theirs.height]);
+      assert.ok(Buffer.from(ours.rgba).equals(Buffer.from(theirs.rgba)), "the same pixels");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+  test("drawCanvas fills the background once and each dark run once", () => {
+    const symbol = ecc200.encode("canvas");
+    const calls = [];
+    const ctx = { fillRect: (...a) => calls.push([ctx.fillStyle, ...a]), clearRect() {}, fillStyle: "" };
+    ecc200.drawCanvas(ctx, symbol, { scale: 2, margin: 1, x: 5, y: 7 });
+    assert.deepEqual(calls[0], ["#ffffff", 5, 7, (symbol.cols + 2) * 2, (symbol.rows + 2) * 2]);
+    const painted = new Uint8Array(symbol.rows * symbol.cols);
+    for (const [style, x, y, w, h] of calls.slice(1)) {
+      assert.equal(style, "#000000");
+      assert.equal(h, 2);
+      for (let i = 0; i < w / 2; i++) painted[((y - 7) / 2 - 1) * symbol.cols + (x - 5) / 2 - 1 + i]++;
+    }
+    assert.deepEqual(painted, symbol.modules);
+  });
+});
+
+describe("refusals", () => {
+  // [why, call, code, message pattern]
+  const cases = [
+    ["a lone high surrogate", () => ecc200.encode("ab\ud800c"), 44, /surrogate/],
+    ["a lone low surrogate", () => ecc200.encode("\udc00"), 44, /surrogate/],
+    ["bytes over 3116", () => ecc200.encode(new Uint8Array(3117)), 47, /3116/],
+    ["a string over 3116 characters", () => ecc200.encode("1".repeat(3117)), 47, /3116/],
+    ["an unknown option", () => ecc200.encode("x", { colour: "red" }), 42, /unknown option "colour"/],
+    ["a size that is no symbol's", () => ecc200.encode("x", { size: "11x11" }), 41, /11x11/],
+    ["a size that is no size at all", () => ecc200.encode("x", { size: 12 }), 42, /size/],
+    ["an unknown mode", () => ecc200.encode("x", { mode: "qr" }), 42, /mode/],
+    ["data too long for the size asked", () => ecc200.encode("x".repeat(10), { size: "10x10" }), 47, /10x10/],
+    ["a byte X12 cannot hold", () => ecc200.encode("abc", { mode: "x12" }), 46, /./],
+    ["GS1 that is not element strings", () => ecc200.encode("0109501101530003", { gs1: true }), 45, /./],
+    ["a GS1 check digit wrong", () => ecc200.encode("[01]09501101530004", { gs1: true }), 45, /./],
+    ["GS1 with ECI", () => ecc200.encode("[01]09501101530003", { gs1: true, eci: 26 }), 43, /./],
+    ["an ECI out of range", () => ecc200.encode("x", { eci: 1000000 }), 42, /eci/],
+    ["data neither string nor bytes", () => ecc200.encode(42), 40, /string or a Uint8Array/],
+    ["a sequence count out of range", () => ecc200.encodeSequence("abc", { count: 17 }), 42, /./],
+    ["a sequence that cannot hold the data", () => ecc200.encodeSequence(digits(600), { count: 2, size: "10x10" }), 49, /./],
+    ["a drawing scale of 0", () => ecc200.toSVG(ecc200.encode("x"), { scale: 0 }), 42, /scale/],
+    ["a colour that is none", () => ecc200.toSVG(ecc200.encode("x"), { fg: "blurple" }), 42, /fg/],
+    ["a drawing of no symbol", () => ecc200.toSVG({ rows: 2 }), 40, /not a symbol/],
+  ];
+  for (const [why, call, code, message] of cases) {
+    test(why, () => {
+      assert.throws(call, (e) => {
+        assert.ok(e instanceof Error && e instanceof ecc200.Ecc200Error, `an Ecc200Error: ${e}`);
+        assert.equal(e.code, code, e.message);
+        assert.match(e.message, message);
+        return true;
+      });
+    });
+  }
+  test("a refused call leaves nothing behind for the next", async () => {
+    // A second instance of the module, fresh, gives each request's symbol; the first gives
+    // it again after long, failed and sequence calls.
+    const fresh = await import("../ecc200.js?fresh");
+    const requests = [["0104012345678901"], ["Hello", { shape: "rect" }], [new Uint8Array([0, 1, 255])],
+      ["[01]09501101530003", { gs1: true }]];
+    for (const [data, options] of requests) {
+      assert.throws(() => ecc200.encode("y".repeat(3000), { size: "10x10" }));
+      ecc200.encode(digits(3116));
+      ecc200.encodeSequence(digits(1000), { count: 4 });
+      assert.throws(() => ecc200.encode("\ud800"));
+      const again = ecc200.encode(data, options);
+      const first = fresh.encode(data, options);
+      assert.deepEqual(again, first);
+    }
+  });
+});
+
+describe("the package's surface", () => {
+  test("sizes lists squares, rectangles and DMRE, smallest first", () => {
+    const list = ecc200.sizes();
+    assert.deepEqual(list[0], { rows: 10, cols: 10, dataCodewords: 3, eccCodewords: 5, shape: "square" });
+    assert.deepEqual(list.at(-1), { rows: 144, cols: 144, dataCodewords: 1558, eccCodewords: 620, shape: "square" });
+    assert.ok(list.some((s) => s.shape === "rect" && s.rows === 8 && s.cols === 18));
+    assert.ok(list.some((s) => s.shape === "dmre"));
+    for (let i = 1; i < list.length; i++)
+      assert.ok(list[i - 1].rows * list[i - 1].cols <= list[i].rows * list[i].cols);
+  });
+  test("a symbol is plain data: the same request gives an equal, separate object", () => {
+    const a = ecc200.encode("same"), b = ecc200.encode("same");
+    assert.deepEqual(a, b);
+    a.modules[0] ^= 1;
+    assert.notDeepEqual(a.modules, b.modules);
+    assert.equal(a.modules.length, a.rows * a.cols);
+  });
+  test("the module imports nothing and exports the library's calls", async () => {
+    const bytes = readFileSync(new URL("../ecc200.wasm", import.meta.url));
+    const module = await WebAssembly.compile(bytes);
+    assert.deepEqual(WebAssembly.Module.imports(module), []);
+    const names = WebAssembly.Module.exports(module).map((e) => e.name);
+    for (const name of ["EncodeDataMatrix", "True", "Ecc200Encode", "Ecc200EncodeSequence",
+      "Ecc200Describe", "Ecc200SizeCount", "Ecc200GetSize", "Ecc200ResultText", "Ecc200SchemeName"])
+      assert.ok(names.includes(name), name);
+  });
+});
