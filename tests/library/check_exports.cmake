@@ -1,5 +1,6 @@
 # SPDX-License-Identifier: MIT
-# The shared library's dynamic symbol table: exactly the two exports are defined, and no
+# The shared library's dynamic symbol table: exactly the two exports of ecc200.h and the calls
+# of ecc200_host.h are defined, and no
 # heap or exception machinery is referenced (the library allocates nothing and never throws).
 # Usage: cmake -DLIBRARY=path/to/libecc200.so [-DNM=nm] -P check_exports.cmake
 if(NOT LIBRARY)
@@ -22,9 +23,10 @@ foreach(line IN LISTS lines)
   list(APPEND names "${name}")
 endforeach()
 list(SORT names)
-if(NOT names STREQUAL "EncodeDataMatrix;True")
+set(expected "Ecc200Describe;Ecc200Encode;Ecc200EncodeSequence;Ecc200GetSize;Ecc200ResultText;Ecc200SchemeName;Ecc200SizeCount;EncodeDataMatrix;True")
+if(NOT names STREQUAL expected)
   message(FATAL_ERROR "defined dynamic symbols are '${names}', expected exactly "
-                      "'EncodeDataMatrix;True':\n${defined}")
+                      "'${expected}':\n${defined}")
 endif()
 
 execute_process(COMMAND ${NM} -D --undefined-only ${LIBRARY}

@@ -34,6 +34,7 @@ int main(int argc, char** argv)
     FILE* out = fopen(argv[1], "wb");
     if (out == nullptr) return 1;
     int failures = RunRequestList(EncodeDataMatrix, out, ReadsBack);
+    failures += RunHostList(Ecc200Encode, Ecc200EncodeSequence, Ecc200Describe, out);
     if (fclose(out) != 0) return 1;
     return failures == 0 ? 0 : 1;
 }

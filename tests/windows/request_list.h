@@ -12,6 +12,7 @@
 #include <string.h>
 
 #include "ecc200.h"
+#include "ecc200_host.h"
 
 typedef int32_t(ECC200_CALL* EncodeFunction)(int32_t sizeIndex, int32_t mode,
                                              const uint8_t* inputData, int32_t inputLength,
@@ -178,6 +179,86 @@ static int RunRequestList(EncodeFunction encode, FILE* out, ImageCheck check)
                 (unsigned long)hash[0], (unsigned long)hash[1]);
     }
     return failures;
+}
+
+typedef int32_t(ECC200_HOST_CALL* HostEncodeFunction)(const uint8_t* data, int32_t length,
+                                                      const Ecc200Options* options,
+                                                      Ecc200Symbol* symbol);
+typedef int32_t(ECC200_HOST_CALL* HostSequenceFunction)(const uint8_t* data, int32_t length,
+                                                        const Ecc200Options* options, int32_t count,
+                                                        Ecc200Symbol* symbols, int32_t capacity,
+                                                        int32_t* made);
+typedef int32_t(ECC200_HOST_CALL* HostDescribeFunction)(const Ecc200Symbol* symbol, char* text,
+                                                        int32_t capacity);
+
+/* The calls of ecc200_host.h on a few inputs that reach each option: one line per symbol
+ * with the result, the size, a hash of the modules and the -v line, or the message. */
+static int RunHostList(HostEncodeFunction encode, HostSequenceFunction sequence,
+                       HostDescribeFunction describe, FILE* out)
+{
+    static Ecc200Symbol symbols[ECC200_HOST_MAX_SEQUENCE];
+    static const char* const data[] = {"Hello, world",
+                                       "[01]09501101530003[17]251231[10]AB12",
+                                       "caf\xc3\xa9 \xe2\x82\xac",
+                                       "[)>\x1e"
+                                       "06\x1d"
+                                       "12345\x1e\x04",
+                                       "0123456789012345678901234567890123456789",
+                                       "(01)09501101530008"};
+    /* gs1, text, shape, scheme, rows, cols, readerInit, eci */
+    static const int32_t settings[][8] = {{0, 0, 0, 0, 0, 0, 0, -1},   {1, 0, 0, 0, 0, 0, 0, -1},
+                                          {0, 1, 0, 0, 0, 0, 0, -1},   {0, 0, 0, 0, 0, 0, 0, -1},
+                                          {0, 0, 3, 0, 0, 0, 0, -1},   {1, 0, 0, 0, 0, 0, 0, -1},
+                                          {0, 0, 0, 1, 10, 10, 0, -1}, {0, 0, 1, 3, 0, 0, 1, 3}};
+    int32_t n;
+    char line[ECC200_HOST_MESSAGE_BYTES * 2];
+    for (n = 0; n < (int32_t)(sizeof settings / sizeof settings[0]); n++) {
+        const char* text = data[n < 6 ? n : n - 6];
+        Ecc200Options options;
+        int32_t result;
+        uint32_t hash[2] = {0, 0};
+        memset(&options, 0, sizeof options);
+        options.gs1 = settings[n][0];
+        options.text = settings[n][1];
+        options.shape = settings[n][2];
+        options.scheme = settings[n][3];
+        options.rows = settings[n][4];
+        options.cols = settings[n][5];
+        options.readerInit = settings[n][6];
+        options.useEci = settings[n][7] >= 0;
+        options.eci = settings[n][7] >= 0 ? settings[n][7] : 0;
+        result = encode((const uint8_t*)text, (int32_t)strlen(text), &options, &symbols[0]);
+        if (result == ECC200_OK) {
+            HostImageHash(symbols[0].modules, symbols[0].rows * symbols[0].cols, hash);
+            describe(&symbols[0], line, (int32_t)sizeof line);
+        } else {
+            strcpy(line, symbols[0].message);
+        }
+        fprintf(out, "host %ld: %ld %ldx%ld %08lx%08lx %s\n", (long)n, (long)result,
+                (long)symbols[0].rows, (long)symbols[0].cols, (unsigned long)hash[0],
+                (unsigned long)hash[1], line);
+    }
+    {
+        Ecc200Options options;
+        int32_t made = 0;
+        int32_t result;
+        int32_t i;
+        memset(&options, 0, sizeof options);
+        options.rows = 16;
+        options.cols = 16;
+        result = sequence((const uint8_t*)data[4], (int32_t)strlen(data[4]), &options, 3, symbols,
+                          ECC200_HOST_MAX_SEQUENCE, &made);
+        fprintf(out, "host sequence: %ld made %ld %s\n", (long)result, (long)made,
+                result == ECC200_OK ? "" : symbols[0].message);
+        for (i = 0; i < made; i++) {
+            uint32_t hash[2] = {0, 0};
+            HostImageHash(symbols[i].modules, symbols[i].rows * symbols[i].cols, hash);
+            describe(&symbols[i], line, (int32_t)sizeof line);
+            fprintf(out, "  member %ld: %08lx%08lx %s\n", (long)i, (unsigned long)hash[0],
+                    (unsigned long)hash[1], line);
+        }
+    }
+    return 0;
 }
 
 #endif

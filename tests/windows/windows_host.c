@@ -109,7 +109,18 @@ int main(int argc, char** argv)
     Check(encodeByName != NULL && trueByName != NULL, "both exports resolve by name");
     Check(encodeByOrdinal == encodeByName, "ordinal 1 is EncodeDataMatrix");
     Check(trueByOrdinal == trueByName, "ordinal 2 is True");
-    Check(GetProcAddress(dll, MAKEINTRESOURCEA(3)) == NULL, "no export at ordinal 3");
+    Check(GetProcAddress(dll, MAKEINTRESOURCEA(10)) == NULL, "no export at ordinal 10");
+    {
+        /* The calls of ecc200_host.h at ordinals 3 to 9, the same by name. */
+        static const char* const hostNames[] = {
+            "Ecc200SizeCount", "Ecc200GetSize",    "Ecc200Encode",    "Ecc200EncodeSequence",
+            "Ecc200Describe",  "Ecc200ResultText", "Ecc200SchemeName"};
+        for (i = 0; i < 7; i++) {
+            FARPROC named = GetProcAddress(dll, hostNames[i]);
+            Check(named != NULL && named == GetProcAddress(dll, MAKEINTRESOURCEA(3 + i)),
+                  hostNames[i]);
+        }
+    }
     Check(GetProcAddress(dll, "_EncodeDataMatrix") == NULL &&
               GetProcAddress(dll, "EncodeDataMatrix@32") == NULL,
           "no decorated names");
@@ -149,6 +160,10 @@ int main(int argc, char** argv)
         Check(out != NULL, "open the list file");
         if (out != NULL) {
             failures += RunRequestList(encodeByName, out, NULL);
+            failures += RunHostList(
+                (HostEncodeFunction)(void (*)(void))GetProcAddress(dll, "Ecc200Encode"),
+                (HostSequenceFunction)(void (*)(void))GetProcAddress(dll, "Ecc200EncodeSequence"),
+                (HostDescribeFunction)(void (*)(void))GetProcAddress(dll, "Ecc200Describe"), out);
             Check(fclose(out) == 0, "write the list file");
         }
     }

@@ -1,7 +1,8 @@
 # SPDX-License-Identifier: MIT
 # One step of the Windows DLL tests, run by ctest in the Linux build:
 #   STEP=build   cross-build the DLL and the host program in TREE with TRIPLET's toolchain
-#   STEP=tables  the DLL's export table is exactly EncodeDataMatrix @1 and True @2, undecorated;
+#   STEP=tables  the DLL's export table is exactly EncodeDataMatrix @1, True @2 and the calls
+#                of ecc200_host.h @3..@9, undecorated;
 #                it imports only system DLLs and no heap function; the entry point is the
 #                library's own
 #   STEP=host    run the host program under WINE and compare its request list with REFERENCE;
@@ -39,14 +40,24 @@ elseif(STEP STREQUAL "tables")
   endif()
   # Exports: "[   0] +base[   1] 1120 Export RVA" per ordinal, then "[   0] Name" per name.
   string(REGEX MATCHALL "\\+base\\[ *[0-9]+\\]" ordinals "${dump}")
-  if(NOT ordinals MATCHES "^\\+base\\[ *1\\];\\+base\\[ *2\\]$")
-    message(FATAL_ERROR "export ordinals are '${ordinals}', expected exactly 1 and 2\n${dump}")
+  string(REGEX REPLACE "[^0-9;]" "" ordinalNumbers "${ordinals}")
+  if(NOT ordinalNumbers STREQUAL "1;2;3;4;5;6;7;8;9")
+    message(FATAL_ERROR "export ordinals are '${ordinals}', expected exactly 1 to 9\n${dump}")
   endif()
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n([^\n]+\n)+" names "${dump}")
   string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" names "${names}")
-  if(NOT names MATCHES "^\\[ *0\\] EncodeDataMatrix;\\[ *1\\] True$")
-    message(FATAL_ERROR "exported names are '${names}', expected EncodeDataMatrix at ordinal 1 "
-                        "and True at ordinal 2, undecorated\n${dump}")
+  # The name table is sorted by name; each name with its ordinal less the base of 1.
+  set(namesExpected "Ecc200Describe:6" "Ecc200Encode:4" "Ecc200EncodeSequence:5"
+                    "Ecc200GetSize:3" "Ecc200ResultText:7" "Ecc200SchemeName:8"
+                    "Ecc200SizeCount:2" "EncodeDataMatrix:0" "True:1")
+  set(namesFound "")
+  foreach(entry IN LISTS names)
+    string(REGEX REPLACE "^\\[ *([0-9]+)\\] (.+)$" "\\2:\\1" entry "${entry}")
+    list(APPEND namesFound "${entry}")
+  endforeach()
+  if(NOT namesFound STREQUAL namesExpected)
+    message(FATAL_ERROR "exported names are '${namesFound}', expected EncodeDataMatrix at ordinal 1, "
+                        "True at 2 and the host calls at 3 to 9, undecorated\n${dump}")
   endif()
   # Imports: system DLLs only; no GCC, C++ or thread runtime DLL.
   string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
@@ -79,7 +90,7 @@ elseif(STEP STREQUAL "tables")
   if(NOT entryAddress EQUAL symbolAddress)
     message(FATAL_ERROR "the entry point is not EcDllEntry (${base} + ${entry} vs ${entrySymbol})")
   endif()
-  message(STATUS "${TRIPLET}: exports EncodeDataMatrix @1, True @2; imports ${imports}; "
+  message(STATUS "${TRIPLET}: exports EncodeDataMatrix @1, True @2, the host calls @3..@9; imports ${imports}; "
                  "entry point EcDllEntry")
 
 elseif(STEP STREQUAL "host")
