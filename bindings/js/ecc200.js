@@ -254,7 +254,7 @@ function createEcc200(instance, deflate) {
         wasm.Ecc200GetSize(i, at);
         const int = (k) => view.getInt32(at + 4 * k, true);
         list.push({ rows: int(0), cols: int(1), dataCodewords: int(2), eccCodewords: int(3),
-          shape: ["square", "rect", "dmre"][int(4)] });
+          shape: { 0: "square", 1: "rect", 3: "dmre" }[int(4)] });
       }
     } finally {
       memory.fill(0, at, at + 20);

@@ -4,92 +4,94 @@
 // SVG is the tool's byte for byte, and bad input is refused with the library's code.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { describe, test } from "node:test";
 
 import * as ecc200 from "../ecc200.js";
-import { decodePng, imageOf, readImage, root, runTool, tool } from "./helpers.mjs";
+import { decodePng, hostSymbols, imageOf, readImage, root, runTool, tool } from "./helpers.mjs";
 
 const corpus = JSON.parse(readFileSync(path.join(root, "tests/web/corpus.json"), "utf8"));
 const noTool = tool ? false : "no native ecc200 tool built (build/normal or ECC200_TOOL)";
+const noNative = hostSymbols ? false : "no native ecc200_host_symbols built (build/normal or ECC200_HOST_SYMBOLS)";
 
 const digits = (n) => Array.from({ length: n }, (_, i) => String((i * 7 + 3) % 10)).join("");
 const dataOf = (c) => c.hex !== undefined ? Uint8Array.from(Buffer.from(c.hex, "hex"))
   : c.digits !== undefined ? digits(c.digits) : c.data;
 const bytesOf = (data) => typeof data === "string" ? new TextEncoder().encode(data) : data;
 
-// The tool's options for the package's.
-function toolOptions(options = {}) {
-  const args = [];
-  for (const [name, value] of Object.entries(options)) {
-    if (name === "size") args.push("-s", value);
-    else if (name === "shape") args.push("--shape", value);
-    else if (name === "mode") args.push("-m", value);
-    else if (name === "gs1") args.push(value === "nocheck" ? "--gs1-nocheck" : "--gs1");
-    else if (name === "eci") args.push("--eci", String(value));
-    else if (name === "readerInit") args.push("--reader-init");
-    else if (name === "macro") args.push("--macro", value);
-    else if (name === "fileId") args.push("--file-id", value.join(","));
-    else if (name === "count") args.push("--sequence", String(value));
-    else throw new Error(`no tool option for ${name}`);
-  }
-  return args;
+// The options record (ecc200_host.h, Ecc200Options, field by field) for the package's options.
+function optionsRecord(data, o = {}) {
+  const [rows, cols] = o.size ? o.size.split("x").map(Number) : [0, 0];
+  const shape = { square: 0, rect: 1, any: 2, dmre: 3 }[o.shape ?? "square"];
+  const scheme = ["auto", "iso", "ascii", "c40", "text", "x12", "edifact", "base256"].indexOf(o.mode ?? "auto");
+  const text = typeof data === "string" ? !o.binary && o.eci === undefined : !!o.text;
+  const gs1 = o.gs1 === "nocheck" ? 2 : o.gs1 ? 1 : 0;
+  const macro = { auto: 0, off: 1, "05": 2, "06": 3 }[o.macro ?? "auto"];
+  const [fileId1, fileId2] = o.fileId ?? [0, 0];
+  return [rows, cols, shape, scheme, +text, gs1, o.eci === undefined ? 0 : 1, o.eci ?? 0,
+    +!!o.readerInit, macro, +!!o.iso144, 0, 0, fileId1, fileId2, (o.prefix ?? []).length];
 }
+const hexOf = (bytes) => Buffer.from(bytes).toString("hex");
+const withPrefix = (o) => o && o.prefix ? { ...o, prefix: Uint8Array.from(o.prefix) } : o;
 
-// The tool run on data: its images (rows of 0 and 1, no quiet zone) and its -v lines.
-function toolSymbols(data, options, dir) {
-  const input = path.join(dir, "data");
-  writeFileSync(input, bytesOf(data));
-  const textArgs = typeof data === "string" && options?.eci === undefined ? ["--text"] : [];
-  const out = path.join(dir, "symbol.txt");
-  const sequence = options && ("count" in options || options.fileId);
-  const args = ["-i", input, ...textArgs, ...toolOptions(options), "-f", "txt", "--margin", "0",
-    "-o", out, "-v", ...(sequence && !("count" in options) ? ["--sequence", "auto"] : [])];
-  let stderr = "";
-  try {
-    stderr = execTool(args);
-  } catch (e) {
-    throw new Error(`the tool refused ${JSON.stringify(args)}: ${e.stderr}`);
+// The native library's answers (tests/web/host_symbols.cpp) to requests [data, options, count].
+function nativeSymbols(requests) {
+  const input = requests.map(([data, o, count]) => [hexOf(bytesOf(data)), optionsRecord(data, o).join(","),
+    hexOf(o?.prefix ?? []), count].join("\t") + "\n").join("");
+  const run = spawnSync(hostSymbols, [], { input, encoding: "utf8", maxBuffer: 1 << 28 });
+  if (run.status !== 0) throw new Error(`host_symbols failed: ${run.stderr}`);
+  const answers = [];
+  let symbols = [];
+  for (const line of run.stdout.split("\n")) {
+    if (line.startsWith("error ")) {
+      const [code, message] = line.slice(6).split("\t");
+      answers.push({ code: Number(code), message });
+    } else if (line.startsWith("ok ")) {
+      const [head, report] = line.slice(3).split("\t");
+      const [rows, cols, modules] = head.split(" ");
+      symbols.push({ rows: Number(rows), cols: Number(cols), modules: Uint8Array.from(modules, Number), report });
+    } else if (line === "end") {
+      answers.push(symbols);
+      symbols = [];
+    }
   }
-  const reports = stderr.split("\n").filter((l) => l.startsWith("ecc200: ") && !l.includes("wrote"))
-    .map((l) => l.slice("ecc200: ".length));
-  const files = sequence ? reports.map((_, i) => out.replace(/\.txt$/, `-${String(i + 1).padStart(2, "0")}.txt`))
-    : [out];
-  return files.map((f, i) => ({ grid: readFileSync(f, "latin1").trim(), report: reports[i] }));
-}
-
-function execTool(args) {
-  const r = spawnSync(tool, args, { encoding: "utf8" });
-  if (r.status !== 0) throw Object.assign(new Error("tool failed"), { stderr: r.stderr });
-  return r.stderr;
+  return answers;
 }
 
 const gridOf = (s) => Array.from({ length: s.rows },
   (_, y) => Array.from(s.modules.subarray(y * s.cols, (y + 1) * s.cols)).join("")).join("\n");
+const plain = (s) => ({ rows: s.rows, cols: s.cols, grid: gridOf(s), report: s.report });
 
-describe("the shared corpus gives the tool's symbols", { skip: noTool }, () => {
-  const dir = mkdtempSync(path.join(tmpdir(), "ecc200-js-"));
-  for (const c of corpus.cases) {
+describe("the shared corpus gives the native library's symbols and reports", { skip: noNative }, () => {
+  const singles = corpus.cases.map((c) => [dataOf(c), c.options, -1]);
+  const sequences = corpus.sequences.map((c) => {
+    const { count, ...rest } = c.options ?? {};
+    return [dataOf(c), rest, count ?? 0];
+  });
+  const answers = noNative ? [] : nativeSymbols([...singles, ...sequences]);
+  corpus.cases.forEach((c, i) => {
     test(c.why, () => {
-      const data = dataOf(c);
-      const symbol = ecc200.encode(data, c.options);
-      const [expected] = toolSymbols(data, c.options, dir);
-      assert.equal(gridOf(symbol), expected.grid);
-      assert.equal(symbol.report, expected.report);
+      const symbol = ecc200.encode(dataOf(c), withPrefix(c.options));
+      assert.deepEqual(plain(symbol), plain(answers[i][0]));
     });
-  }
-  for (const c of corpus.sequences) {
+  });
+  corpus.sequences.forEach((c, i) => {
     test(`sequence: ${c.why}`, () => {
-      const data = dataOf(c);
-      const symbols = ecc200.encodeSequence(data, c.options);
-      const expected = toolSymbols(data, c.options, dir);
-      assert.deepEqual(symbols.map(gridOf), expected.map((e) => e.grid));
-      assert.deepEqual(symbols.map((s) => s.report), expected.map((e) => e.report));
+      const symbols = ecc200.encodeSequence(dataOf(c), c.options);
+      assert.deepEqual(symbols.map(plain), answers[singles.length + i].map(plain));
     });
-  }
-  test("clean up", () => rmSync(dir, { recursive: true, force: true }));
+  });
+  test("refusals carry the native code and message", () => {
+    const bad = [["x".repeat(10), { size: "10x10" }], ["abc", { mode: "x12" }],
+      ["[01]09501101530004", { gs1: true }], ["[01]1", { gs1: true, eci: 3 }]];
+    const native = nativeSymbols(bad.map(([d, o]) => [d, o, -1]));
+    bad.forEach(([data, options], i) => {
+      assert.throws(() => ecc200.encode(data, options),
+        (e) => e.code === native[i].code && e.message === native[i].message);
+    });
+  });
 });
 
 // What a reader gives back for data encoded with options: the bytes of the data, GS1 as the
@@ -97,21 +99,29 @@ describe("the shared corpus gives the tool's symbols", { skip: noTool }, () => {
 describe("symbols read back by zxing-wasm", () => {
   for (const c of corpus.cases) {
     const o = c.options || {};
-    if (o.readerInit || o.gs1 || /^\[\)>/.test(c.data)) continue; // read otherwise below
+    if (o.gs1 || o.iso144) continue; // GS1 below; zxing reads 144x144 in its arrangement only
     test(c.why, async () => {
       const data = dataOf(c);
-      const symbol = ecc200.encode(data, o);
+      const symbol = ecc200.encode(data, withPrefix(o));
       const read = await readImage(imageOf(symbol));
       assert.ok(read, "zxing-wasm reads the symbol");
-      if (typeof data === "string") assert.equal(read.text, data);
-      else assert.deepEqual(read.bytes, data);
+      const envelope = (m, text) => `[)>\u001e${m}\u001d${text}\u001e\u0004`;
+      if ((typeof data === "string" && !o.binary) || o.text) {
+        const text = typeof data === "string" ? data : new TextDecoder().decode(data);
+        const expected = o.macro === "05" || o.macro === "06" ? envelope(o.macro, text) : text;
+        // zxing's text shows control characters as pictures; their bytes are as they are.
+        if (/[\u0000-\u001f]/.test(expected)) assert.deepEqual(read.bytes, bytesOf(expected));
+        else assert.equal(read.text, expected);
+      } else {
+        assert.deepEqual(read.bytes, bytesOf(data));
+      }
     });
   }
   test("GS1 element strings come back with FNC1 as GS", async () => {
     const symbol = ecc200.encode("[01]09501101530003[10]AB12[17]251231", { gs1: true });
     const read = await readImage(imageOf(symbol));
-    assert.equal(read.found.symbology, "DataMatrix");
-    assert.equal(read.text.replace(/\u001d/g, "|"), "01095011015300031" + "0AB12|17251231");
+    // The reader saw FNC1 first (GS1) and at the end of the variable-length element.
+    assert.equal(read.text, "(01)09501101530003(10)AB12(17)251231");
     assert.equal(symbol.gs1Elements, 3);
   });
   test("the PNG reads back as the symbol does, at several scales and colours", async () => {
@@ -195,7 +205,8 @@ describe("refusals", () => {
     ["an ECI out of range", () => ecc200.encode("x", { eci: 1000000 }), 42, /eci/],
     ["data neither string nor bytes", () => ecc200.encode(42), 40, /string or a Uint8Array/],
     ["a sequence count out of range", () => ecc200.encodeSequence("abc", { count: 17 }), 42, /./],
-    ["a sequence that cannot hold the data", () => ecc200.encodeSequence(digits(600), { count: 2, size: "10x10" }), 49, /./],
+    ["a sequence size without room for data", () => ecc200.encodeSequence(digits(60), { count: 2, size: "10x10" }), 48, /10x10/],
+    ["a sequence that cannot hold the data", () => ecc200.encodeSequence(digits(100), { count: 2, size: "16x16" }), 49, /./],
     ["a drawing scale of 0", () => ecc200.toSVG(ecc200.encode("x"), { scale: 0 }), 42, /scale/],
     ["a colour that is none", () => ecc200.toSVG(ecc200.encode("x"), { fg: "blurple" }), 42, /fg/],
     ["a drawing of no symbol", () => ecc200.toSVG({ rows: 2 }), 40, /not a symbol/],

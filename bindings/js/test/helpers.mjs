@@ -105,6 +105,10 @@ export function imageOf(symbol, scale = 4, margin = 2) {
 export const tool = [process.env.ECC200_TOOL, path.join(root, "build/normal/tools/ecc200/ecc200"),
   path.join(root, "build/main/tools/ecc200/ecc200")].find((p) => p && existsSync(p)) || null;
 
+// The native host layer's symbols (tests/web/host_symbols.cpp), or null.
+export const hostSymbols = [process.env.ECC200_HOST_SYMBOLS,
+  path.join(root, "build/normal/tests/web/ecc200_host_symbols")].find((p) => p && existsSync(p)) || null;
+
 export function runTool(args) {
   return execFileSync(tool, args, { maxBuffer: 1 << 26 });
 }
