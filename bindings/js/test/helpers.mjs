@@ -19,8 +19,8 @@ prepareZXingModule({
   },
 });
 
-// A PNG's pixels as {width, height, rgba}: grey or palette, 1 or 8 bits, any filter, no
-// interlace (what libpng and toPNG write).
+// A PNG's pixels as {width, height, rgba}: grey or palette of 1 or 8 bits, or RGB(A) of 8
+// bits, any filter, no interlace (what libpng, toPNG and a browser's screenshot write).
 export function decodePng(bytes) {
   const b = Buffer.from(bytes);
   if (b.readUInt32BE(0) !== 0x89504e47) throw new Error("not a PNG");
@@ -38,9 +38,10 @@ export function decodePng(bytes) {
     else if (type === "IDAT") idat.push(body);
     at += 12 + length;
   }
-  if (![0, 3].includes(colour) || ![1, 8].includes(depth)) throw new Error(`PNG kind ${colour}/${depth}`);
+  const channels = { 0: 1, 2: 3, 3: 1, 6: 4 }[colour];
+  if (!channels || (depth !== 8 && !(depth === 1 && channels === 1))) throw new Error(`PNG kind ${colour}/${depth}`);
   const raw = inflateSync(Buffer.concat(idat));
-  const stride = Math.ceil((width * depth) / 8), bpp = 1;
+  const stride = Math.ceil((width * depth * channels) / 8), bpp = Math.max(1, channels * depth / 8);
   const rows = new Uint8Array(stride * height);
   for (let y = 0; y < height; y++) {
     const filter = raw[y * (stride + 1)];
@@ -63,6 +64,11 @@ export function decodePng(bytes) {
   const rgba = new Uint8ClampedArray(width * height * 4);
   for (let y = 0; y < height; y++) {
     for (let x = 0; x < width; x++) {
+      if (channels >= 3) {
+        const p = y * stride + x * channels;
+        rgba.set([rows[p], rows[p + 1], rows[p + 2], channels === 4 ? rows[p + 3] : 255], 4 * (y * width + x));
+        continue;
+      }
       let v = depth === 8 ? rows[y * stride + x] : (rows[y * stride + (x >> 3)] >> (7 - (x & 7))) & 1;
       let r, g, bl, a = 255;
       if (colour === 3) {
