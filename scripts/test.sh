@@ -40,3 +40,6 @@ TSAN_OPTIONS="halt_on_error=1" ctest --test-dir build/tsan --output-on-failure -
   --timeout 900 -R 'Thread|thread'
 
 ECC200_FUZZ_BUILD_DIR="$PWD/build/fuzz" bash fuzz/run.sh "${ECC200_FUZZ_SECONDS:-40}"
+
+# The web phase: the WebAssembly module, the JavaScript package and the page (Chromium).
+bash scripts/test_web.sh
