@@ -208,12 +208,18 @@ void AddMostBytes(const HostInput& input, int32_t sizeIndex, const uint8_t* lead
 // The message for data that no size asked for holds: the size or shape, its capacity, and
 // the smallest size that does hold it; where none does, how much of the data the largest
 // holds.
-void ExplainNoFit(const HostInput& input, int32_t sizeIndex, int32_t shape, const uint8_t* leading,
-                  int32_t leadingLength, Ecc200Symbol& symbol, MessageLine& message)
+int32_t ExplainNoFit(const HostInput& input, int32_t sizeIndex, int32_t shape,
+                     const uint8_t* leading, int32_t leadingLength, Ecc200Symbol& symbol,
+                     MessageLine& message)
 {
     int32_t order = 0;
-    const bool squareFits = SmallestFit(input, ECC200_SHAPE_SQUARE, leading, leadingLength,
-                                        HostSizeOrderCount, symbol, order) == ECC200_OK;
+    const int32_t squareResult = SmallestFit(input, ECC200_SHAPE_SQUARE, leading, leadingLength,
+                                             HostSizeOrderCount, symbol, order);
+    if (squareResult == ECC200_ERROR_NOT_ENCODABLE) {
+        HostNotEncodableMessage(input, message);
+        return squareResult;
+    }
+    const bool squareFits = squareResult == ECC200_OK;
     const int32_t square = HostSizeOrder[order];
     if (sizeIndex >= 0) {
         AddText(message, "data does not fit ");
@@ -238,7 +244,7 @@ void ExplainNoFit(const HostInput& input, int32_t sizeIndex, int32_t shape, cons
             AddMostBytes(input, LargestSizeIndex, leading, leadingLength, symbol.modules, message);
             AddText(message, ")");
         }
-        return;
+        return ECC200_ERROR_TOO_LONG;
     }
     int32_t largest = -1;
     for (int32_t i = 0; i < HostSizeOrderCount; i++) {
@@ -260,6 +266,7 @@ void ExplainNoFit(const HostInput& input, int32_t sizeIndex, int32_t shape, cons
         AddText(message, "; the smallest square that fits is ");
         AddSize(message, square);
     }
+    return ECC200_ERROR_TOO_LONG;
 }
 
 }  // namespace
@@ -527,12 +534,9 @@ static int32_t EncodePrepared(const HostInput& input, const Ecc200Options& optio
                                  leadingLength);
     if (input.length > room && sizeIndex < 0) {
         if (!explain) return ECC200_ERROR_TOO_LONG;
-        AddText(message, "data is ");
-        AddNumber(message, input.length);
-        AddText(message, " bytes; the largest symbol (144x144) holds at most ");
-        AddNumber(message, HostLongestShare(input, LargestSizeIndex, leading, leadingLength, 0,
-                                            symbol.modules));
-        AddText(message, " of them");
+        AddText(message, "data longer than any symbol holds (");
+        AddMostBytes(input, LargestSizeIndex, leading, leadingLength, symbol.modules, message);
+        AddText(message, ")");
         return ECC200_ERROR_TOO_LONG;
     }
     int32_t result = ECC200_OK;
@@ -549,9 +553,11 @@ static int32_t EncodePrepared(const HostInput& input, const Ecc200Options& optio
         if (result == ECC200_OK) return ECC200_OK;
     }
     if (!explain) return result;
-    if (result == ECC200_ERROR_NOT_ENCODABLE) HostNotEncodableMessage(input, message);
-    else ExplainNoFit(input, sizeIndex, options.shape, leading, leadingLength, symbol, message);
-    return result;
+    if (result == ECC200_ERROR_NOT_ENCODABLE) {
+        HostNotEncodableMessage(input, message);
+        return result;
+    }
+    return ExplainNoFit(input, sizeIndex, options.shape, leading, leadingLength, symbol, message);
 }
 
 extern "C" {

@@ -227,13 +227,11 @@ Ecc200EncodeSequence(const uint8_t* data, int32_t length, const Ecc200Options* o
         int32_t reach = 0;
         for (int32_t k = 1; k <= ECC200_HOST_MAX_SEQUENCE; k++)
             reach = LongestMemberShare(split, k, reach);
-        AddText(message, "data is ");
-        AddNumber(message, length);
-        AddText(message, " bytes; a sequence of 16 ");
+        AddText(message, "data longer than 16 symbols of ");
         AddSize(message, split.sizeIndex);
-        AddText(message, " symbols holds at most ");
+        AddText(message, " hold (at most ");
         AddNumber(message, reach);
-        AddText(message, " of them");
+        AddText(message, " bytes of this data)");
         return ECC200_ERROR_TOO_LONG;
     }
 

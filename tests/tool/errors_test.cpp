@@ -62,11 +62,13 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
          1,
          "byte 0x61 at position 11 cannot be encoded in X12",
          true},
-        {"longer than the largest symbol, at once",
+        // Small letters are Text values, three to two codewords: the latch, 778 pairs of
+        // codewords (2334 letters) and one in ASCII in the last codeword, without an unlatch.
+        {"longer than the largest symbol, at once, with the most of such data",
          {"-i", "-"},
          std::string(5000, 'x'),
          1,
-         "data longer than any symbol holds (3116 bytes max)",
+         "data longer than any symbol holds (at most 2335 bytes of this data)",
          false},
         // Usage.
         {"a bad escape", {"--esc", "ab\\q"}, "", 2, "unknown escape \\q at position 2", true},

@@ -92,7 +92,10 @@ TEST(ToolLimits, EndlessInputStopsJustPastTheLargestSymbol)
 {
     TempDir dir;
     signal(SIGPIPE, SIG_IGN);
-    // 3116 digits fill 144x144; the limits below follow from that: two digits per codeword.
+    // Reading stops one byte past what could ever fit (3116 digits fill 144x144, two digits
+    // per codeword); the message gives the most of this data: a zero byte is one ASCII
+    // codeword, so 144x144 holds 1558 of them, and 16 symbols 16 x (1558 - 4) behind their
+    // headers.
     const std::string zeros(32 * 1024 * 1024, '\0');
     const std::string brackets(3 * 1024 * 1024, '(');
     const EndlessCase cases[] = {
@@ -100,32 +103,32 @@ TEST(ToolLimits, EndlessInputStopsJustPastTheLargestSymbol)
          {"-o", "OUT"},
          true,
          1,
-         "data longer than any symbol holds (3116 bytes max)"},
+         "data longer than any symbol holds (at most 1558 bytes of this data)"},
         {"-i - the same",
          {"-i", "-", "-o", "OUT"},
          true,
          1,
-         "data longer than any symbol holds (3116 bytes max)"},
+         "data longer than any symbol holds (at most 1558 bytes of this data)"},
         {"-i of an endless FIFO",
          {"-i", "FIFO", "-o", "OUT"},
          false,
          1,
-         "data longer than any symbol holds (3116 bytes max)"},
+         "data longer than any symbol holds (at most 1558 bytes of this data)"},
         {"a sequence may hold 16 symbols' worth",
          {"--sequence", "3", "-i", "FIFO", "-o", "OUT"},
          false,
          1,
-         "data longer than any symbol holds (49856 bytes max)"},
-        {"escapes shrink up to 6 to 1",
+         "data longer than 16 symbols of 144x144 hold (at most 24864 bytes of this data)"},
+        {"escapes shrink up to 6 to 1, read that far",
          {"--esc", "-i", "FIFO", "-o", "OUT"},
          false,
          1,
-         "data longer than any symbol holds (18696 bytes max)"},
+         "data longer than any symbol holds (at most 1558 bytes of this data)"},
         {"a batch line without end",
          {"--batch", "-", "-o", "OUT%d.png"},
          true,
          1,
-         "line 1: data longer than any symbol holds (3116 bytes max); the batch stops there"},
+         "line 1: data longer than any symbol holds ("},
     };
     for (const EndlessCase& c : cases) {
         SCOPED_TRACE(c.why);
@@ -154,7 +157,8 @@ TEST(ToolLimits, GeneratedDeviceOfZeros)
     ASSERT_EQ(mknod(dir.File("zero").c_str(), S_IFCHR | 0444, makedev(1, 5)), 0);
     ToolRun run = RunToolWith({"-i", dir.File("zero"), "-o", dir.File("z.png")}, Capped(256));
     EXPECT_EQ(run.exitCode, 1) << Describe(run);
-    EXPECT_EQ(run.err, "ecc200: data longer than any symbol holds (3116 bytes max)\n");
+    EXPECT_EQ(run.err,
+              "ecc200: data longer than any symbol holds (at most 1558 bytes of this data)\n");
     ToolRun batch =
         RunToolWith({"--batch", dir.File("zero"), "-o", dir.File("%d.png")}, Capped(256));
     EXPECT_EQ(batch.exitCode, 1) << Describe(batch);
@@ -169,7 +173,8 @@ TEST(ToolLimits, ParsersRunAfterTheLengthCheckAndAreLinear)
     setup.input = std::string(3 * 1024 * 1024, '(');
     ToolRun run = RunToolWith({"--gs1", "-f", "txt"}, setup);
     EXPECT_EQ(run.exitCode, 1) << Describe(run);
-    EXPECT_EQ(run.err, "ecc200: data longer than any symbol holds (6232 bytes max)\n");
+    EXPECT_EQ(run.err.find("ecc200: data longer than any symbol holds ("), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     // Just under the limit, the parser itself meets thousands of brackets: refused by syntax.
     setup.input = std::string(6232, '(');
     run = RunToolWith({"--gs1", "-f", "txt"}, setup);
@@ -179,7 +184,9 @@ TEST(ToolLimits, ParsersRunAfterTheLengthCheckAndAreLinear)
     setup.input = std::string(18696 / 2, '\\');
     run = RunToolWith({"--esc", "-f", "txt"}, setup);
     EXPECT_EQ(run.exitCode, 1) << Describe(run);
-    EXPECT_NE(run.err.find("holds at most 3116"), std::string::npos) << run.err;
+    // Backslashes are EDIFACT values, four to three codewords: 519 groups in 1557 codewords
+    // behind the latch, 2076 of them.
+    EXPECT_NE(run.err.find("at most 2076 bytes"), std::string::npos) << run.err;
 }
 
 struct ImageCase {

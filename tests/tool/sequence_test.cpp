@@ -48,10 +48,11 @@ std::vector<std::string> Names(const TempDir& dir, const std::string& stem, int 
 
 }  // namespace
 
-TEST(ToolSequence, Base256SequenceSplitsInFixedShares)
+TEST(ToolSequence, Base256SequenceSplitsInBalancedShares)
 {
     // 16x16 holds 12 data codewords; a Base 256 sequence symbol spends 4 on the header and 2
-    // on latch and length, so each carries 6 bytes: 16 bytes go 6, 6, 4.
+    // on latch and length, so each carries at most 6 bytes; 16 bytes are shared 6, 5, 5, the
+    // rest over the symbols left each time.
     TempDir dir;
     const std::string data = Binary(16);
     ASSERT_TRUE(WriteFileBytes(dir.File("data.bin"), data));
@@ -64,8 +65,8 @@ TEST(ToolSequence, Base256SequenceSplitsInFixedShares)
     // zxing-cpp spells the file identification as 256 x first + second codeword.
     EXPECT_EQ(id, std::to_string(17 * 256 + 42));
     ExpectContent(ReadToolFile(paths[0]), data.substr(0, 6));
-    ExpectContent(ReadToolFile(paths[1]), data.substr(6, 6));
-    ExpectContent(ReadToolFile(paths[2]), data.substr(12));
+    ExpectContent(ReadToolFile(paths[1]), data.substr(6, 5));
+    ExpectContent(ReadToolFile(paths[2]), data.substr(11));
     EXPECT_EQ(ListFolder(dir.path).size(), 4u) << "data.bin and the three symbols, nothing else";
 }
 
@@ -116,8 +117,8 @@ TEST(ToolSequence, Gs1SequenceKeepsFnc1)
 TEST(ToolSequence, NamesAndTerminal)
 {
     TempDir dir;
-    // A number conversion in the name places the number. Base 256 sequences (-m iso) put 6
-    // bytes in each 16x16 symbol.
+    // A number conversion in the name places the number. Base 256 sequences (-m iso) put up to
+    // 6 bytes in each 16x16 symbol, here 5 and 5.
     ToolRun run = RunTool({"-m", "iso", "-s", "16x16", "--sequence", "2", "-o",
                            dir.File("part%02d.pbm"), "0123456789"});
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
@@ -131,8 +132,8 @@ TEST(ToolSequence, NamesAndTerminal)
     EXPECT_NE(run.out.find("symbol 2 of 2"), std::string::npos);
     Reading first = ReadTerminal(run.out, 0);
     Reading second = ReadTerminal(run.out, 1);
-    ExpectContent(first, "012345");
-    ExpectContent(second, "6789");
+    ExpectContent(first, "01234");
+    ExpectContent(second, "56789");
     EXPECT_EQ(second.sequenceIndex, 1);
 
     // The default file identification comes from the data: the same data, the same files.

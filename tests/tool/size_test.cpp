@@ -230,7 +230,9 @@ TEST(ToolSize, SizeTableListsCapacities)
             EXPECT_EQ(ecc, iso.eccCodewords);
             EXPECT_EQ(digits, iso.numeric);
             EXPECT_EQ(capitals, iso.alphanumeric);
-            EXPECT_EQ(bytes, iso.byte);
+            // Table 7 counts a two-codeword length for fields of 250 bytes and more; a field
+            // that runs to the end of the symbol takes the one length codeword 0, one byte more.
+            EXPECT_EQ(bytes, iso.byte >= 250 ? iso.byte + 1 : iso.byte);
         }
         EXPECT_TRUE(found) << run.out;
     }

@@ -84,7 +84,8 @@ int32_t SetMacro(const std::string& value, Options& options, std::string& error)
     if (value == "05" || value == "5") options.macro = MacroUse::Macro05;
     else if (value == "06" || value == "6") options.macro = MacroUse::Macro06;
     else if (value == "auto") options.macro = MacroUse::Detect;
-    else return Bad("macro", value, "expected 05, 06 or auto", error);
+    else if (value == "off") options.macro = MacroUse::None;
+    else return Bad("macro", value, "expected 05, 06, auto or off", error);
     return ExitOk;
 }
 
@@ -264,9 +265,10 @@ const OptionRow OptionTable[] = {
      SetEci},
     {"reader-init",   0,   nullptr,  nullptr,        OptionGroup::Symbol, AnyFormat,
      "reader programming symbol", ECC200_SET(readerInit, true)},
-    {"macro",         0,   "05|06|auto", "05 06 auto", OptionGroup::Symbol, AnyFormat,
-     "Macro 05/06: the reader restores the [)> header and trailer; auto finds them in the data "
-     "and replaces them", SetMacro},
+    {"macro",         0,   "05|06|auto|off", "05 06 auto off", OptionGroup::Symbol, AnyFormat,
+     "Macro 05/06: the reader restores the [)> header and trailer; auto (default) finds them "
+     "in the data and replaces them where that makes the symbol no larger; off keeps the bytes",
+     SetMacro},
     {"sequence",      0,   "N|auto", "auto 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16", OptionGroup::Symbol, AnyFormat,
      "structured append over N (2 to 16) symbols, or as few as hold the data in the size given "
      "with -s", SetSequence},
@@ -421,7 +423,9 @@ bool IsBatchPattern(const std::string& path, std::string& error)
 // Rules between options, checked once all are read.
 int32_t CheckCombinations(Options& options, std::string& error)
 {
-    bool anyPrefix = options.eci >= 0 || options.readerInit || options.macro != MacroUse::None;
+    const bool fixedMacro =
+        options.macro == MacroUse::Macro05 || options.macro == MacroUse::Macro06;
+    bool anyPrefix = options.eci >= 0 || options.readerInit || fixedMacro;
     bool gs1Mode = options.mode == ToolModeMinimal || options.mode == Ecc200ModeAuto ||
                    options.mode == Ecc200ModeAscii || options.mode == Ecc200ModeC40 ||
                    options.mode == Ecc200ModeText;
@@ -437,7 +441,7 @@ int32_t CheckCombinations(Options& options, std::string& error)
     } else if (options.gs1 && anyPrefix) {
         error = "--gs1 needs FNC1 as the first codeword: it cannot be combined with --eci, "
                 "--reader-init or --macro";
-    } else if (options.readerInit && options.macro != MacroUse::None) {
+    } else if (options.readerInit && fixedMacro) {
         error = "--reader-init and --macro both need the first codeword; choose one";
     } else if (options.sequenceCount != 0 && anyPrefix) {
         error = "--sequence cannot carry --eci, --reader-init or --macro codewords";

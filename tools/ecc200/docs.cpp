@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <string>
 
+#include "ecc200_host.h"
 #include "options.h"
 #include "size_choice.h"
 
@@ -22,10 +23,10 @@ const char* const ManEnd = ".\\\" OPTIONS END\n";
 int32_t LongestSide()
 {
     int32_t longest = 0;
-    for (int32_t i = 0; i < CoreSizeCount; ++i) {
-        if (!CoreIsSizeIndex(i)) continue;
-        longest =
-            std::max<int32_t>(longest, std::max(SymbolSizeTable[i].rows, SymbolSizeTable[i].cols));
+    for (int32_t i = 0; i < Ecc200SizeCount(); ++i) {
+        Ecc200Size size = {};
+        Ecc200GetSize(i, &size);
+        longest = std::max<int32_t>(longest, std::max(size.rows, size.cols));
     }
     return longest;
 }

@@ -18,7 +18,7 @@ _ecc200()
             COMPREPLY=($(compgen -W "3 4 26 899" -- "$cur"))
             return ;;
         --macro)
-            COMPREPLY=($(compgen -W "05 06 auto" -- "$cur"))
+            COMPREPLY=($(compgen -W "05 06 auto off" -- "$cur"))
             return ;;
         --sequence)
             COMPREPLY=($(compgen -W "auto 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16" -- "$cur"))

@@ -16,7 +16,6 @@
 #include "payload.h"
 #include "render.h"
 #include "size_choice.h"
-#include "symbol/symbol.h"
 
 namespace {
 
@@ -35,6 +34,8 @@ int32_t ReadData(const Options& options, std::vector<uint8_t>& data, bool& fromC
     if (options.haveDataArgument) {
         if (static_cast<int64_t>(options.dataArgument.size()) > limit) {
             error = TooLongMessage(limit);
+            data.assign(options.dataArgument.begin(),
+                        options.dataArgument.begin() + static_cast<size_t>(limit + 1));
             return ExitData;
         }
         data.assign(options.dataArgument.begin(), options.dataArgument.end());
@@ -148,10 +149,11 @@ int main(int argc, char** argv)
     }
     if (options.listSizes) return Print(SizeTableText());
     if (options.sizeIndex >= 0) {
-        // A fixed size shows an image over the limit before any data is read. The core's table:
-        // the header's lookups know only the export's sizes and answer 0 for a DMRE one.
-        const SymbolSpec& size = SymbolSizeTable[options.sizeIndex];
-        result = CheckImageSize(size.rows, size.cols, options, error);
+        // A fixed size shows an image over the limit before any data is read.
+        int32_t rows = 0;
+        int32_t cols = 0;
+        SizeOf(options.sizeIndex, rows, cols);
+        result = CheckImageSize(rows, cols, options, error);
         if (result != ExitOk) return Fail(result, error);
     }
     StartInterruptWatch();
@@ -161,6 +163,17 @@ int main(int argc, char** argv)
         std::vector<uint8_t> data;
         bool fromCommandLine = false;
         result = ReadData(options, data, fromCommandLine, error);
+        if (result == ExitData) {
+            // Past the reading bound: the library says how much of such data a symbol holds,
+            // from the bytes read, when they make a payload at all.
+            Payload cut;
+            EncodeOutcome ignored;
+            std::string why;
+            if (BuildPayload(data, DataIsText(options, fromCommandLine), options, cut, why) ==
+                    ExitOk &&
+                EncodePayload(cut, options, ignored, why) != ExitOk && why.find("data longer") == 0)
+                error = why;
+        }
         if (result != ExitOk) return Fail(result, error);
         Payload payload;
         result = BuildPayload(data, DataIsText(options, fromCommandLine), options, payload, error);

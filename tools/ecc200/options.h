@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "ecc200.h"
-#include "encodation/encodation.h"
 
 // Exit codes: every failure has one, so scripts can tell the causes apart.
 enum ExitCode : int32_t {
@@ -25,9 +24,9 @@ enum ExitCode : int32_t {
 // both, or both and the DMRE rectangles of ISO/IEC 21471.
 enum class Shape : int32_t { Square, Rectangle, Any, Dmre };
 
-// -m auto: the core's minimal encodation (a mode only the core's request takes); -m iso is
-// the library's automatic mode, Ecc200ModeAuto.
-constexpr int32_t ToolModeMinimal = static_cast<int32_t>(EncodationMode::Minimal);
+// -m auto: the fewest codewords (ECC200_SCHEME_MINIMAL of ecc200_host.h); -m iso is the
+// library's automatic mode, Ecc200ModeAuto; the fixed schemes keep the header's Ecc200Mode.
+constexpr int32_t ToolModeMinimal = 7;
 
 // Structured append (ISO/IEC 16022): 2 to 16 symbols, file identification codewords 1 to 254.
 constexpr int32_t MostSequenceSymbols = 16;
@@ -41,7 +40,9 @@ constexpr uint32_t AnyFormat = 0;
 
 enum class ColourUse : int32_t { Auto, Always, Never };
 
-enum class MacroUse : int32_t { None, Macro05, Macro06, Detect };
+// Detect (the default): an ISO/IEC 15434 envelope is replaced when that makes the symbol no
+// larger; None (--macro off): the bytes as they are.
+enum class MacroUse : int32_t { Detect, None, Macro05, Macro06 };
 
 struct Colour {
     uint8_t red;
@@ -71,7 +72,7 @@ struct Options {
     bool gs1Check = true;
     int32_t eci = -1;  // -1: none
     bool readerInit = false;
-    MacroUse macro = MacroUse::None;
+    MacroUse macro = MacroUse::Detect;
     int32_t sequenceCount = 0;  // 0: none, -1: as few as hold the data, 2..16
     int32_t fileId1 = 0;        // 0: derived from the data
     int32_t fileId2 = 0;

@@ -1,245 +1,101 @@
 // SPDX-License-Identifier: MIT
-// Symbol sizes by name, the choice of size and scheme for one symbol, and the user's
-// messages when the data does not fit.
+// The host calls as the tool makes them: options into the library's record, its symbols and
+// words back, and the --sizes table measured through the same calls.
 #include "size_choice.h"
 
 #include <stdio.h>
 
-#include <algorithm>
+#include <memory>
 
-#include "encode_call.h"
-#include "interface/encode_request.h"
-#include "mode_names.h"
-#include "symbol/symbol.h"
+#include "ecc200.h"
+#include "ecc200_host.h"
 
 namespace {
 
-const char* ShapeWord(Shape shape)
+// The library's record from the tool's options.
+Ecc200Options HostOptionsOf(const Payload& payload, const Options& options)
 {
-    return shape == Shape::Rectangle ? "rectangle" : shape == Shape::Square ? "square" : "symbol";
+    Ecc200Options host = {};
+    if (options.sizeIndex >= 0) SizeOf(options.sizeIndex, host.rows, host.cols);
+    host.shape = static_cast<int32_t>(options.shape);
+    host.scheme = options.mode == ToolModeMinimal ? ECC200_SCHEME_MINIMAL : options.mode + 1;
+    host.text = payload.text ? 1 : 0;
+    host.gs1 = !options.gs1       ? ECC200_GS1_OFF
+               : options.gs1Check ? ECC200_GS1_CHECKED
+                                  : ECC200_GS1_NOCHECK;
+    host.useEci = options.eci >= 0 || payload.utf8Bytes ? 1 : 0;
+    host.eci = options.eci >= 0 ? options.eci : payload.utf8Bytes ? 26 : 0;
+    host.readerInit = options.readerInit ? 1 : 0;
+    host.macro = options.macro == MacroUse::Macro05   ? ECC200_MACRO_05
+                 : options.macro == MacroUse::Macro06 ? ECC200_MACRO_06
+                 : options.macro == MacroUse::None    ? ECC200_MACRO_OFF
+                                                      : ECC200_MACRO_AUTO;
+    host.fileId1 = options.fileId1;
+    host.fileId2 = options.fileId2;
+    return host;
 }
 
-Shape ShapeOf(int32_t sizeIndex)
+// Exit codes for the library's results: a wrong request is a usage error, data that cannot
+// be encoded as asked a data error.
+int32_t ExitOf(int32_t result)
 {
-    if (sizeIndex >= FirstDmreSizeIndex) return Shape::Dmre;
-    return IsSquareSize(sizeIndex) ? Shape::Square : Shape::Rectangle;
-}
-
-// A lower bound on the codewords any scheme needs: no scheme packs more than two bytes (a
-// digit pair) into one codeword.
-int32_t MinimumCodewords(const Payload& payload)
-{
-    return static_cast<int32_t>(payload.prefix.size() + (payload.data.size() + 1) / 2);
-}
-
-bool InX12Set(uint8_t c)
-{
-    for (int16_t value : X12ValueTable) {
-        if (value == c) return true;
+    switch (result) {
+    case ECC200_OK: return ExitOk;
+    case ECC200_ERROR_BAD_OPTION:
+    case ECC200_ERROR_CONFLICT:
+    case ECC200_ERROR_BAD_TEXT: return ExitUsage;
+    default: return ExitData;
     }
-    return false;
 }
 
-// The EDIFACT set is one run of bytes.
-constexpr int16_t EdifactFirst = EdifactValueSet[0];
-constexpr int16_t EdifactLast =
-    EdifactValueSet[sizeof EdifactValueSet / sizeof EdifactValueSet[0] - 1];
-
-bool InEdifactSet(uint8_t c) { return c >= EdifactFirst && c <= EdifactLast; }
-
-// "byte 0x61 at position 3 cannot be encoded in X12": the first byte outside the set.
-std::string NotEncodableMessage(const Payload& payload, int32_t mode)
+SymbolImage ImageOf(const Ecc200Symbol& symbol)
 {
-    for (size_t i = 0; i < payload.data.size(); ++i) {
-        uint8_t c = payload.data[i];
-        bool fits = mode == Ecc200ModeX12 ? InX12Set(c) : InEdifactSet(c);
-        if (!fits) {
-            char text[96];
-            snprintf(text, sizeof text, "byte 0x%02X at position %zu cannot be encoded in %s", c, i,
-                     ModeName(mode));
-            std::string message = text;
-            if (mode == Ecc200ModeX12) {
-                message += " (it holds only A-Z, 0-9, space, CR, * and >)";
-            } else {
-                snprintf(text, sizeof text, " (it holds only bytes 0x%02X to 0x%02X)", EdifactFirst,
-                         EdifactLast);
-                message += text;
-            }
-            return message;
-        }
-    }
-    return std::string("the data cannot be encoded in ") + ModeName(mode);
-}
-
-// Tries one size in the requested scheme: minimal encodation (-m auto), the library's
-// automatic mode (-m iso) or a fixed scheme. Returns 0 with the image, or the core's 30 with
-// its detail (100 or 101).
-int32_t TrySize(const Payload& payload, int32_t sizeIndex, int32_t mode, SymbolImage& image,
-                int32_t& modeUsed, int32_t& detail, std::string& error)
-{
-    int32_t firstMode = mode;
-    // The library's automatic mode does not carry FNC1: GS1 data goes into ASCII there.
-    if (payload.gs1 && firstMode == Ecc200ModeAuto) firstMode = Ecc200ModeAscii;
-    CoreCall call = MakeCoreCall(payload, sizeIndex, firstMode);
-    image.sizeIndex = sizeIndex;
-    int32_t result = RunCoreCall(call, image);
-    if (result == ResultOk) {
-        modeUsed = firstMode;
-        return ResultOk;
-    }
-    if (result != ResultEncodeFailed) {
-        error =
-            "internal error: the encoder refused the request with code " + std::to_string(result);
-        return result;
-    }
-    detail = call.request.errorDetail;
-    return result;
-}
-
-// The smallest size among candidates that holds the payload. Returns 0 with the size, 30 with
-// detail 100 when none does, 30 with 101 when a fixed X12 or EDIFACT scheme meets a byte it
-// cannot hold, or another code on an internal error.
-int32_t FindSmallestFit(const Payload& payload, const std::vector<int32_t>& candidates,
-                        int32_t mode, SymbolImage& image, int32_t& modeUsed,
-                        int32_t& lookAheadDetail, std::string& error)
-{
-    int32_t minimum = MinimumCodewords(payload);
-    for (int32_t sizeIndex : candidates) {
-        if (DataCapacity(sizeIndex) < minimum) continue;
-        int32_t detail = 0;
-        int32_t result = TrySize(payload, sizeIndex, mode, image, modeUsed, detail, error);
-        if (result == ResultOk) {
-            lookAheadDetail = 0;
-            return ResultOk;
-        }
-        if (result != ResultEncodeFailed) return result;
-        if (detail == DetailCharNotEncodable && mode != Ecc200ModeAuto) {
-            lookAheadDetail = detail;
-            return result;
-        }
-    }
-    lookAheadDetail = DetailDataTooLong;
-    return ResultEncodeFailed;
-}
-
-// What -v prints for one symbol: the size, the schemes from the core's report, the data
-// codewords used.
-std::string DescribeSymbol(const Payload& payload, const SymbolImage& image, int32_t requestedMode,
-                           int32_t modeUsed)
-{
-    std::string note = SizeName(image.sizeIndex) + ", " + DescribeCodewords(image.report, "prefix");
-    if (requestedMode == Ecc200ModeAuto && payload.gs1 && modeUsed == Ecc200ModeAscii)
-        note += " (the look-ahead does not carry GS1: ASCII)";
-    if (!payload.description.empty()) note += "; " + payload.description;
-    return note;
-}
-
-std::string TooLongEverMessage(size_t length, int32_t limit, const std::string& what)
-{
-    return "data is " + std::to_string(length) + " bytes; " + what + " holds at most " +
-           std::to_string(limit) + " (digits only)";
-}
-
-// The message for data that does not fit the size the user chose: the size, its capacity
-// and the smallest size that does hold the data.
-int32_t ExplainNoFit(const Payload& payload, int32_t sizeIndex, int32_t mode, std::string& error)
-{
-    Shape shape = ShapeOf(sizeIndex);
-    error = "data does not fit " + SizeName(sizeIndex) + " (" +
-            std::to_string(DataCapacity(sizeIndex)) + " data codewords)";
     SymbolImage image;
-    int32_t modeUsed = Ecc200ModeAuto;
-    int32_t detail = 0;
-    std::string ignored;
-    int32_t result =
-        FindSmallestFit(payload, SizesByCapacity(shape), mode, image, modeUsed, detail, ignored);
-    if (result == ResultOk) {
-        error += "; the smallest " + std::string(ShapeWord(shape)) + " that fits is " +
-                 SizeName(image.sizeIndex);
-        return ExitData;
-    }
-    if (result == ResultEncodeFailed && detail == DetailCharNotEncodable) {
-        error = NotEncodableMessage(payload, mode);
-        return ExitData;
-    }
-    if (shape != Shape::Square && FindSmallestFit(payload, SizesByCapacity(Shape::Square), mode,
-                                                  image, modeUsed, detail, ignored) == ResultOk) {
-        error += "; no " + std::string(shape == Shape::Rectangle ? "rectangle" : "DMRE size") +
-                 " holds it, the smallest square that fits is " + SizeName(image.sizeIndex);
-        return ExitData;
-    }
-    const int32_t largest = LargestSizeIndex();
-    error += "; no symbol holds it, not even " + SizeName(largest) + " (" +
-             std::to_string(DataCapacity(largest)) + " data codewords)";
-    return ExitData;
+    ParseSizeName(std::to_string(symbol.rows) + "x" + std::to_string(symbol.cols), image.sizeIndex);
+    image.rows = symbol.rows;
+    image.cols = symbol.cols;
+    image.modules.assign(symbol.modules, symbol.modules + symbol.rows * symbol.cols);
+    return image;
 }
 
-int32_t EncodeSingleSymbol(const Payload& payload, const Options& options, EncodeOutcome& outcome,
-                           std::string& error)
+std::string DescribeSymbol(const Ecc200Symbol& symbol)
 {
-    // The automatic look-ahead reads to the end of the input at every step, so data that no
-    // symbol can hold is refused before the encoder sees it.
-    const int32_t largest = LargestSizeIndex();
-    int32_t limit = 2 * (DataCapacity(largest) - static_cast<int32_t>(payload.prefix.size()));
-    if (static_cast<int64_t>(payload.data.size()) > limit) {
-        error = TooLongEverMessage(payload.data.size(), limit,
-                                   "the largest symbol (" + SizeName(largest) + ")");
-        return ExitData;
-    }
-    SymbolImage image;
-    int32_t modeUsed = Ecc200ModeAuto;
-    int32_t detail = 0;
-    int32_t result = 0;
-    if (options.sizeIndex >= 0) {
-        result = TrySize(payload, options.sizeIndex, options.mode, image, modeUsed, detail, error);
-        if (result == ResultEncodeFailed && detail == DetailCharNotEncodable &&
-            (options.mode == Ecc200ModeX12 || options.mode == Ecc200ModeEdifact)) {
-            error = NotEncodableMessage(payload, options.mode);
-            return ExitData;
-        }
-        if (result == ResultEncodeFailed)
-            return ExplainNoFit(payload, options.sizeIndex, options.mode, error);
-    } else {
-        result = FindSmallestFit(payload, SizesByCapacity(options.shape), options.mode, image,
-                                 modeUsed, detail, error);
-        if (result == ResultEncodeFailed && detail == DetailCharNotEncodable &&
-            (options.mode == Ecc200ModeX12 || options.mode == Ecc200ModeEdifact)) {
-            error = NotEncodableMessage(payload, options.mode);
-            return ExitData;
-        }
-        if (result == ResultEncodeFailed) {
-            error = "data does not fit any " + std::string(ShapeWord(options.shape));
-            std::vector<int32_t> sizes = SizesByCapacity(options.shape);
-            error += " (the largest, " + SizeName(sizes.back()) + ", holds " +
-                     std::to_string(DataCapacity(sizes.back())) + " data codewords)";
-            if (options.shape == Shape::Rectangle &&
-                FindSmallestFit(payload, SizesByCapacity(Shape::Square), options.mode, image,
-                                modeUsed, detail, error) == ResultOk) {
-                error += "; the smallest square that fits is " + SizeName(image.sizeIndex);
-            }
-            return ExitData;
-        }
-    }
-    if (result != ResultOk) return ExitData;
-    outcome.symbols.push_back(image);
-    outcome.modeUsed = modeUsed;
-    if (options.verbose) outcome.note = DescribeSymbol(payload, image, options.mode, modeUsed);
-    if (options.dump) outcome.dump = DumpCodewords(image.report);
-    return ExitOk;
+    char line[1024];
+    Ecc200Describe(&symbol, line, sizeof line);
+    return line;
+}
+
+std::string DumpCodewords(const Ecc200Symbol& symbol)
+{
+    std::string text = "data codewords:";
+    for (int32_t i = 0; i < symbol.dataCodewords; ++i)
+        text += " " + std::to_string(symbol.codewords[i]);
+    text += "\nerror correction codewords:";
+    for (int32_t i = 0; i < symbol.eccCodewords; ++i)
+        text += " " + std::to_string(symbol.codewords[symbol.dataCodewords + i]);
+    return text;
 }
 
 }  // namespace
 
 std::string SizeName(int32_t sizeIndex)
 {
-    const SymbolSpec& size = SymbolSizeTable[sizeIndex];
-    return std::to_string(size.rows) + "x" + std::to_string(size.cols);
+    int32_t rows = 0;
+    int32_t cols = 0;
+    SizeOf(sizeIndex, rows, cols);
+    return std::to_string(rows) + "x" + std::to_string(cols);
+}
+
+void SizeOf(int32_t sizeIndex, int32_t& rows, int32_t& cols)
+{
+    Ecc200Size size = {};
+    Ecc200GetSize(sizeIndex, &size);
+    rows = size.rows;
+    cols = size.cols;
 }
 
 bool ParseSizeName(const std::string& text, int32_t& sizeIndex)
 {
-    int32_t rows = 0;
-    int32_t cols = 0;
     size_t x = text.find_first_of("xX*");
     std::string rowText = x == std::string::npos ? text : text.substr(0, x);
     std::string colText = x == std::string::npos ? text : text.substr(x + 1);
@@ -248,44 +104,17 @@ bool ParseSizeName(const std::string& text, int32_t& sizeIndex)
     for (char c : rowText + colText) {
         if (c < '0' || c > '9') return false;
     }
-    rows = std::stoi(rowText);
-    cols = std::stoi(colText);
-    for (int32_t i = 0; i < CoreSizeCount; ++i) {
-        if (!CoreIsSizeIndex(i)) continue;
-        if (SymbolSizeTable[i].rows == rows && SymbolSizeTable[i].cols == cols) {
+    const int32_t rows = std::stoi(rowText);
+    const int32_t cols = std::stoi(colText);
+    for (int32_t i = 0; i < Ecc200SizeCount(); ++i) {
+        Ecc200Size size = {};
+        Ecc200GetSize(i, &size);
+        if (size.rows == rows && size.cols == cols) {
             sizeIndex = i;
             return true;
         }
     }
     return false;
-}
-
-bool IsSquareSize(int32_t sizeIndex)
-{
-    return SymbolSizeTable[sizeIndex].rows == SymbolSizeTable[sizeIndex].cols;
-}
-
-int32_t DataCapacity(int32_t sizeIndex) { return SymbolSizeTable[sizeIndex].dataCodewords; }
-
-std::vector<int32_t> SizesByCapacity(Shape shape)
-{
-    std::vector<int32_t> sizes;
-    for (int32_t i = 0; i < CoreSizeCount; ++i) {
-        if (!CoreIsSizeIndex(i)) continue;
-        const bool square = IsSquareSize(i);
-        const bool dmre = i >= FirstDmreSizeIndex;
-        if (shape == Shape::Square && !square) continue;
-        if (shape == Shape::Rectangle && (square || dmre)) continue;
-        if (shape == Shape::Any && dmre) continue;
-        sizes.push_back(i);
-    }
-    std::stable_sort(sizes.begin(), sizes.end(), [](int32_t a, int32_t b) {
-        const int32_t areaA = SymbolSizeTable[a].rows * SymbolSizeTable[a].cols;
-        const int32_t areaB = SymbolSizeTable[b].rows * SymbolSizeTable[b].cols;
-        if (areaA != areaB) return areaA < areaB;
-        return DataCapacity(a) < DataCapacity(b);
-    });
-    return sizes;
 }
 
 int32_t LargestSizeIndex()
@@ -299,75 +128,102 @@ int32_t LargestSizeIndex()
     return largest;
 }
 
-std::string DescribeCodewords(const EncodationReport& report, const char* leading)
-{
-    std::string text;
-    if (report.leadingCodewords > 0)
-        text = std::string(leading) + " " + std::to_string(report.leadingCodewords);
-    const int32_t kept = std::min(report.segmentCount, MaxReportSegments);
-    for (int32_t i = 0; i < kept; ++i) {
-        if (!text.empty()) text += ", ";
-        text += std::string(ModeName(report.segment[i].mode)) + " " +
-                std::to_string(report.segment[i].codewords);
-    }
-    if (report.segmentCount > kept)
-        text += ", ... (" + std::to_string(report.segmentCount) + " runs)";
-    if (text.empty()) text = "no data";
-    return text + "; " + std::to_string(report.dataCodewordsUsed) + " of " +
-           std::to_string(report.dataCodewords) + " data codewords";
-}
-
-std::string DumpCodewords(const EncodationReport& report)
-{
-    std::string text = "data codewords:";
-    for (int32_t i = 0; i < report.dataCodewords; ++i)
-        text += " " + std::to_string(report.codewords[i]);
-    text += "\nerror correction codewords:";
-    for (int32_t i = 0; i < report.eccCodewords; ++i)
-        text += " " + std::to_string(report.codewords[report.dataCodewords + i]);
-    return text;
-}
-
 int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutcome& outcome,
                       std::string& error)
 {
     outcome = EncodeOutcome();
-    if (options.sequenceCount != 0) return EncodeSequence(payload, options, outcome, error);
-    return EncodeSingleSymbol(payload, options, outcome, error);
+    const Ecc200Options host = HostOptionsOf(payload, options);
+    const uint8_t* data = payload.data.data();
+    const int32_t length = static_cast<int32_t>(payload.data.size());
+    if (options.sequenceCount == 0) {
+        std::unique_ptr<Ecc200Symbol> symbol(new Ecc200Symbol);
+        const int32_t result = Ecc200Encode(data, length, &host, symbol.get());
+        if (result != ECC200_OK) {
+            error = symbol->message;
+            return ExitOf(result);
+        }
+        outcome.symbols.push_back(ImageOf(*symbol));
+        if (payload.treatment >= 0) symbol->treatment = payload.treatment;
+        if (options.verbose) outcome.note = DescribeSymbol(*symbol);
+        if (options.dump) outcome.dump = DumpCodewords(*symbol);
+        return ExitOk;
+    }
+    std::unique_ptr<Ecc200Symbol[]> symbols(new Ecc200Symbol[ECC200_HOST_MAX_SEQUENCE]);
+    int32_t made = 0;
+    const int32_t count = options.sequenceCount < 0 ? 0 : options.sequenceCount;
+    const int32_t result = Ecc200EncodeSequence(data, length, &host, count, symbols.get(),
+                                                ECC200_HOST_MAX_SEQUENCE, &made);
+    if (result != ECC200_OK) {
+        error = symbols[0].message;
+        if (result == ECC200_ERROR_TOO_FEW_SYMBOLS && error.find("it needs") != std::string::npos)
+            error += " (or --sequence auto)";
+        if (result == ECC200_ERROR_CONFLICT && error.find("ECI 26") != std::string::npos)
+            error += "; --binary writes its bytes without";
+        return ExitOf(result);
+    }
+    for (int32_t i = 0; i < made; ++i) {
+        outcome.symbols.push_back(ImageOf(symbols[i]));
+        if (payload.treatment >= 0) symbols[i].treatment = payload.treatment;
+        if (options.dump)
+            outcome.dump += (i > 0 ? "\n" : "") +
+                            (made > 1 ? "symbol " + std::to_string(i + 1) + ": " : std::string()) +
+                            DumpCodewords(symbols[i]);
+    }
+    if (options.verbose) {
+        const Ecc200Symbol& first = symbols[0];
+        if (made == 1) {
+            outcome.note = DescribeSymbol(first) + "; one symbol holds it, no sequence needed";
+        } else {
+            outcome.note = "sequence of " + std::to_string(made) + " symbols of " +
+                           std::to_string(first.rows) + "x" + std::to_string(first.cols) + " (" +
+                           std::to_string(first.dataCodewords) + " data codewords each), " +
+                           Ecc200SchemeName(host.scheme) + ", file id " +
+                           std::to_string(first.fileId1) + "," + std::to_string(first.fileId2);
+            for (int32_t i = 0; i < made; ++i)
+                outcome.note +=
+                    "; symbol " + std::to_string(i + 1) + ": " + DescribeSymbol(symbols[i]);
+        }
+    }
+    return ExitOk;
 }
 
 std::string SizeTableText()
 {
-    // The capacities in bytes come from the encoder itself: the most digits (ASCII pairs),
-    // capital letters (C40) and arbitrary bytes (Base 256) each size takes, found by bisection.
-    auto most = [](int32_t sizeIndex, int32_t mode, uint8_t fill, uint8_t step) {
+    // The capacities in bytes come from the library itself: the most digits (ASCII pairs),
+    // capital letters (C40) and arbitrary bytes (the fewest codewords, which is Base 256 with
+    // its end-of-symbol rule) each size takes, found by bisection.
+    std::unique_ptr<Ecc200Symbol> symbol(new Ecc200Symbol);
+    auto most = [&](const Ecc200Size& size, int32_t scheme, uint8_t fill, uint8_t step,
+                    uint8_t spread) {
+        Ecc200Options options = {};
+        options.scheme = scheme;
+        options.rows = size.rows;
+        options.cols = size.cols;
+        options.macro = ECC200_MACRO_OFF;
         int32_t low = 0;
-        int32_t high = 2 * DataCapacity(sizeIndex) + 1;
+        int32_t high = 2 * size.dataCodewords + 1;
+        std::vector<uint8_t> data;
         while (high - low > 1) {
-            int32_t middle = (low + high) / 2;
-            Payload payload;
+            const int32_t middle = (low + high) / 2;
+            data.clear();
             for (int32_t i = 0; i < middle; ++i)
-                payload.data.push_back(static_cast<uint8_t>(fill + (i * step) % 10));
-            CoreCall call = MakeCoreCall(payload, sizeIndex, mode);
-            SymbolImage image;
-            if (RunCoreCall(call, image) == ResultOk) low = middle;
+                data.push_back(static_cast<uint8_t>(fill + (i * step) % spread));
+            if (Ecc200Encode(data.data(), middle, &options, symbol.get()) == ECC200_OK)
+                low = middle;
             else high = middle;
         }
         return low;
     };
     std::string text = "size      data codewords  error codewords  digits  capitals  bytes\n";
-    std::vector<int32_t> order;
-    for (int32_t i = 0; i < CoreSizeCount; ++i) {
-        if (CoreIsSizeIndex(i)) order.push_back(i);
-    }
-    for (int32_t sizeIndex : order) {
-        const SymbolSpec& size = SymbolSizeTable[sizeIndex];
+    for (int32_t i = 0; i < Ecc200SizeCount(); ++i) {
+        Ecc200Size size = {};
+        Ecc200GetSize(i, &size);
         char line[128];
-        snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d%s\n",
-                 SizeName(sizeIndex).c_str(), size.dataCodewords, size.eccCodewords,
-                 most(sizeIndex, Ecc200ModeAscii, '0', 7), most(sizeIndex, Ecc200ModeC40, 'A', 3),
-                 most(sizeIndex, Ecc200ModeBase256, 128, 13),
-                 sizeIndex >= FirstDmreSizeIndex ? "  DMRE" : "");
+        snprintf(line, sizeof line, "%-9s %14d  %15d  %6d  %8d  %5d%s\n", SizeName(i).c_str(),
+                 size.dataCodewords, size.eccCodewords, most(size, ECC200_SCHEME_ASCII, '0', 7, 10),
+                 most(size, ECC200_SCHEME_C40, 'A', 3, 10),
+                 most(size, ECC200_SCHEME_MINIMAL, 128, 13, 128),
+                 size.shape == ECC200_SHAPE_DMRE ? "  DMRE" : "");
         text += line;
     }
     text +=
