@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr uint8_t GroupSeparator = 29;
 constexpr int32_t EciUtf8 = 26;
 constexpr int32_t LargestSizeIndex = 23;  // 144x144, the most data codewords
 
