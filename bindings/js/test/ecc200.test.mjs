@@ -83,6 +83,18 @@ describe("the shared corpus gives the native library's symbols and reports", { s
       assert.deepEqual(symbols.map(plain), answers[singles.length + i].map(plain));
     });
   });
+  test("every size, filled, in both 144x144 arrangements", () => {
+    const requests = [];
+    for (const size of ecc200.sizes()) {
+      const text = Array.from({ length: size.dataCodewords - 1 }, (_, i) => "aB3$ xZ9"[(i * 5 + size.rows) % 8]).join("");
+      requests.push([text, { size: `${size.rows}x${size.cols}` }, -1]);
+      if (size.rows === 144) requests.push([text, { size: "144x144", iso144: true }, -1]);
+    }
+    const native = nativeSymbols(requests);
+    requests.forEach(([data, options], i) => {
+      assert.deepEqual(plain(ecc200.encode(data, options)), plain(native[i][0]), options.size);
+    });
+  });
   test("refusals carry the native code and message", () => {
     const bad = [["x".repeat(10), { size: "10x10" }], ["abc", { mode: "x12" }],
       ["[01]09501101530004", { gs1: true }], ["[01]1", { gs1: true, eci: 3 }]];
