@@ -319,25 +319,61 @@ function createEcc200(instance, deflate) {
     }
   }
 
+  // v (0..999) in decimal at out[p..]; returns the position after it.
+  function putNumber(out, p, v) {
+    if (v >= 100) {
+      out[p++] = 48 + ((v / 100) | 0);
+      v %= 100;
+      out[p++] = 48 + ((v / 10) | 0);
+    } else if (v >= 10) {
+      out[p++] = 48 + ((v / 10) | 0);
+    }
+    out[p++] = 48 + (v % 10);
+    return p;
+  }
+
+  // The path data of the dark runs into out, a line per row that has any; returns its length.
+  function svgRuns(out, modules, rows, cols, margin) {
+    let p = 0;
+    for (let y = 0; y < rows; y++) {
+      const row = y * cols, lineStart = p;
+      let x = 0;
+      while (x < cols) {
+        if (modules[row + x] === 0) { x++; continue; }
+        const start = x;
+        while (x < cols && modules[row + x] !== 0) x++;
+        const n = x - start;
+        out[p++] = 77; // M
+        p = putNumber(out, p, start + margin);
+        out[p++] = 32;
+        p = putNumber(out, p, y + margin);
+        out[p++] = 104; // h
+        p = putNumber(out, p, n);
+        out[p++] = 118; out[p++] = 49; out[p++] = 104; out[p++] = 45; // v1h-
+        p = putNumber(out, p, n);
+        out[p++] = 122; // z
+      }
+      if (p > lineStart) out[p++] = 10;
+    }
+    return p;
+  }
+
   // The SVG that the ecc200 tool writes for the same symbol and settings, byte for byte: a
-  // background rectangle and one path of the dark runs, in module units.
+  // background rectangle and one path of the dark runs, in module units, a line per row.
+  // The path is written as ASCII bytes and decoded once: a run costs no string of its own.
   function toSVG(symbol, options) {
     const d = readDrawing(symbol, options, ["scale", "margin", "fg", "bg"]);
-    const parts = ['<?xml version="1.0" encoding="UTF-8"?>\n',
+    const head = '<?xml version="1.0" encoding="UTF-8"?>\n' +
       `<svg xmlns="http://www.w3.org/2000/svg" version="1.1" width="${d.width * d.scale}" ` +
       `height="${d.height * d.scale}" viewBox="0 0 ${d.width} ${d.height}" ` +
-      'shape-rendering="crispEdges">\n'];
-    if (d.bg) parts.push(`<rect width="${d.width}" height="${d.height}" fill="${hex(d.bg)}"/>\n`);
-    parts.push(`<path fill="${hex(d.fg)}" d="`);
-    let line = "", lineY = -1;
-    forEachRun(symbol, d.margin, (x, y, n) => {
-      if (y !== lineY && line) { parts.push(line + "\n"); line = ""; }
-      lineY = y;
-      line += `M${x} ${y}h${n}v1h-${n}z`;
-    });
-    if (line) parts.push(line + "\n");
-    parts.push('"/>\n</svg>\n');
-    return parts.join("");
+      'shape-rendering="crispEdges">\n' +
+      (d.bg ? `<rect width="${d.width}" height="${d.height}" fill="${hex(d.bg)}"/>\n` : "") +
+      `<path fill="${hex(d.fg)}" d="`;
+    const { rows, cols, modules } = symbol;
+    // A run is at most "M" x " " y "h" n "v1h-" n "z": 20 bytes with three-digit numbers.
+    const out = new Uint8Array(rows * ((cols >> 1) + 1) * 20 + rows);
+    const p = svgRuns(out, modules, rows, cols, d.margin);
+    return head + utf8Decoder.decode(out.subarray(0, p)) + '"/>\n</svg>\n';
   }
 
   // Draws the symbol on a 2D canvas context at (x, y), scale pixels a module.

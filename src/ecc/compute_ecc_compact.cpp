@@ -5,13 +5,13 @@
 // WebAssembly module of bindings/js, which binds ComputeEcc to it).
 //
 // Two facts of the rule do the work. The products f * g of one symbol take one row per
-// feedback value f, and f -> f * g is linear: row f is row (f with its lowest bit cleared)
-// XOR row (that bit), so the 256 rows cost 256 XORs of a row, the eight rows of single bits
-// worked out by the rule's multiplication. And the division's register need not move: step i
-// adds row f into the window that starts one past i of a buffer that holds the data
-// codewords, and the remainder is what the window holds after the last step.
-// Measured (Node 20, AMD EPYC, the module's encode of W3, 3116 digits at 144x144): rule
-// 274 -> 105 us.
+// feedback value f, and f -> f * g is linear: the eight rows of single bits are worked out by
+// the rule's multiplication, and any other row, when a block first needs it, as the XOR of the
+// rows of its bits. And the division's register need not move: step i adds row f into the
+// window that starts one past i of a buffer that holds the data codewords, and the remainder
+// is what the window holds after the last step.
+// Measured (Node 20, AMD EPYC, the module's encode of W3, 3116 digits at 144x144, medians):
+// rule 274 -> 114 us.
 #include <string.h>
 
 #include "ecc/ecc.h"
@@ -62,21 +62,25 @@ int32_t ComputeEccCompact(SymbolState& state)
         g[0] = Multiply(g[0], root);
     }
 
-    // 2. Row f holds f * g[n-1-j] at j: the rows of single bits by multiplication, every
-    // other row from two rows before it.
+    // 2. Row f holds f * g[n-1-j] at j. The rows of single bits by multiplication; any other
+    // row when a block first needs it, as the XOR of the rows of its bits (f is linear).
     uint8_t rows[256][MostEcc];
-    memset(rows[0], 0, sizeof rows[0]);
+    bool built[256] = {};
     for (int32_t bit = 1; bit < 256; bit <<= 1) {
         memset(rows[bit], 0, sizeof rows[bit]);
         for (int32_t j = 0; j < n; j++)
             rows[bit][j] = static_cast<uint8_t>(Multiply(bit, g[n - 1 - j]));
+        built[bit] = true;
     }
-    for (int32_t f = 3; f < 256; f++) {
-        const int32_t low = f & -f;
-        if (low == f) continue;
-        memcpy(rows[f], rows[f ^ low], sizeof rows[f]);
-        AddRow(rows[f], rows[low], width);
-    }
+    auto row = [&rows, &built, width](int32_t f) -> const uint8_t* {
+        if (!built[f]) {
+            memset(rows[f], 0, sizeof rows[f]);
+            for (int32_t bit = 1; bit < 256; bit <<= 1)
+                if (f & bit) AddRow(rows[f], rows[bit], width);
+            built[f] = true;
+        }
+        return rows[f];
+    };
 
     // 3. Each block: its data codewords (stride blocks in the stream) into the window buffer,
     // the division, and the remainder dealt out behind the data.
@@ -89,7 +93,7 @@ int32_t ComputeEccCompact(SymbolState& state)
         // remainder so far. Its first byte is the feedback; the rest takes row f.
         for (int32_t i = 0; i < dataCount; i++) {
             const uint8_t f = window[i];
-            if (f != 0) AddRow(window + i + 1, rows[f], width);
+            if (f != 0) AddRow(window + i + 1, row(f), width);
         }
         for (int32_t k = 0; k < n; k++)
             state.codewords[state.dataCodewords + b + k * blocks] = window[dataCount + k];
