@@ -72,10 +72,11 @@ for (const w of workloads()) {
 
 const f = (us) => (us >= 100 ? us.toFixed(0) : us >= 10 ? us.toFixed(1) : us.toFixed(2));
 console.log(`Node ${process.versions.node}, bwip-js ${bwipjs.BWIPJS_VERSION}; microseconds per call, median of 5`);
-console.log("| Workload | ecc200 size | bwip-js size | ecc200 encode | ecc200 encode + toSVG | bwip-js toSVG | ratio |");
-console.log("|---|---|---|---|---|---|---|");
+console.log("| Workload | ecc200 size | bwip-js size | ecc200 encode | ecc200 encode + toSVG | bwip-js toSVG | ratio, encode | ratio, with SVG |");
+console.log("|---|---|---|---|---|---|---|---|");
 for (const r of rows)
-  console.log(`| ${r.id} ${r.what} | ${r.ours} | ${r.theirs} | ${f(r.encode)} | ${f(r.svg)} | ${f(r.bwip)} | ${(r.bwip / r.svg).toFixed(0)}x |`);
+  console.log(`| ${r.id} ${r.what} | ${r.ours} | ${r.theirs} | ${f(r.encode)} | ${f(r.svg)} | ${f(r.bwip)} | ` +
+    `${(r.bwip / r.encode).toFixed(0)}x | ${(r.bwip / r.svg).toFixed(0)}x |`);
 if (larger) {
   console.log(`ecc200 made ${larger} symbols larger than bwip-js's`);
   process.exit(1);

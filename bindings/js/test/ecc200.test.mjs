@@ -8,6 +8,7 @@ import { mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
 import { describe, test } from "node:test";
+import { gzipSync } from "node:zlib";
 
 import * as ecc200 from "../ecc200.js";
 import { decodePng, hostSymbols, imageOf, readImage, root, runTool, tool } from "./helpers.mjs";
@@ -267,6 +268,10 @@ describe("the package's surface", () => {
     a.modules[0] ^= 1;
     assert.notDeepEqual(a.modules, b.modules);
     assert.equal(a.modules.length, a.rows * a.cols);
+  });
+  test("the module stays within 48 KB gzipped", () => {
+    const gzipped = gzipSync(readFileSync(new URL("../ecc200.wasm", import.meta.url)), { level: 9 });
+    assert.ok(gzipped.length <= 48 * 1024, `${gzipped.length} bytes gzipped`);
   });
   test("the module imports nothing and exports the library's calls", async () => {
     const bytes = readFileSync(new URL("../ecc200.wasm", import.meta.url));
