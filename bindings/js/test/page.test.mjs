@@ -17,6 +17,7 @@ import { decodePng, readImage, root, runTool, tool } from "./helpers.mjs";
 
 const chromium = [process.env.CHROMIUM, "/usr/bin/chromium"].find((p) => p && existsSync(p));
 const web = path.join(root, "web");
+const pkg = path.join(root, "bindings", "js");
 const skip = !chromium ? "no Chromium (Debian's chromium package)"
   : !existsSync(path.join(web, "ecc200-web.js")) ? "web/ecc200-web.js not made (node tools/build.mjs)"
   : false;
@@ -26,10 +27,14 @@ describe("the page in Chromium", { skip }, () => {
   before(async () => {
     browser = await puppeteer.launch({ executablePath: chromium, headless: true,
       args: ["--no-sandbox", "--disable-gpu", "--no-first-run"] });
-    const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css" };
+    const types = { ".html": "text/html", ".js": "text/javascript", ".css": "text/css",
+      ".wasm": "application/wasm" };
     server = createServer((req, res) => {
-      const name = path.join(web, path.normalize(decodeURIComponent(new URL(req.url, "http://x").pathname)));
-      if (!name.startsWith(web) || !existsSync(name) || name === web) { res.writeHead(404).end(); return; }
+      // The page at /, the package at /pkg/ (for the ES module in a browser).
+      const asked = path.normalize(decodeURIComponent(new URL(req.url, "http://x").pathname));
+      const [base, rest] = asked.startsWith("/pkg/") ? [pkg, asked.slice(4)] : [web, asked];
+      const name = path.join(base, rest);
+      if (!name.startsWith(base) || !existsSync(name) || name === base) { res.writeHead(404).end(); return; }
       res.writeHead(200, { "content-type": types[path.extname(name)] || "application/octet-stream" });
       res.end(readFileSync(name));
     });
@@ -140,6 +145,22 @@ describe("the page in Chromium", { skip }, () => {
       assert.ok(Buffer.from(ours.rgba).equals(Buffer.from(theirs.rgba)), "the same pixels");
       await page.close();
     });
+
+  test("the package's ES module runs in the browser: fetch, encode, toPNG by CompressionStream", async () => {
+    const { page, errors } = await open(serverUrl);
+    const made = await page.evaluate(async () => {
+      const m = await import("/pkg/ecc200.js");
+      const symbol = m.encode("ES module in Chromium", { shape: "rect" });
+      let refusal = null;
+      try { m.encode("x", { nope: 1 }); } catch (e) { refusal = [e instanceof Error, e.code, e.message]; }
+      return { report: symbol.report, png: Array.from(await m.toPNG(symbol, { scale: 3 })), refusal };
+    });
+    assert.match(made.report, /^\d+x\d+/);
+    assert.equal((await readImage(decodePng(Uint8Array.from(made.png))))?.text, "ES module in Chromium");
+    assert.deepEqual(made.refusal, [true, 42, 'unknown option "nope"']);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
 
   test("fits 360 px, with a label for every control", async () => {
     const { page } = await open(serverUrl, 360);
