@@ -216,8 +216,8 @@ ECC200_HOST_EXPORT const char* ECC200_HOST_CALL Ecc200ResultText(int32_t result)
 ECC200_HOST_EXPORT const char* ECC200_HOST_CALL Ecc200SchemeName(int32_t scheme);
 
 /* The stack one call here needs at most, in bytes (x86-64, GCC 12, -O2), as the library's
- * stack test measures it. */
-#define ECC200_HOST_STACK_BYTES 65536
+ * stack test measures it; the deepest is a sequence, whose data is made ready in its frame. */
+#define ECC200_HOST_STACK_BYTES 60416 /* 59 KB */
 
 #ifdef __cplusplus
 }

@@ -14,10 +14,11 @@ constexpr uint8_t GroupSeparator = 29;
 // length ("N14"), a maximum ("X..20") or a range ("N6..12"), and optionally ",csum" (the
 // last digit is a GS1 check digit) or ",date" (YYMMDD). In an AI, 'n' stands for any digit
 // and 'p' for the decimal point position 0 to 5.
+// Text held in the rows themselves, so that the table is constant data without relocations.
 struct Gs1AiRule {
-    const char* ai;
-    const char* format;
-    const char* title;
+    char ai[5];
+    char format[16];
+    char title[28];
 };
 const Gs1AiRule Gs1AiTable[] = {
     // ai      format              title
@@ -178,7 +179,7 @@ const Gs1AiRule Gs1AiTable[] = {
 // Element lengths (AI and data together) that the GS1 General Specifications predefine by
 // the AI's first two digits; such an element never takes an FNC1 separator.
 struct PredefinedLength {
-    const char* start;
+    char start[3];
     int32_t length;
 };
 const PredefinedLength PredefinedLengths[] = {

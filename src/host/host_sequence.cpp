@@ -123,76 +123,17 @@ bool HoldsAMember(const HostInput& input, int32_t sizeIndex)
     return room >= (input.mode == Ecc200ModeBase256 ? 3 : 1);
 }
 
-}  // namespace
-
-extern "C" {
-
-ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL
-Ecc200EncodeSequence(const uint8_t* data, int32_t length, const Ecc200Options* options,
-                     int32_t count, Ecc200Symbol* symbols, int32_t capacity, int32_t* made)
+// The sequence proper, in a frame of its own that holds the data made ready (up to 16 symbols'
+// worth), so that the one-symbol call before it does not stack on top of that buffer.
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+int32_t
+SplitAndEncode(const uint8_t* data, int32_t length, const Ecc200Options& asked, int32_t sizeIndex,
+               int32_t count, Ecc200Symbol* symbols, int32_t* made, MessageLine& message)
 {
-    if (made != nullptr) *made = 0;
-    if (symbols == nullptr || capacity < 1 || made == nullptr) return ECC200_ERROR_NO_DATA;
     Ecc200Symbol& first = symbols[0];
-    MessageLine message = StartMessage(first.message, ECC200_HOST_MESSAGE_BYTES);
-    HostClearSymbol(first);
-    if (length < 0 || (data == nullptr && length > 0)) {
-        AddText(message, length < 0 ? "the data length is below 0" : "no data: the data is null");
-        return length < 0 ? ECC200_ERROR_BAD_OPTION : ECC200_ERROR_NO_DATA;
-    }
-    Ecc200Options asked;
-    memset(&asked, 0, sizeof asked);
-    if (options != nullptr) asked = *options;
-    if (asked.sequenceCount != 0) {
-        AddText(message, "option sequenceCount must be 0 here: the count is the call's own");
-        return ECC200_ERROR_BAD_OPTION;
-    }
-    if (count != 0 && (count < 2 || count > ECC200_HOST_MAX_SEQUENCE)) {
-        AddText(message, "a sequence has 2 to 16 symbols, not ");
-        AddNumber(message, count);
-        return ECC200_ERROR_BAD_OPTION;
-    }
-    if (count > capacity || (count == 0 && capacity < ECC200_HOST_MAX_SEQUENCE)) {
-        AddText(message, "the symbols array has room for ");
-        AddNumber(message, capacity);
-        AddText(message, count == 0 ? " symbols; an automatic count needs 16"
-                                    : " symbols, fewer than the count");
-        return ECC200_ERROR_BAD_OPTION;
-    }
-    // The checks of a member's options apply to the whole sequence.
-    asked.sequenceCount = 2;
-    asked.sequencePosition = 1;
-    int32_t result = HostCheckOptions(asked, message);
-    asked.sequenceCount = 0;
-    if (result != ECC200_OK) return result;
-    int32_t sizeIndex = -1;
-    if (asked.rows != 0 || asked.cols != 0) {
-        sizeIndex = HostSizeIndexOf(asked.rows, asked.cols);
-        if (sizeIndex < 0) {
-            AddText(message, "no symbol is ");
-            AddNumber(message, asked.rows);
-            AddText(message, "x");
-            AddNumber(message, asked.cols);
-            AddText(message, " (rows x cols); Ecc200GetSize lists the sizes");
-            return ECC200_ERROR_BAD_SIZE;
-        }
-    }
-    if (count == 0 && sizeIndex < 0) {
-        AddText(message, "an automatic count needs a size to split the data over");
-        return ECC200_ERROR_CONFLICT;
-    }
-
-    // One symbol that holds it all needs no sequence.
-    if (count == 0) {
-        Ecc200Options single = asked;
-        if (Ecc200Encode(data, length, &single, &first) == ECC200_OK) {
-            *made = 1;
-            return ECC200_OK;
-        }
-        HostClearSymbol(first);
-        message = StartMessage(first.message, ECC200_HOST_MESSAGE_BYTES);
-    }
-
+    int32_t result = ECC200_OK;
     uint8_t buffer[HostMostSequenceBytes + 1];
     HostInput input;
     result = HostPrepare(data, length, asked, true, buffer, sizeof buffer, input, message);
@@ -325,5 +266,78 @@ Ecc200EncodeSequence(const uint8_t* data, int32_t length, const Ecc200Options* o
     }
     *made = count;
     return ECC200_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL
+Ecc200EncodeSequence(const uint8_t* data, int32_t length, const Ecc200Options* options,
+                     int32_t count, Ecc200Symbol* symbols, int32_t capacity, int32_t* made)
+{
+    if (made != nullptr) *made = 0;
+    if (symbols == nullptr || capacity < 1 || made == nullptr) return ECC200_ERROR_NO_DATA;
+    Ecc200Symbol& first = symbols[0];
+    MessageLine message = StartMessage(first.message, ECC200_HOST_MESSAGE_BYTES);
+    HostClearSymbol(first);
+    if (length < 0 || (data == nullptr && length > 0)) {
+        AddText(message, length < 0 ? "the data length is below 0" : "no data: the data is null");
+        return length < 0 ? ECC200_ERROR_BAD_OPTION : ECC200_ERROR_NO_DATA;
+    }
+    Ecc200Options asked;
+    memset(&asked, 0, sizeof asked);
+    if (options != nullptr) asked = *options;
+    if (asked.sequenceCount != 0) {
+        AddText(message, "option sequenceCount must be 0 here: the count is the call's own");
+        return ECC200_ERROR_BAD_OPTION;
+    }
+    if (count != 0 && (count < 2 || count > ECC200_HOST_MAX_SEQUENCE)) {
+        AddText(message, "a sequence has 2 to 16 symbols, not ");
+        AddNumber(message, count);
+        return ECC200_ERROR_BAD_OPTION;
+    }
+    if (count > capacity || (count == 0 && capacity < ECC200_HOST_MAX_SEQUENCE)) {
+        AddText(message, "the symbols array has room for ");
+        AddNumber(message, capacity);
+        AddText(message, count == 0 ? " symbols; an automatic count needs 16"
+                                    : " symbols, fewer than the count");
+        return ECC200_ERROR_BAD_OPTION;
+    }
+    // The checks of a member's options apply to the whole sequence.
+    asked.sequenceCount = 2;
+    asked.sequencePosition = 1;
+    int32_t result = HostCheckOptions(asked, message);
+    asked.sequenceCount = 0;
+    if (result != ECC200_OK) return result;
+    int32_t sizeIndex = -1;
+    if (asked.rows != 0 || asked.cols != 0) {
+        sizeIndex = HostSizeIndexOf(asked.rows, asked.cols);
+        if (sizeIndex < 0) {
+            AddText(message, "no symbol is ");
+            AddNumber(message, asked.rows);
+            AddText(message, "x");
+            AddNumber(message, asked.cols);
+            AddText(message, " (rows x cols); Ecc200GetSize lists the sizes");
+            return ECC200_ERROR_BAD_SIZE;
+        }
+    }
+    if (count == 0 && sizeIndex < 0) {
+        AddText(message, "an automatic count needs a size to split the data over");
+        return ECC200_ERROR_CONFLICT;
+    }
+
+    // One symbol that holds it all needs no sequence.
+    if (count == 0) {
+        Ecc200Options single = asked;
+        if (Ecc200Encode(data, length, &single, &first) == ECC200_OK) {
+            *made = 1;
+            return ECC200_OK;
+        }
+        HostClearSymbol(first);
+        message = StartMessage(first.message, ECC200_HOST_MESSAGE_BYTES);
+    }
+
+    return SplitAndEncode(data, length, asked, sizeIndex, count, symbols, made, message);
 }
 }
