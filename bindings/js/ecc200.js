@@ -40,6 +40,7 @@ function createEcc200(instance, deflate) {
   const ErrorNoData = 40, ErrorBadSize = 41, ErrorBadOption = 42, ErrorBadText = 44,
     ErrorTooLong = 47;
   const MostSymbolBytes = 3116; // 144x144 holds 1558 codewords, two digits each
+  const MostSequenceBytes = 16 * 2 * 1554; // 16 of them, each behind its 4-codeword header
 
   class Ecc200Error extends Error {
     constructor(code, message) {
@@ -124,23 +125,21 @@ function createEcc200(instance, deflate) {
   }
 
   // Writes data into the input buffer; returns its length in bytes. Strings go as UTF-8 and
-  // are refused with a lone surrogate, which has none.
+  // are refused with a lone surrogate, which has none. most: the bytes the call can take.
   function writeData(data, most) {
+    const what = most === MostSymbolBytes ? "any symbol" : "a sequence of 16 symbols";
     if (typeof data === "string") {
       if (/[\uD800-\uDBFF](?![\uDC00-\uDFFF])|(?<![\uD800-\uDBFF])[\uDC00-\uDFFF]/.test(data))
         refuse(ErrorBadText, "the text has a lone surrogate, which is no character");
       // Text of up to `most` characters may need three bytes each before ISO-8859-1 packs it.
-      if (data.length > most)
-        refuse(ErrorTooLong, `data longer than any symbol holds (${most} bytes max)`);
+      if (data.length > most) refuse(ErrorTooLong, `data longer than ${what} holds (${most} bytes max)`);
       const room = memory.subarray(layout.input, layout.input + Math.min(layout.inputBytes, 3 * most));
       const { read, written } = utf8.encodeInto(data, room);
-      if (read < data.length)
-        refuse(ErrorTooLong, `data longer than any symbol holds (${most} bytes max)`);
+      if (read < data.length) refuse(ErrorTooLong, `data longer than ${what} holds (${most} bytes max)`);
       return written;
     }
     if (!(data instanceof Uint8Array)) refuse(ErrorNoData, "data must be a string or a Uint8Array");
-    if (data.length > most)
-      refuse(ErrorTooLong, `data longer than any symbol holds (${most} bytes max)`);
+    if (data.length > most) refuse(ErrorTooLong, `data longer than ${what} holds (${most} bytes max)`);
     memory.set(data, layout.input);
     return data.length;
   }
@@ -231,7 +230,7 @@ function createEcc200(instance, deflate) {
       ? options.count : 0;
     if (!Number.isInteger(count)) badOption("count", count, "2..16 or \"auto\"");
     try {
-      const length = writeData(data, Math.floor(layout.inputBytes / 3));
+      const length = writeData(data, MostSequenceBytes);
       writeOptions(o, 0);
       const result = wasm.Ecc200EncodeSequence(layout.input, length, layout.options, count,
         layout.symbols, layout.maxSequence, layout.made);
