@@ -193,14 +193,23 @@ function createEcc200(instance, deflate) {
     };
   }
 
-  // Every byte a call wrote or asked to be written goes back to zero before the next call.
+  // Every byte a call wrote or asked to be written goes back to zero before the next call:
+  // the input, the prefix, the options, the report line, and of each symbol record its fields
+  // and codewords, the modules of its size and its message (the library clears all modules
+  // itself when it starts a symbol).
   function clean(inputLength, symbolCount) {
     memory.fill(0, layout.input, layout.input + inputLength);
     memory.fill(0, layout.prefix, layout.prefix + layout.prefixBytes);
     memory.fill(0, layout.options, layout.options + layout.optionsBytes);
     memory.fill(0, layout.made, layout.made + 4);
     memory.fill(0, layout.text, layout.text + layout.textBytes);
-    memory.fill(0, layout.symbols, layout.symbols + symbolCount * layout.symbolBytes);
+    for (let i = 0; i < symbolCount; i++) {
+      const at = layout.symbols + i * layout.symbolBytes;
+      const modules = view.getInt32(at, true) * view.getInt32(at + 4, true);
+      memory.fill(0, at + layout.modules, at + layout.modules + Math.max(0, modules));
+      memory.fill(0, at, at + layout.modules);
+      memory.fill(0, at + layout.message, at + layout.symbolBytes);
+    }
   }
 
   function failure(result) {
@@ -211,9 +220,8 @@ function createEcc200(instance, deflate) {
   // One symbol: {rows, cols, modules (rows x cols bytes, 1 dark), report, ...}.
   function encode(data, options) {
     const o = readOptions(options, OptionNames, data);
-    let length = 0;
     try {
-      length = writeData(data, MostSymbolBytes);
+      const length = writeData(data, MostSymbolBytes);
       writeOptions(o, 0);
       const result = wasm.Ecc200Encode(layout.input, length, layout.options, layout.symbols);
       if (result !== 0) throw failure(result);
