@@ -326,6 +326,8 @@ function createEcc200(instance, deflate) {
     }
   }
 
+  let svgBuffer = new Uint8Array(0);
+
   // v (0..999) in decimal at out[p..]; returns the position after it.
   function putNumber(out, p, v) {
     if (v >= 100) {
@@ -377,8 +379,11 @@ function createEcc200(instance, deflate) {
       (d.bg ? `<rect width="${d.width}" height="${d.height}" fill="${hex(d.bg)}"/>\n` : "") +
       `<path fill="${hex(d.fg)}" d="`;
     const { rows, cols, modules } = symbol;
-    // A run is at most "M" x " " y "h" n "v1h-" n "z": 20 bytes with three-digit numbers.
-    const out = new Uint8Array(rows * ((cols >> 1) + 1) * 20 + rows);
+    // A run is at most "M" x " " y "h" n "v1h-" n "z": 20 bytes with three-digit numbers. The
+    // bytes go into one buffer kept for every call (a new one costs more than a small path).
+    const most = rows * ((cols >> 1) + 1) * 20 + rows;
+    if (svgBuffer.length < most) svgBuffer = new Uint8Array(most);
+    const out = svgBuffer;
     const p = svgRuns(out, modules, rows, cols, d.margin);
     return head + utf8Decoder.decode(out.subarray(0, p)) + '"/>\n</svg>\n';
   }
