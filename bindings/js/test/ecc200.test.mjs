@@ -10,7 +10,10 @@ import path from "node:path";
 import { describe, test } from "node:test";
 import { gzipSync } from "node:zlib";
 
+import bwipjs from "bwip-js";
+
 import * as ecc200 from "../ecc200.js";
+import { labels, workloads } from "../bench/workloads.mjs";
 import { decodePng, hostSymbols, imageOf, readImage, root, runTool, tool } from "./helpers.mjs";
 
 const corpus = JSON.parse(readFileSync(path.join(root, "tests/web/corpus.json"), "utf8"));
@@ -250,6 +253,18 @@ describe("refusals", () => {
       const again = ecc200.encode(data, options);
       const first = fresh.encode(data, options);
       assert.deepEqual(again, first);
+    }
+  });
+});
+
+describe("beside bwip-js", () => {
+  test("no symbol of W1..W8 is larger than bwip-js's", () => {
+    const inputs = [...workloads(), ...labels()].map((w) => w.bytes);
+    for (const bytes of inputs) {
+      const ours = ecc200.encode(bytes);
+      const [theirs] = bwipjs.raw({ bcid: "datamatrix", text: String.fromCharCode(...bytes), binarytext: true });
+      assert.ok(ours.rows * ours.cols <= theirs.pixx * theirs.pixy,
+        `${ours.rows}x${ours.cols} against ${theirs.pixy}x${theirs.pixx} for ${JSON.stringify(String.fromCharCode(...bytes.subarray(0, 40)))}`);
     }
   });
 });
