@@ -4,10 +4,10 @@
 // SVG is the tool's byte for byte, and bad input is refused with the library's code.
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import path from "node:path";
-import { describe, test } from "node:test";
+import { after, before, describe, test } from "node:test";
 import { gzipSync } from "node:zlib";
 
 import bwipjs from "bwip-js";
@@ -108,6 +108,66 @@ describe("the shared corpus gives the native library's symbols and reports", { s
         (e) => e.code === native[i].code && e.message === native[i].message);
     });
   });
+});
+
+// The tool's arguments for the package's options (none for iso144 and prefix, which the tool
+// does not take).
+function toolArguments(data, o = {}) {
+  const args = [];
+  if ((typeof data === "string" && !o.binary && o.eci === undefined) || o.text) args.push("--text");
+  if (o.size) args.push("-s", o.size);
+  if (o.shape) args.push("--shape", o.shape);
+  if (o.mode) args.push("-m", o.mode);
+  if (o.gs1) args.push(o.gs1 === "nocheck" ? "--gs1-nocheck" : "--gs1");
+  if (o.eci !== undefined) args.push("--eci", String(o.eci));
+  if (o.readerInit) args.push("--reader-init");
+  if (o.macro) args.push("--macro", o.macro);
+  if (o.fileId) args.push("--file-id", o.fileId.join(","));
+  return args;
+}
+
+// The tool's symbols (rows of 0 and 1) and -v lines for data, one symbol or a sequence.
+function toolSymbols(data, options, sequence, dir) {
+  const input = path.join(dir, "data"), out = path.join(dir, "symbol.txt");
+  writeFileSync(input, bytesOf(data));
+  const args = ["-i", input, ...toolArguments(data, options), "-f", "txt", "--margin", "0", "-v", "-o", out];
+  if (sequence !== null) args.push("--sequence", sequence === 0 ? "auto" : String(sequence));
+  const run = spawnSync(tool, args, { encoding: "utf8" });
+  if (run.status !== 0) throw new Error(`the tool refused ${args.join(" ")}: ${run.stderr}`);
+  const lines = run.stderr.split("\n").filter((l) => l.startsWith("ecc200: ") && !l.startsWith("ecc200: wrote"))
+    .map((l) => l.slice("ecc200: ".length));
+  if (sequence === null) return [{ grid: readFileSync(out, "latin1").trim(), report: lines[0] }];
+  // A sequence: one file a member, and one -v line: "sequence of ...; symbol 1: ...; symbol 2: ..."
+  const members = [];
+  for (let i = 1; ; i++) {
+    const file = out.replace(/\.txt$/, `-${String(i).padStart(2, "0")}.txt`);
+    try { members.push({ grid: readFileSync(file, "latin1").trim() }); } catch { break; }
+  }
+  return { members, line: lines[0] };
+}
+
+describe("the shared corpus gives the tool's symbols and reports", { skip: noTool }, () => {
+  let dir;
+  before(() => { dir = mkdtempSync(path.join(tmpdir(), "ecc200-js-")); });
+  after(() => rmSync(dir, { recursive: true, force: true }));
+  for (const c of corpus.cases.filter((c) => !c.options?.iso144 && !c.options?.prefix)) {
+    test(c.why, () => {
+      const data = dataOf(c);
+      const [expected] = toolSymbols(data, c.options, null, dir);
+      const symbol = ecc200.encode(data, c.options);
+      assert.deepEqual({ grid: gridOf(symbol), report: symbol.report }, expected);
+    });
+  }
+  for (const c of corpus.sequences) {
+    test(`sequence: ${c.why}`, () => {
+      const data = dataOf(c);
+      const { count, ...rest } = c.options ?? {};
+      const { members, line } = toolSymbols(data, rest, count ?? 0, dir);
+      const symbols = ecc200.encodeSequence(data, c.options);
+      assert.deepEqual(symbols.map((s) => ({ grid: gridOf(s) })), members);
+      symbols.forEach((s, i) => assert.ok(line.includes(`symbol ${i + 1}: ${s.report}`), `${s.report} in ${line}`));
+    });
+  }
 });
 
 // What a reader gives back for data encoded with options: the bytes of the data, GS1 as the
