@@ -100,8 +100,9 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Describe(const Ecc200Symbol* s
         AddNumber(line, symbol->dataCodewords);
         AddText(line, " data codewords");
         bool first = true;
+        // GS1 element strings are ASCII by their rule: the elements say more than the text.
         const char* treatment = TreatmentName(symbol->treatment);
-        if (treatment != nullptr) AddNote(line, first, treatment);
+        if (treatment != nullptr && symbol->gs1Elements == 0) AddNote(line, first, treatment);
         if (symbol->gs1Elements > 0) {
             AddNote(line, first, "GS1, ");
             AddNumber(line, symbol->gs1Elements);

@@ -502,6 +502,17 @@ bool HostShareFits(const HostInput& input, int32_t sizeIndex, const uint8_t* lea
 int32_t HostLongestShare(const HostInput& input, int32_t sizeIndex, const uint8_t* leading,
                          int32_t leadingLength, int32_t from, uint8_t* scratch)
 {
+    // Minimal encodation knows its longest fit in one search, the same search that encodes.
+    if (input.mode == static_cast<int32_t>(EncodationMode::Minimal)) {
+        EncodeRequest request =
+            RequestOf(input, sizeIndex, leading, leadingLength, from, input.length, scratch);
+        if (ValidateRequest(request) != ResultOk) return from;
+        SymbolState state;
+        InitSymbolState(request, state);
+        state.imageScratch = scratch;
+        if (AppendPrefixCodewords(request, state) != ResultOk) return from;
+        return from + MinimalLongestFit(state, true);
+    }
     // Bisection over the end: a share that fits stays fitting when shortened. No share holds
     // more than two bytes a codeword.
     const int64_t room = 2 * static_cast<int64_t>(HostCapacity(sizeIndex) - leadingLength);

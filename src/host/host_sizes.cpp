@@ -140,11 +140,11 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200GetSize(int32_t index, Ecc200S
 {
     if (size == nullptr || index < 0 || index >= HostSizeOrderCount) return ECC200_ERROR_BAD_OPTION;
     const int32_t sizeIndex = HostSizeOrder[index];
-    const SymbolSpec& spec = SymbolSizeTable[sizeIndex];
-    size->rows = spec.rows;
-    size->cols = spec.cols;
-    size->dataCodewords = spec.dataCodewords;
-    size->eccCodewords = spec.eccCodewords;
+    const SymbolSpec& row = SymbolSizeTable[sizeIndex];
+    size->rows = row.rows;
+    size->cols = row.cols;
+    size->dataCodewords = row.dataCodewords;
+    size->eccCodewords = row.eccCodewords;
     size->shape = HostShapeOf(sizeIndex);
     return ECC200_OK;
 }

@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: MIT
-# The public header as every host compiles it: strict C99 and C11, written C89-clean (GCC's
+# The public headers as every host compiles them: ecc200.h in strict C99 and C11, written C89-clean (GCC's
 # -Wc90-c99-compat refuses // comments and declarations after statements), C++11 and C++17,
 # each with X11's Xlib.h before and after it, with each compiler given (CC, CXX, and clang
 # when present), and the True macro fallback for compilers without push_macro.
@@ -48,12 +48,17 @@ foreach(cc IN LISTS ccs)
   endforeach()
   compile(${cc} -std=c99 ${cwarnings} ${extra} -U__GNUC__ -U__clang__
           ${here}/header_true_fallback.c)
+  # ecc200_host.h is C89 itself.
+  foreach(std c89 c99 c11)
+    compile(${cc} -std=${std} ${cwarnings} ${here}/header_host.c)
+  endforeach()
 endforeach()
 foreach(cxx IN LISTS cxxs)
   foreach(std c++11 c++17)
     foreach(order "" -DECC200_X11_AFTER)
       compile(${cxx} -x c++ -std=${std} ${warnings} ${order} ${here}/header_x11.c)
     endforeach()
+    compile(${cxx} -x c++ -std=${std} ${warnings} ${here}/header_host.c)
   endforeach()
 endforeach()
 message(STATUS "the header compiled in ${checked} settings")

@@ -103,6 +103,20 @@ TEST(ToolPrefix, ReaderProgrammingAndMacros)
     ASSERT_EQ(run.exitCode, 0) << Describe(run);
     EXPECT_NE(run.err.find("10x10"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("Macro 05"), std::string::npos) << run.err;
+
+    // Found by default too; --macro off keeps the envelope's bytes, in a larger symbol.
+    run = RunTool({"-v", "--esc", "-f", "txt", "-o", "-", "[)>\\x1E05\\GAB\\x1E\\x04"});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_NE(run.err.find("10x10"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("Macro 05"), std::string::npos) << run.err;
+    run = RunTool(
+        {"-v", "--macro", "off", "--esc", "-o", dir.File("off.png"), "[)>\\x1E05\\GAB\\x1E\\x04"});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    EXPECT_EQ(run.err.find("Macro 05"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("10x10"), std::string::npos) << run.err;
+    ExpectContent(ReadToolFile(dir.File("off.png")), "[)>\x1e"
+                                                     "05\x1d"
+                                                     "AB\x1e\x04");
 }
 
 TEST(ToolPrefix, PrefixConflictsAreUsageErrors)

@@ -270,8 +270,8 @@ const OptionRow OptionTable[] = {
      "in the data and replaces them where that makes the symbol no larger; off keeps the bytes",
      SetMacro},
     {"sequence",      0,   "N|auto", "auto 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16", OptionGroup::Symbol, AnyFormat,
-     "structured append over N (2 to 16) symbols, or as few as hold the data in the size given "
-     "with -s", SetSequence},
+     "structured append over N (2 to 16) symbols in balanced shares (more than the data needs "
+     "are filled alike), or as few as hold the data in the size given with -s", SetSequence},
     {"file-id",       0,   "A,B",    "",             OptionGroup::Symbol, AnyFormat,
      "sequence file identification, 1 to 254 each", SetFileId},
     {"output",        'o', "FILE",   "FILE",         OptionGroup::Output, AnyFormat,

@@ -58,11 +58,55 @@ SymbolImage ImageOf(const Ecc200Symbol& symbol)
     return image;
 }
 
-std::string DescribeSymbol(const Ecc200Symbol& symbol)
+// The element strings as -v shows them, "(01)09501101530003 (10)AB12", from the user's text
+// in either bracket form: each opening bracket, 2 to 4 digits and the closing bracket starts
+// an element.
+std::string ReadableGs1(const std::vector<uint8_t>& text)
+{
+    if (text.empty()) return std::string();
+    const char open = text[0] == '[' ? '[' : '(';
+    const char close = open == '[' ? ']' : ')';
+    std::string readable;
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t digits = 0;
+        while (digits < 4 && i + 1 + digits < text.size() && text[i + 1 + digits] >= '0' &&
+               text[i + 1 + digits] <= '9')
+            ++digits;
+        if (text[i] == open && digits >= 2 && i + 1 + digits < text.size() &&
+            text[i + 1 + digits] == close) {
+            if (!readable.empty()) readable += ' ';
+            readable +=
+                '(' + std::string(text.begin() + i + 1, text.begin() + i + 1 + digits) + ')';
+            i += digits + 1;
+            continue;
+        }
+        readable += static_cast<char>(text[i]);
+    }
+    return readable;
+}
+
+// The library's -v line; GS1 shows its element strings as the tool always did.
+std::string DescribeSymbol(const Ecc200Symbol& symbol, const Payload& payload)
 {
     char line[1024];
     Ecc200Describe(&symbol, line, sizeof line);
-    return line;
+    std::string text = line;
+    const std::string counted = "GS1, " + std::to_string(symbol.gs1Elements) +
+                                (symbol.gs1Elements == 1 ? " element string" : " element strings");
+    const size_t at = text.find(counted);
+    if (symbol.gs1Elements > 0 && at != std::string::npos)
+        text.replace(at, counted.size(), "GS1 " + ReadableGs1(payload.data));
+    return text;
+}
+
+// The library's messages name its own fields; the tool names its options.
+std::string ToolMessage(const char* message)
+{
+    std::string text = message;
+    const std::string field = "GS1 without checks skips the AI table";
+    const size_t at = text.find(field);
+    if (at != std::string::npos) text.replace(at, field.size(), "--gs1-nocheck skips the AI table");
+    return text;
 }
 
 std::string DumpCodewords(const Ecc200Symbol& symbol)
@@ -139,12 +183,12 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
         std::unique_ptr<Ecc200Symbol> symbol(new Ecc200Symbol);
         const int32_t result = Ecc200Encode(data, length, &host, symbol.get());
         if (result != ECC200_OK) {
-            error = symbol->message;
+            error = ToolMessage(symbol->message);
             return ExitOf(result);
         }
         outcome.symbols.push_back(ImageOf(*symbol));
         if (payload.treatment >= 0) symbol->treatment = payload.treatment;
-        if (options.verbose) outcome.note = DescribeSymbol(*symbol);
+        if (options.verbose) outcome.note = DescribeSymbol(*symbol, payload);
         if (options.dump) outcome.dump = DumpCodewords(*symbol);
         return ExitOk;
     }
@@ -154,7 +198,7 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
     const int32_t result = Ecc200EncodeSequence(data, length, &host, count, symbols.get(),
                                                 ECC200_HOST_MAX_SEQUENCE, &made);
     if (result != ECC200_OK) {
-        error = symbols[0].message;
+        error = ToolMessage(symbols[0].message);
         if (result == ECC200_ERROR_TOO_FEW_SYMBOLS && error.find("it needs") != std::string::npos)
             error += " (or --sequence auto)";
         if (result == ECC200_ERROR_CONFLICT && error.find("ECI 26") != std::string::npos)
@@ -172,7 +216,8 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
     if (options.verbose) {
         const Ecc200Symbol& first = symbols[0];
         if (made == 1) {
-            outcome.note = DescribeSymbol(first) + "; one symbol holds it, no sequence needed";
+            outcome.note =
+                DescribeSymbol(first, payload) + "; one symbol holds it, no sequence needed";
         } else {
             outcome.note = "sequence of " + std::to_string(made) + " symbols of " +
                            std::to_string(first.rows) + "x" + std::to_string(first.cols) + " (" +
@@ -180,8 +225,8 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
                            Ecc200SchemeName(host.scheme) + ", file id " +
                            std::to_string(first.fileId1) + "," + std::to_string(first.fileId2);
             for (int32_t i = 0; i < made; ++i)
-                outcome.note +=
-                    "; symbol " + std::to_string(i + 1) + ": " + DescribeSymbol(symbols[i]);
+                outcome.note += "; symbol " + std::to_string(i + 1) + ": " +
+                                DescribeSymbol(symbols[i], payload);
         }
     }
     return ExitOk;
