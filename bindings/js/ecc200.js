@@ -37,8 +37,8 @@ function createEcc200(instance, deflate) {
   })();
 
   // Result codes of the host layer (ecc200_host.h).
-  const ErrorNoData = 40, ErrorBadSize = 41, ErrorBadOption = 42, ErrorBadText = 44,
-    ErrorTooLong = 47;
+  const ErrorNoData = 40, ErrorBadSize = 41, ErrorBadOption = 42, ErrorConflict = 43,
+    ErrorBadText = 44, ErrorTooLong = 47;
   const MostSymbolBytes = 3116; // 144x144 holds 1558 codewords, two digits each
   const MostSequenceBytes = 16 * 2 * 1554; // 16 of them, each behind its 4-codeword header
 
@@ -106,7 +106,7 @@ function createEcc200(instance, deflate) {
     // says its UTF-8 bytes go as they are; bytes are bytes, unless text says they are UTF-8.
     const binary = flag("binary", options.binary);
     const text = flag("text", options.text);
-    if (binary && text) refuse(43, "text and binary cannot go together");
+    if (binary && text) refuse(ErrorConflict, "text and binary cannot go together");
     o.text = (typeof data === "string" ? !binary && !o.useEci : text) ? 1 : 0;
     if (options.fileId !== undefined) {
       const id = options.fileId;
@@ -194,22 +194,15 @@ function createEcc200(instance, deflate) {
   }
 
   // Every byte a call wrote or asked to be written goes back to zero before the next call:
-  // the input, the prefix, the options, the report line, and of each symbol record its fields
-  // and codewords, the modules of its size and its message (the library clears all modules
-  // itself when it starts a symbol).
+  // the input, the prefix, the options, the report line and the whole of each symbol record
+  // (the library works in the modules of a record beyond the symbol's own).
   function clean(inputLength, symbolCount) {
     memory.fill(0, layout.input, layout.input + inputLength);
     memory.fill(0, layout.prefix, layout.prefix + layout.prefixBytes);
     memory.fill(0, layout.options, layout.options + layout.optionsBytes);
     memory.fill(0, layout.made, layout.made + 4);
     memory.fill(0, layout.text, layout.text + layout.textBytes);
-    for (let i = 0; i < symbolCount; i++) {
-      const at = layout.symbols + i * layout.symbolBytes;
-      const modules = view.getInt32(at, true) * view.getInt32(at + 4, true);
-      memory.fill(0, at + layout.modules, at + layout.modules + Math.max(0, modules));
-      memory.fill(0, at, at + layout.modules);
-      memory.fill(0, at + layout.message, at + layout.symbolBytes);
-    }
+    memory.fill(0, layout.symbols, layout.symbols + symbolCount * layout.symbolBytes);
   }
 
   function failure(result) {

@@ -302,6 +302,29 @@ describe("refusals", () => {
       });
     });
   }
+  test("after every call the module's buffers are all zero again", async () => {
+    // The api part of ecc200.js (as the page's script has it) on an instance of our own.
+    const source = readFileSync(new URL("../ecc200.js", import.meta.url), "utf8");
+    const api = source.slice(source.indexOf("// ---- begin ecc200 api ----"), source.indexOf("// ---- end ecc200 api ----"));
+    const createEcc200 = new Function(`${api}; return createEcc200;`)();
+    const { instance } = await WebAssembly.instantiate(readFileSync(new URL("../ecc200.wasm", import.meta.url)), {});
+    const own = createEcc200(instance, async (b) => b);
+    const e = instance.exports, memory = new Uint8Array(e.memory.buffer);
+    const layout = new Int32Array(e.memory.buffer, e.Ecc200WasmLayout(), e.Ecc200WasmLayoutCount());
+    const start = e.Ecc200WasmBuffers(), end = start + layout[11] + layout[12] * layout[13];
+    const dirty = () => memory.subarray(start, end).findIndex((b) => b !== 0);
+    const calls = [() => own.encode("Hello world, a longer text for a symbol ".repeat(10)),
+      () => own.encode(digits(3116), { prefix: Uint8Array.of(241, 27) }),
+      () => own.encode("x".repeat(100), { size: "10x10" }), () => own.encode("\ud800"),
+      () => own.encode("[01]09501101530003[10]AB", { gs1: true }),
+      () => own.encodeSequence(digits(2000), { count: 5 }), () => own.encodeSequence(digits(99), { count: 2, size: "10x10" }),
+      () => own.sizes()];
+    assert.equal(dirty(), -1);
+    for (const call of calls) {
+      try { call(); } catch (error) { assert.ok(error instanceof own.Ecc200Error, String(error)); }
+      assert.equal(dirty(), -1, String(call));
+    }
+  });
   test("a refused call leaves nothing behind for the next", async () => {
     // A second instance of the module, fresh, gives each request's symbol; the first gives
     // it again after long, failed and sequence calls.
