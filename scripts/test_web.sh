@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
-ecc200_install_deps "${ECC200_WEB_PACKAGES[@]}" cmake g++ make pkg-config libpng-dev libgtest-dev
+ecc200_install_deps
 jobs="${ECC200_WEB_JOBS:-$(nproc)}"
 mkdir -p build
 
