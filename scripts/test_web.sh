@@ -36,15 +36,9 @@ trap 'rm -rf "$tmp"' EXIT
 tarball="$(ls "$tmp"/ecc200-*.tgz)"
 mkdir "$tmp/app"
 (cd "$tmp/app" && npm init -y > /dev/null && npm install --offline --no-audit --no-fund "$tarball" > /dev/null)
-cat > "$tmp/app/example.mjs" <<'JS'
-import { encode, toSVG, toPNG } from "ecc200";
-import { writeFileSync } from "node:fs";
-const symbol = encode("Hello, world", { shape: "any" });
-console.log(symbol.report);
-writeFileSync("hello.svg", toSVG(symbol));
-writeFileSync("hello.png", await toPNG(symbol, { scale: 4 }));
-JS
-(cd "$tmp/app" && node example.mjs && test -s hello.svg && test -s hello.png &&
+# The README's Node example, as written there.
+sed -n '/^import { writeFileSync } from "node:fs";$/,/^```$/p' README.md | sed '$d' > "$tmp/app/example.mjs"
+(cd "$tmp/app" && test -s example.mjs && node example.mjs && test -s hello.svg && test -s hello.png &&
   [ -z "$(ls node_modules | grep -vx ecc200)" ]) ||
   { echo "the packed ecc200 does not install or run on its own"; exit 1; }
 echo "web: module, package and page passed"
