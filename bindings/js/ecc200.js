@@ -475,7 +475,8 @@ const moduleUrl = new URL("./ecc200.wasm", import.meta.url);
 
 async function instantiate() {
   if (isNode && moduleUrl.protocol === "file:") {
-    const { readFile } = await import("node:fs/promises");
+    // Left to Node: a bundler for browsers neither follows nor rewrites these two imports.
+    const { readFile } = await import(/* webpackIgnore: true */ /* @vite-ignore */ "node:fs/promises");
     return (await WebAssembly.instantiate(await readFile(moduleUrl), {})).instance;
   }
   const response = await fetch(moduleUrl);
@@ -484,7 +485,7 @@ async function instantiate() {
 }
 
 async function nodeDeflate() {
-  const { deflateSync } = await import("node:zlib");
+  const { deflateSync } = await import(/* webpackIgnore: true */ /* @vite-ignore */ "node:zlib");
   return async (bytes) => new Uint8Array(deflateSync(bytes));
 }
 
