@@ -9,6 +9,13 @@ ECC200_TOOL_PACKAGES=(
   libpng-dev
 )
 
+# The WebAssembly module and the JavaScript package's tests (test_web.sh): clang and lld for
+# wasm32 with the C library and libc++'s headers for WASI, Node with npm, Chromium for the page.
+ECC200_WEB_PACKAGES=(
+  clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  nodejs chromium
+)
+
 # Everything: the tool, the tests, their decoders and renderers (netpbm reads BMP, GIF, TIF and
 # PCX, emf2svg EMF; zint's own tool numbers its sizes), benchmarks, fuzzers (test.sh).
 ECC200_PACKAGES=(
@@ -21,6 +28,7 @@ ECC200_PACKAGES=(
   dpkg-dev libx11-dev
   python3-pytest python3-zxing-cpp python3-pil
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386
+  "${ECC200_WEB_PACKAGES[@]}"
 )
 
 # ecc200_install_deps [PACKAGE...]: the packages given, or all of ECC200_PACKAGES.

@@ -51,3 +51,7 @@ TSAN_OPTIONS="halt_on_error=1" run_tests tsan -R 'Thread|thread'
 fuzz_seconds="${ECC200_FUZZ_SECONDS:-10}"
 echo "== fuzzing, ${fuzz_seconds} s a harness ($(date +%T)); ECC200_FUZZ_SECONDS=N for longer"
 ECC200_FUZZ_BUILD_DIR="$PWD/build/fuzz" bash fuzz/run.sh "$fuzz_seconds"
+
+# The web phase: the WebAssembly module, the JavaScript package and the page (Chromium).
+echo "== web ($(date +%T))"
+bash scripts/test_web.sh

@@ -77,6 +77,11 @@ int32_t ComputeEcc(SymbolState& state);
 // block and generator its polynomial. Same codewords as ComputeEcc.
 int32_t ComputeEccByRule(SymbolState& state);
 
+// The compact edition (compute_ecc_compact.cpp, built where the fast edition's tables are too
+// large: the WebAssembly module): the codewords of ComputeEccByRule from product rows worked
+// out per call in its own frame; reads neither blockWork nor generator. Returns 0.
+int32_t ComputeEccCompact(SymbolState& state);
+
 // The fast edition only: ComputeEcc with every block coded on the path given, which must be
 // available. Returns 0.
 int32_t ComputeEccOnPath(SymbolState& state, RsPath path);
