@@ -94,7 +94,7 @@ inline void AddRow(uint8_t* to, const uint8_t* row, int32_t count)
 }  // namespace
 
 // Reads codewords[0..dataCodewords) and writes the interleaved error correction codewords
-// behind them, as ComputeEccByRule does; uses neither blockWork nor generator (its buffers
+// behind them from each block's place on (eccSlotOffset), as ComputeEccByRule does; uses neither blockWork nor generator (its buffers
 // live in this frame, 18 KB). Always returns 0.
 int32_t ComputeEccCompact(SymbolState& state)
 {
@@ -142,8 +142,9 @@ int32_t ComputeEccCompact(SymbolState& state)
             const uint8_t f = window[i];
             if (f != 0) AddRow(window + i + 1, row(f), width);
         }
-        for (int32_t k = 0; k < n; k++)
-            state.codewords[state.dataCodewords + b + k * blocks] = window[dataCount + k];
+        const int32_t slot = (b + state.eccSlotOffset) % blocks;  // the block's place behind
+        for (int32_t k = 0; k < n; k++)                           // the data (symbol.h)
+            state.codewords[state.dataCodewords + slot + k * blocks] = window[dataCount + k];
     }
     return 0;
 }
