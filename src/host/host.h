@@ -100,6 +100,9 @@ int32_t HostPrepare(const uint8_t* data, int32_t length, const Ecc200Options& op
                     MessageLine& message);
 // The options' record checked field by field; ECC200_OK or the code with the message.
 int32_t HostCheckOptions(const Ecc200Options& options, MessageLine& message);
+// The size index of options' rows x cols: -1 for 0 x 0 (automatic), ECC200_OK; or
+// ECC200_ERROR_BAD_SIZE with the message when no symbol has that size.
+int32_t HostAskedSize(const Ecc200Options& options, int32_t& sizeIndex, MessageLine& message);
 
 // A symbol record reset to a failure with no modules; the message stays.
 void HostClearSymbol(Ecc200Symbol& symbol);

@@ -321,6 +321,20 @@ void HostNotEncodableMessage(const HostInput& input, MessageLine& message)
     AddText(message, Ecc200SchemeName(input.scheme));
 }
 
+int32_t HostAskedSize(const Ecc200Options& options, int32_t& sizeIndex, MessageLine& message)
+{
+    sizeIndex = -1;
+    if (options.rows == 0 && options.cols == 0) return ECC200_OK;
+    sizeIndex = HostSizeIndexOf(options.rows, options.cols);
+    if (sizeIndex >= 0) return ECC200_OK;
+    AddText(message, "no symbol is ");
+    AddNumber(message, options.rows);
+    AddText(message, "x");
+    AddNumber(message, options.cols);
+    AddText(message, " (rows x cols); Ecc200GetSize lists the sizes");
+    return ECC200_ERROR_BAD_SIZE;
+}
+
 int32_t HostCheckOptions(const Ecc200Options& options, MessageLine& message)
 {
     const FieldRange ranges[] = {
@@ -600,17 +614,8 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, in
     int32_t result = HostCheckOptions(asked, message);
     if (result != ECC200_OK) return result;
     int32_t sizeIndex = -1;
-    if (asked.rows != 0 || asked.cols != 0) {
-        sizeIndex = HostSizeIndexOf(asked.rows, asked.cols);
-        if (sizeIndex < 0) {
-            AddText(message, "no symbol is ");
-            AddNumber(message, asked.rows);
-            AddText(message, "x");
-            AddNumber(message, asked.cols);
-            AddText(message, " (rows x cols); Ecc200GetSize lists the sizes");
-            return ECC200_ERROR_BAD_SIZE;
-        }
-    }
+    result = HostAskedSize(asked, sizeIndex, message);
+    if (result != ECC200_OK) return result;
     const bool member = asked.sequenceCount >= 2;
     uint8_t buffer[HostMostSymbolBytes + 1];
     HostInput input;

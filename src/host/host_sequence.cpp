@@ -311,17 +311,8 @@ Ecc200EncodeSequence(const uint8_t* data, int32_t length, const Ecc200Options* o
     asked.sequenceCount = 0;
     if (result != ECC200_OK) return result;
     int32_t sizeIndex = -1;
-    if (asked.rows != 0 || asked.cols != 0) {
-        sizeIndex = HostSizeIndexOf(asked.rows, asked.cols);
-        if (sizeIndex < 0) {
-            AddText(message, "no symbol is ");
-            AddNumber(message, asked.rows);
-            AddText(message, "x");
-            AddNumber(message, asked.cols);
-            AddText(message, " (rows x cols); Ecc200GetSize lists the sizes");
-            return ECC200_ERROR_BAD_SIZE;
-        }
-    }
+    result = HostAskedSize(asked, sizeIndex, message);
+    if (result != ECC200_OK) return result;
     if (count == 0 && sizeIndex < 0) {
         AddText(message, "an automatic count needs a size to split the data over");
         return ECC200_ERROR_CONFLICT;
