@@ -205,6 +205,25 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL
 Ecc200EncodeSequence(const uint8_t* data, int32_t length, const Ecc200Options* options,
                      int32_t count, Ecc200Symbol* symbols, int32_t capacity, int32_t* made);
 
+/* One segment of data behind its own ECI, for Ecc200EncodeSegments. */
+typedef struct Ecc200EciSegment {
+    int32_t eci; /* ECI designator 0..999999 in front of the segment; -1: none (first only) */
+    int32_t length;
+    const uint8_t* data;
+} Ecc200EciSegment;
+
+/* Encodes `count` segments (1..ECC200_HOST_MAX_ECI_SEGMENTS), each behind its own ECI, into one
+ * symbol as `options` asks (size, shape, scheme, iso144; null: the defaults): the segments in
+ * order, each in the scheme asked from where the one before it ended, the reader switching
+ * character sets at each ECI. options must ask for no GS1, text, ECI, reader programming,
+ * Macro 05/06, prefix or sequence. Returns 0 with the symbol, or a code with
+ * symbol->message saying why. */
+#define ECC200_HOST_MAX_ECI_SEGMENTS 10
+ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200EncodeSegments(const Ecc200EciSegment* segments,
+                                                                 int32_t count,
+                                                                 const Ecc200Options* options,
+                                                                 Ecc200Symbol* symbol);
+
 /* What the tool's -v prints for a symbol made: "18x18, C40 12, ASCII 1; 14 of 18 data
  * codewords; text as ISO-8859-1". Writes at most `capacity` bytes with the terminating zero
  * and returns the length of the whole line (as snprintf does). */

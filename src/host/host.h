@@ -104,6 +104,10 @@ int32_t HostCheckOptions(const Ecc200Options& options, MessageLine& message);
 // ECC200_ERROR_BAD_SIZE with the message when no symbol has that size.
 int32_t HostAskedSize(const Ecc200Options& options, int32_t& sizeIndex, MessageLine& message);
 
+// The ECI designator as codewords at leading[count..]: 241, then one to three codewords for
+// 0..999999; count grows by 2 to 4.
+void HostAddEciCodewords(int32_t eci, uint8_t* leading, int32_t& count);
+
 // A symbol record reset to a failure with no modules; the message stays.
 void HostClearSymbol(Ecc200Symbol& symbol);
 

@@ -90,21 +90,6 @@ int32_t Latin1Of(const uint8_t* text, int32_t length, uint8_t* bytes, int32_t ca
     return written;
 }
 
-void AddEciCodewords(int32_t eci, uint8_t* leading, int32_t& count)
-{
-    leading[count++] = EciCodeword;
-    if (eci <= 126) {
-        leading[count++] = static_cast<uint8_t>(eci + 1);
-    } else if (eci <= 16382) {
-        leading[count++] = static_cast<uint8_t>((eci - 127) / 254 + 128);
-        leading[count++] = static_cast<uint8_t>((eci - 127) % 254 + 1);
-    } else {
-        leading[count++] = static_cast<uint8_t>((eci - 16383) / 64516 + 192);
-        leading[count++] = static_cast<uint8_t>(((eci - 16383) / 254) % 254 + 1);
-        leading[count++] = static_cast<uint8_t>((eci - 16383) % 254 + 1);
-    }
-}
-
 // The core's mode for a scheme: minimal 7, the look-ahead 0 (ASCII for GS1, which the
 // look-ahead does not carry), a fixed scheme its number.
 int32_t CoreModeOf(int32_t scheme, bool gs1)
@@ -270,6 +255,21 @@ int32_t ExplainNoFit(const HostInput& input, int32_t sizeIndex, int32_t shape,
 }
 
 }  // namespace
+
+void HostAddEciCodewords(int32_t eci, uint8_t* leading, int32_t& count)
+{
+    leading[count++] = EciCodeword;
+    if (eci <= 126) {
+        leading[count++] = static_cast<uint8_t>(eci + 1);
+    } else if (eci <= 16382) {
+        leading[count++] = static_cast<uint8_t>((eci - 127) / 254 + 128);
+        leading[count++] = static_cast<uint8_t>((eci - 127) % 254 + 1);
+    } else {
+        leading[count++] = static_cast<uint8_t>((eci - 16383) / 64516 + 192);
+        leading[count++] = static_cast<uint8_t>(((eci - 16383) / 254) % 254 + 1);
+        leading[count++] = static_cast<uint8_t>((eci - 16383) % 254 + 1);
+    }
+}
 
 void HostClearSymbol(Ecc200Symbol& symbol)
 {
@@ -495,7 +495,7 @@ int32_t HostLeadingCodewords(const HostInput& input, int32_t position, int32_t c
     if (input.readerInit) leading[used++] = ReaderProgrammingCodeword;
     if (input.macro == 5) leading[used++] = Macro05Codeword;
     if (input.macro == 6) leading[used++] = Macro06Codeword;
-    if (input.eci >= 0) AddEciCodewords(input.eci, leading, used);
+    if (input.eci >= 0) HostAddEciCodewords(input.eci, leading, used);
     if (input.fnc1First && (position <= 1)) leading[used++] = Fnc1Codeword;
     return used;
 }

@@ -29,8 +29,7 @@ inline int32_t EncodeText(const std::string& data, const Ecc200Options& options,
                         static_cast<int32_t>(data.size()), &options, &symbol);
 }
 
-// What a reader made of a symbol: zxing-cpp (libdmtx for 144x144, which zxing-cpp does not
-// take in the arrangement the core writes today).
+// What a reader made of a symbol: zxing-cpp, or libdmtx.
 struct HostReading {
     bool ok = false;
     std::string bytes;

@@ -23,7 +23,7 @@ foreach(line IN LISTS lines)
   list(APPEND names "${name}")
 endforeach()
 list(SORT names)
-set(expected "Ecc200Describe;Ecc200Encode;Ecc200EncodeSequence;Ecc200GetSize;Ecc200ResultText;Ecc200SchemeName;Ecc200SizeCount;EncodeDataMatrix;True")
+set(expected "Ecc200Describe;Ecc200Encode;Ecc200EncodeSegments;Ecc200EncodeSequence;Ecc200GetSize;Ecc200ResultText;Ecc200SchemeName;Ecc200SizeCount;EncodeDataMatrix;True")
 if(NOT names STREQUAL expected)
   message(FATAL_ERROR "defined dynamic symbols are '${names}', expected exactly "
                       "'${expected}':\n${defined}")

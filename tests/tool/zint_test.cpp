@@ -166,6 +166,17 @@ TEST(ToolZint, StructappMakesTheMemberAsked)
     ExpectContent(ReadToolFile(dir.File("member.png")), "part two");
 }
 
+// zint's --seg1..9: the data behind --eci, then each segment behind its own ECI, read back
+// with every byte where it was put.
+TEST(ToolZint, SegmentsCarryTheirEcis)
+{
+    TempDir dir;
+    ToolRun run = RunTool({"-b", "71", "--eci=3", "-d", "caf\xe9", "--esc", "--seg1=26,\u20ac",
+                           "--seg2=7,\xc0", "-o", dir.File("segments.png")});
+    ASSERT_EQ(run.exitCode, 0) << Describe(run);
+    ExpectContent(ReadToolFile(dir.File("segments.png")), "caf\xe9\xe2\x82\xac\xc0");
+}
+
 // What zint takes and ecc200 does not (or means otherwise) is refused in one line that says
 // what to write; nothing is written.
 TEST(ToolZint, DifferencesAreNamed)
@@ -183,7 +194,8 @@ TEST(ToolZint, DifferencesAreNamed)
         {"--structapp member past the count", {"--structapp=4,3", "-d", "x"}, "member I (1 to C)"},
         {"--structapp file id 255", {"--structapp=1,2,255001", "-d", "x"}, "001 to 254"},
         {"-t, zint's list of symbologies", {"-t"}, "Data Matrix only"},
-        {"--seg1..9", {"--seg2=26,x", "-d", "x"}, "--eci"},
+        {"--seg2 before --seg1", {"--seg2=26,x", "-d", "x"}, "without --seg1"},
+        {"--seg with GS1", {"--gs1", "--seg1=26,x", "-d", "[01]09501101530003"}, "--seg"},
         {"an option for other symbologies", {"--notext", "-d", "x"}, "drop it"},
         {"--border without a box", {"--border=2", "-d", "x"}, "--box"},
         {"--margin beside zint's whitespace", {"-w", "2", "--margin", "3", "-d", "x"}, "-w"},

@@ -109,13 +109,13 @@ int main(int argc, char** argv)
     Check(encodeByName != NULL && trueByName != NULL, "both exports resolve by name");
     Check(encodeByOrdinal == encodeByName, "ordinal 1 is EncodeDataMatrix");
     Check(trueByOrdinal == trueByName, "ordinal 2 is True");
-    Check(GetProcAddress(dll, MAKEINTRESOURCEA(10)) == NULL, "no export at ordinal 10");
+    Check(GetProcAddress(dll, MAKEINTRESOURCEA(11)) == NULL, "no export at ordinal 11");
     {
-        /* The calls of ecc200_host.h at ordinals 3 to 9, the same by name. */
+        /* The calls of ecc200_host.h at ordinals 3 to 10, the same by name. */
         static const char* const hostNames[] = {
-            "Ecc200SizeCount", "Ecc200GetSize",    "Ecc200Encode",    "Ecc200EncodeSequence",
-            "Ecc200Describe",  "Ecc200ResultText", "Ecc200SchemeName"};
-        for (i = 0; i < 7; i++) {
+            "Ecc200SizeCount", "Ecc200GetSize",    "Ecc200Encode",     "Ecc200EncodeSequence",
+            "Ecc200Describe",  "Ecc200ResultText", "Ecc200SchemeName", "Ecc200EncodeSegments"};
+        for (i = 0; i < 8; i++) {
             FARPROC named = GetProcAddress(dll, hostNames[i]);
             Check(named != NULL && named == GetProcAddress(dll, MAKEINTRESOURCEA(3 + i)),
                   hostNames[i]);

@@ -41,13 +41,14 @@ elseif(STEP STREQUAL "tables")
   # Exports: "[   0] +base[   1] 1120 Export RVA" per ordinal, then "[   0] Name" per name.
   string(REGEX MATCHALL "\\+base\\[ *[0-9]+\\]" ordinals "${dump}")
   string(REGEX REPLACE "[^0-9;]" "" ordinalNumbers "${ordinals}")
-  if(NOT ordinalNumbers STREQUAL "1;2;3;4;5;6;7;8;9")
-    message(FATAL_ERROR "export ordinals are '${ordinals}', expected exactly 1 to 9\n${dump}")
+  if(NOT ordinalNumbers STREQUAL "1;2;3;4;5;6;7;8;9;10")
+    message(FATAL_ERROR "export ordinals are '${ordinals}', expected exactly 1 to 10\n${dump}")
   endif()
   string(REGEX MATCH "\\[Ordinal/Name Pointer\\] Table[^\n]*\n([^\n]+\n)+" names "${dump}")
   string(REGEX MATCHALL "\\[ *[0-9]+\\] [^\n]+" names "${names}")
   # The name table is sorted by name; each name with its ordinal less the base of 1.
-  set(namesExpected "Ecc200Describe:6" "Ecc200Encode:4" "Ecc200EncodeSequence:5"
+  set(namesExpected "Ecc200Describe:6" "Ecc200Encode:4" "Ecc200EncodeSegments:9"
+                    "Ecc200EncodeSequence:5"
                     "Ecc200GetSize:3" "Ecc200ResultText:7" "Ecc200SchemeName:8"
                     "Ecc200SizeCount:2" "EncodeDataMatrix:0" "True:1")
   set(namesFound "")

@@ -121,6 +121,21 @@ int32_t SetFileId(const std::string& value, Options& options, std::string& error
     return ExitOk;
 }
 
+// zint's --segN=ECI,DATA (N 1 to 9): segment N of the data, behind ECI ECI (0 to 999999);
+// DATA the segment's bytes as given, with the escapes of --esc.
+int32_t SetSegment(int32_t n, const std::string& value, Options& options, std::string& error)
+{
+    const std::string name = "seg" + std::to_string(n);
+    const size_t comma = value.find(',');
+    int32_t eci = 0;
+    if (comma == std::string::npos || !ParseInteger(value.substr(0, comma), 0, 999999, eci))
+        return Bad(name.c_str(), value, "expected ECI,DATA with the ECI 0 to 999999, e.g. 26,text",
+                   error);
+    options.segmentEci[n] = eci;
+    options.segmentData[n] = value.substr(comma + 1);
+    return ExitOk;
+}
+
 // zint's --structapp=I,C[,ID]: member I of C, ID the file identification as six digits,
 // the first three fileId1 and the last three fileId2 (017042: 17 and 42).
 int32_t SetStructApp(const std::string& value, Options& options, std::string& error)
@@ -526,6 +541,30 @@ const OptionRow OptionTable[] = {
      "are filled alike), or as few as hold the data in the size given with -s", SetSequence},
     {"file-id",       0,   "A,B",    "",             OptionGroup::Symbol, AnyFormat,
      "sequence file identification, 1 to 254 each", SetFileId},
+#define ECC200_SEG(n)                                                            \
+  [](const std::string& value, Options& options, std::string& error) -> int32_t { \
+  return SetSegment(n, value, options, error);                                   \
+  }
+    {"seg1",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat,
+     "zint's ECI segments: segment 1 of the data behind ECI ECI, after DATA (with --eci) as "
+     "segment 0; the bytes as given (--esc escapes them)",
+     ECC200_SEG(1)},
+    {"seg2",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat,
+     "segments 2 to 9 of the data, in order, each as --seg1", ECC200_SEG(2)},
+    {"seg3",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat, nullptr,
+     ECC200_SEG(3)},
+    {"seg4",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat, nullptr,
+     ECC200_SEG(4)},
+    {"seg5",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat, nullptr,
+     ECC200_SEG(5)},
+    {"seg6",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat, nullptr,
+     ECC200_SEG(6)},
+    {"seg7",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat, nullptr,
+     ECC200_SEG(7)},
+    {"seg8",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat, nullptr,
+     ECC200_SEG(8)},
+    {"seg9",          0,   "ECI,DATA", "",           OptionGroup::Symbol, AnyFormat, nullptr,
+     ECC200_SEG(9)},
     {"structapp",     0,   "I,C[,ID]", "",           OptionGroup::Symbol, AnyFormat,
      "one member of a structured append sequence (zint's spelling): the data is member I of C "
      "(2 to 16), ID six digits of the two file ids (017042: 17,42; default from the data)",
@@ -699,7 +738,6 @@ struct ZintOnly {
     const char* instead;
 };
 const ZintOnly ZintOnlyOptions[] = {
-    {"seg1", "ECI segments are not made yet; --eci N puts one ECI in front of all the data"},
     {"types", "ecc200 makes Data Matrix only (zint's -b 71)"},
     {"extraesc", "it applies to Code 128 only; --esc takes the escapes of Data Matrix"},
 };
@@ -713,11 +751,8 @@ const char* const ZintOtherSymbologies[] = {
 // The message for an option ecc200 does not know: what to use when zint knows it.
 std::string UnknownOption(const std::string& name)
 {
-    std::string base = name;
-    if (base.size() == 4 && base.compare(0, 3, "seg") == 0 && base[3] >= '1' && base[3] <= '9')
-        base = "seg1";
     for (const ZintOnly& option : ZintOnlyOptions) {
-        if (base == option.name) return "--" + name + " (zint's): " + option.instead;
+        if (name == option.name) return "--" + name + " (zint's): " + option.instead;
     }
     for (const char* other : ZintOtherSymbologies) {
         if (name == other)
@@ -850,6 +885,15 @@ int32_t TakeZintBatch(Options& options, std::string& error)
     return ExitOk;
 }
 
+// The first --segN given without --seg(N-1), or 0.
+int32_t SegmentGap(const Options& options)
+{
+    for (int32_t n = 2; n < 10; ++n) {
+        if (options.segmentEci[n] >= 0 && options.segmentEci[n - 1] < 0) return n;
+    }
+    return 0;
+}
+
 // Rules between options, checked once all are read.
 int32_t CheckCombinations(Options& options, std::string& error)
 {
@@ -886,6 +930,14 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--sequence auto needs a size (-s RxC) to split the data over";
     } else if (options.sequenceCount != 0 && !options.batchFile.empty()) {
         error = "--sequence cannot be combined with --batch";
+    } else if (SegmentGap(options) != 0) {
+        error = "--seg" + std::to_string(SegmentGap(options)) + " without --seg" +
+                std::to_string(SegmentGap(options) - 1) + ": the segments go in order";
+    } else if (HasSegments(options) &&
+               (options.gs1 || options.sequenceCount != 0 || options.structCount != 0 ||
+                options.readerInit || fixedMacro || !options.batchFile.empty())) {
+        error = "--seg cannot be combined with --gs1, --sequence, --structapp, --reader-init, "
+                "--macro 05|06 or --batch";
     } else if (options.structCount != 0 && options.sequenceCount != 0) {
         error =
             "--structapp makes one member of a sequence, --sequence the whole of it; choose one";

@@ -69,11 +69,11 @@ _ecc200()
             compopt -o filenames 2> /dev/null
             COMPREPLY=($(compgen -f -- "$cur"))
             return ;;
-        -d|--data|--vers|--file-id|--structapp|--scale|--scalexdimdp|-j|--jobs)
+        -d|--data|--vers|--file-id|--seg1|--seg2|--seg3|--seg4|--seg5|--seg6|--seg7|--seg8|--seg9|--structapp|--scale|--scalexdimdp|-j|--jobs)
             return ;;
     esac
     if [[ "$cur" == -* ]]; then
-        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape --square --vers --dmre -m --mode --fast -b --barcode --gs1 --gs1-nocheck --gs1nocheck --gs1parens --gssep --dmiso144 --eci --reader-init --init --macro --sequence --file-id --structapp -o --output -f --format --filetype --direct --scale --scalexdimdp --dpi --margin -w --whitesp --vwhitesp --quietzones --noquietzones --box --bind --border --rotate --dotty --dotsize --fg --bg --nobackground --cmyk --invert -r --reverse --color --colour --sync -v --verbose --dump --batch -j --jobs --mirror --sizes -e --ecinos --werror -h --help -V --version --" -- "$cur"))
+        COMPREPLY=($(compgen -W "-d --data -i --input --esc --chomp --binary --text --allow-empty -s --size --shape --square --vers --dmre -m --mode --fast -b --barcode --gs1 --gs1-nocheck --gs1nocheck --gs1parens --gssep --dmiso144 --eci --reader-init --init --macro --sequence --file-id --seg1 --seg2 --seg3 --seg4 --seg5 --seg6 --seg7 --seg8 --seg9 --structapp -o --output -f --format --filetype --direct --scale --scalexdimdp --dpi --margin -w --whitesp --vwhitesp --quietzones --noquietzones --box --bind --border --rotate --dotty --dotsize --fg --bg --nobackground --cmyk --invert -r --reverse --color --colour --sync -v --verbose --dump --batch -j --jobs --mirror --sizes -e --ecinos --werror -h --help -V --version --" -- "$cur"))
         return
     fi
     compopt -o filenames 2> /dev/null

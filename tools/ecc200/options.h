@@ -89,9 +89,13 @@ struct Options {
     bool readerInit = false;
     MacroUse macro = MacroUse::Detect;
     int32_t sequenceCount = 0;  // 0: none, -1: as few as hold the data, 2..16
-    int32_t structIndex = 0;    // --structapp: this member (1..structCount) of structCount,
-    int32_t structCount = 0;    // 0: none
-    int32_t fileId1 = 0;        // 0: derived from the data
+    // --seg1 .. --seg9: the data's further segments, each behind its ECI (-1: not given);
+    // index 0 is unused (the data itself is segment 0).
+    int32_t segmentEci[10] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::string segmentData[10];
+    int32_t structIndex = 0;  // --structapp: this member (1..structCount) of structCount,
+    int32_t structCount = 0;  // 0: none
+    int32_t fileId1 = 0;      // 0: derived from the data
     int32_t fileId2 = 0;
 
     // Output.
@@ -140,6 +144,9 @@ struct Options {
     // The long names of the options given, for the rules between options.
     std::vector<const char*> given;
 };
+
+// Whether --seg1 (and so ECI segments) was given.
+inline bool HasSegments(const Options& options) { return options.segmentEci[1] >= 0; }
 
 enum class OptionGroup : int32_t { Input, Symbol, Output, Batch, Info };
 

@@ -26,7 +26,7 @@ std::vector<uint8_t> Utf8OfLatin1(const std::vector<uint8_t>& bytes)
 bool DataIsText(const Options& options, bool fromCommandLine)
 {
     if (options.textInput) return true;
-    return fromCommandLine && !options.binary && options.eci < 0;
+    return fromCommandLine && !options.binary && options.eci < 0 && !HasSegments(options);
 }
 
 int32_t BuildPayload(const std::vector<uint8_t>& userData, bool text, const Options& options,

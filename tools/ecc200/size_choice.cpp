@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "data_text.h"
 #include "ecc200.h"
 #include "ecc200_host.h"
 
@@ -143,6 +144,49 @@ int32_t LargestSizeIndex()
     return largest;
 }
 
+// --seg1..9: the data (behind --eci, when given) and the segments behind their ECIs.
+int32_t EncodeSegments(const Payload& payload, const Options& options, Ecc200Options host,
+                       EncodeOutcome& outcome, std::string& error)
+{
+    std::vector<std::vector<uint8_t>> bytes(1, payload.data);
+    std::vector<Ecc200EciSegment> segments(1);
+    segments[0].eci = options.eci;
+    for (int32_t n = 1; n < 10 && options.segmentEci[n] >= 0; ++n) {
+        const std::string& raw = options.segmentData[n];
+        std::vector<uint8_t> decoded;
+        TextTreatment treatment = TextTreatment::Bytes;
+        if (!DecodeUserData(std::vector<uint8_t>(raw.begin(), raw.end()), false, options.escapes,
+                            decoded, treatment, error)) {
+            error = "--seg" + std::to_string(n) + ": " + error;
+            return ExitUsage;
+        }
+        bytes.push_back(decoded);
+        Ecc200EciSegment segment = {};
+        segment.eci = options.segmentEci[n];
+        segments.push_back(segment);
+    }
+    for (size_t i = 0; i < segments.size(); ++i) {
+        segments[i].length = static_cast<int32_t>(bytes[i].size());
+        segments[i].data = bytes[i].data();
+    }
+    host.useEci = 0;
+    host.eci = 0;
+    host.text = 0;
+    std::unique_ptr<Ecc200Symbol> symbol(new Ecc200Symbol);
+    const int32_t result = Ecc200EncodeSegments(
+        segments.data(), static_cast<int32_t>(segments.size()), &host, symbol.get());
+    if (result != ECC200_OK) {
+        error = ToolMessage(symbol->message);
+        return ExitOf(result);
+    }
+    outcome.symbols.push_back(ImageOf(*symbol));
+    if (options.verbose)
+        outcome.note =
+            DescribeSymbol(*symbol) + "; " + std::to_string(segments.size()) + " ECI segments";
+    if (options.dump) outcome.dump = DumpCodewords(*symbol);
+    return ExitOk;
+}
+
 int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutcome& outcome,
                       std::string& error)
 {
@@ -150,6 +194,7 @@ int32_t EncodePayload(const Payload& payload, const Options& options, EncodeOutc
     const Ecc200Options host = HostOptionsOf(payload, options);
     const uint8_t* data = payload.data.data();
     const int32_t length = static_cast<int32_t>(payload.data.size());
+    if (HasSegments(options)) return EncodeSegments(payload, options, host, outcome, error);
     if (options.sequenceCount == 0) {
         std::unique_ptr<Ecc200Symbol> symbol(new Ecc200Symbol);
         const int32_t result = Ecc200Encode(data, length, &host, symbol.get());
