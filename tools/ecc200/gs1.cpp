@@ -189,6 +189,23 @@ const PredefinedLength PredefinedLengths[] = {
 };
 
 // GS1 character set 82: the only characters an X component may hold.
+// Text of the input as a message shows it: printable ASCII as it is, any other byte as \xHH,
+// so that a line break or a terminal control in the data never reaches the terminal.
+std::string Shown(const std::string& text)
+{
+    std::string shown;
+    for (char c : text) {
+        const uint8_t u = static_cast<uint8_t>(c);
+        if (u >= 32 && u <= 126) {
+            shown += c;
+        } else {
+            static const char Hex[] = "0123456789ABCDEF";
+            shown += {'\\', 'x', Hex[u >> 4], Hex[u & 15]};
+        }
+    }
+    return shown;
+}
+
 bool IsCharacterSet82(uint8_t c)
 {
     if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
@@ -400,7 +417,7 @@ bool EncodeGs1ElementStrings(const std::vector<uint8_t>& text, bool checkTable,
         if (!elementStartAt(pos, aiEnd)) {
             error = std::string("GS1: expected an AI in brackets such as ") +
                     (open == '[' ? "[01]" : "(01)") + " at position " + std::to_string(pos) +
-                    ", found '" + input.substr(pos, 8) + "'";
+                    ", found '" + Shown(input.substr(pos, 8)) + "'";
             return false;
         }
         std::string ai = input.substr(pos + 1, aiEnd - pos - 2);
