@@ -7,8 +7,11 @@
 # or a timeout); the input that caused it is left in the artifact folder, to be kept in
 # fuzz/regressions/<target>/ once the fault is fixed.
 #
-#   fuzz/run.sh [seconds, default 60] [target ...]      (targets: export symbol oracle
-#                                                        minimal tool; default all)
+#   fuzz/run.sh [seconds, default 60] [target[:processes] ...]
+#
+# Targets: export symbol oracle minimal tool (default all). target:N runs N processes of
+# that target (default ECC200_FUZZ_PROCESSES, else 1); they share the work corpus and pick
+# up each other's finds (libFuzzer's -reload).
 #
 # The work corpus of a target grows with every run; libFuzzer starts from it, the seed corpus
 # fuzz/corpus/<target>/ and the regression cases, and writes new inputs into the work corpus
@@ -16,8 +19,7 @@
 # long run found, minimise it into the seed corpus (see the README).
 #
 # Environment:
-#   ECC200_FUZZ_PROCESSES  processes per target, default 1: they share the work corpus and
-#                          pick up each other's finds (libFuzzer's -reload)
+#   ECC200_FUZZ_PROCESSES  processes per target without a :N, default 1
 #   ECC200_FUZZ_BUILD_DIR  build folder, default <repo>/build/fuzz
 #   ECC200_FUZZ_CORPUS     work corpus folders, default <build folder>/corpus/<target>
 #   ECC200_FUZZ_ARTIFACTS  logs and findings, default <build folder>/artifacts
@@ -26,20 +28,31 @@ set -euo pipefail
 
 seconds=${1:-60}
 shift || true
-targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  targets=(export symbol oracle minimal tool)
+requested=("$@")
+if [ ${#requested[@]} -eq 0 ]; then
+  requested=(export symbol oracle minimal tool)
 fi
+targets=()
+declare -A count
+for item in "${requested[@]}"; do
+  target=${item%%:*}
+  targets+=("$target")
+  count[$target]=${ECC200_FUZZ_PROCESSES:-1}
+  [ "$item" = "$target" ] || count[$target]=${item#*:}
+done
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${ECC200_FUZZ_BUILD_DIR:-$root/build/fuzz}
 corpus_root=${ECC200_FUZZ_CORPUS:-$build/corpus}
 artifacts=${ECC200_FUZZ_ARTIFACTS:-$build/artifacts}
 jobs=${ECC200_FUZZ_JOBS:-4}
-processes=${ECC200_FUZZ_PROCESSES:-1}
 
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 mkdir -p "$build"
-cmake -S "$root" -B "$build" \
+cmake -S "$root" -B "$build" "${launcher[@]}" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECC200_SANITIZE=address,undefined -DECC200_WERROR=ON \
@@ -54,12 +67,12 @@ cmake --build "$build" -j "$jobs" --target "${binaries[@]}" >"$build.build.log" 
   { tail -50 "$build.build.log"; exit 1; }
 
 mkdir -p "$artifacts"
-echo "== fuzz: ${targets[*]} for ${seconds}s, $processes process(es) each"
+echo "== fuzz: ${requested[*]} for ${seconds}s"
 pids=()
 for target in "${targets[@]}"; do
   work="$corpus_root/$target"
   mkdir -p "$work"
-  for ((p = 1; p <= processes; p++)); do
+  for ((p = 1; p <= count[$target]; p++)); do
     ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
       "$build/fuzz/fuzz_$target" \

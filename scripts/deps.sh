@@ -16,6 +16,7 @@ ECC200_PACKAGES=(
   libzxing-dev libdmtx-dev libzint-dev
   librsvg2-bin ghostscript
   clang libclang-rt-14-dev clang-format
+  ccache
   dpkg-dev libx11-dev
   python3-pytest python3-zxing-cpp python3-pil
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386

@@ -5,8 +5,12 @@
 # ThreadSanitizer, and a short run of every fuzz target (ECC200_FUZZ_SECONDS, default 10).
 #
 # The builds are independent, so each runs in the background as a pipeline of its own
-# (configure, build, its tests), and the fuzz targets beside them; a line says when each
-# step starts and how long it took, and each pipeline's output is in build/logs/<name>.log.
+# (configure, build, its tests), beside the layout check and the fuzz targets; a line says
+# when each step starts and how long it took, and each pipeline's output is in
+# build/logs/<name>.log. The rule edition under the sanitizers takes longest (its thread
+# stress test alone is a minute of every processor), so it starts first, compiles with all
+# processors and runs at normal priority; the others yield to it. ccache, when installed,
+# keeps the compiles of earlier runs.
 #
 # Environment: ECC200_JOBS (the processors to use, default all), ECC200_FUZZ_SECONDS.
 set -euo pipefail
@@ -14,33 +18,46 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 ecc200_install_deps
 jobs="${ECC200_JOBS:-$(nproc)}"
-# Six pipelines share the processors; most of the time some are testing, not compiling.
 each=$(((jobs + 2) / 3))
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
 begin=$(date +%s)
 mkdir -p build/logs
 
 say() { printf '[%3ds] %s\n' $(($(date +%s) - begin)) "$*"; }
 
-# configure_build_test DIR "CTEST ARGUMENTS" CMAKE-ARGUMENTS...: one build folder and its tests.
+# configure_build_test DIR JOBS "CTEST ARGUMENTS" CMAKE-ARGUMENTS...: one build folder and
+# its tests.
 configure_build_test() {
-  local dir="$1" ctest_args="$2"
-  shift 2
+  local dir="$1" j="$2" ctest_args="$3"
+  shift 3
   local log="build/logs/$dir.log" started
   started=$(date +%s)
   say "build/$dir: configure and build"
-  cmake -S . -B "build/$dir" -DECC200_WERROR=ON "$@" >"$log" 2>&1 &&
-    cmake --build "build/$dir" -j"$each" >>"$log" 2>&1 ||
+  cmake -S . -B "build/$dir" -DECC200_WERROR=ON "${launcher[@]}" "$@" >"$log" 2>&1 &&
+    cmake --build "build/$dir" -j"$j" >>"$log" 2>&1 ||
     { say "build/$dir: BUILD FAILED"; tail -50 "$log"; return 1; }
   say "build/$dir: built in $(($(date +%s) - started))s, testing"
   started=$(date +%s)
   # shellcheck disable=SC2086
-  ctest --test-dir "build/$dir" --output-on-failure -j"$each" --timeout 900 $ctest_args \
+  ctest --test-dir "build/$dir" --output-on-failure -j"$j" --timeout 900 $ctest_args \
     >>"$log" 2>&1 ||
     { say "build/$dir: TESTS FAILED"; grep -E 'tests passed|\*\*\*|Failed|Not Run' "$log" | tail -30
       return 1; }
   say "build/$dir: $(grep -E 'tests passed' "$log" | tail -1) in $(($(date +%s) - started))s"
 }
 
+layout_check() {
+  say "layout check"
+  bash scripts/check_format.sh >build/logs/format.log 2>&1 ||
+    { say "layout check FAILED"; cat build/logs/format.log; return 1; }
+  say "$(tail -1 build/logs/format.log)"
+}
+
+# Each fuzz target for ECC200_FUZZ_SECONDS, all at once, on the work corpora in build/fuzz
+# (kept between runs); fuzz/run.sh runs longer campaigns (see the README).
 fuzz_short() {
   local started
   started=$(date +%s)
@@ -52,21 +69,29 @@ fuzz_short() {
   grep '^fuzz_' build/logs/fuzz.log
 }
 
-say "layout check"
-bash scripts/check_format.sh
-
+# start NICENESS COMMAND...: COMMAND in the background at that priority (0 normal, higher
+# yields).
 pids=()
-start() { "$@" & pids+=("$!"); }
-# The longest pipeline first: the rule edition under the sanitizers.
-start configure_build_test rule-asan "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+start() {
+  local niceness="$1"
+  shift
+  "$@" &
+  pids+=("$!")
+  renice -n "$niceness" -p "$!" >/dev/null
+}
+start 0 configure_build_test rule-asan "$jobs" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECC200_SANITIZE=address,undefined -DECC200_EDITION=rule -DECC200_BUILD_FUZZ=OFF
-start configure_build_test asan "" -DCMAKE_BUILD_TYPE=Debug -DECC200_SANITIZE=address,undefined
-start configure_build_test rule "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECC200_EDITION=rule
-start configure_build_test normal "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DECC200_BUILD_BENCH=ON
+start 2 configure_build_test rule "$each" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DECC200_EDITION=rule
+start 2 configure_build_test asan "$each" "" -DCMAKE_BUILD_TYPE=Debug \
+  -DECC200_SANITIZE=address,undefined
+start 4 configure_build_test normal "$each" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DECC200_BUILD_BENCH=ON
 export TSAN_OPTIONS="halt_on_error=1"
-start configure_build_test tsan "-R Thread|thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+start 4 configure_build_test tsan "$each" "-R Thread|thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECC200_SANITIZE=thread -DECC200_BUILD_FUZZ=OFF
-start fuzz_short
+start 4 fuzz_short
+start 4 layout_check
 
 failed=0
 for pid in "${pids[@]}"; do
