@@ -9,7 +9,10 @@
 #
 #   fuzz/run.sh [seconds, default 60] [target[:processes] ...]
 #
-# Targets: export symbol oracle minimal tool (default all). target:N runs N processes of
+# Targets: export symbol oracle minimal tool (default all), and export_portable,
+# export_avx2, export_gfni, export_gfni_avx2: the export harness with every symbol on that
+# Reed-Solomon path (the portable one also on the portable placement), which this CPU must
+# run; they share the export harness's seeds. target:N runs N processes of
 # that target (default ECC200_FUZZ_PROCESSES, else 1); they share the work corpus and pick
 # up each other's finds (libFuzzer's -reload).
 #
@@ -24,6 +27,8 @@
 #   ECC200_FUZZ_CORPUS     work corpus folders, default <build folder>/corpus/<target>
 #   ECC200_FUZZ_ARTIFACTS  logs and findings, default <build folder>/artifacts
 #   ECC200_FUZZ_JOBS       build jobs, default 4
+#   ECC200_FUZZ_EDITION    fast (default) or rule: the library edition the targets fuzz (the
+#                          rule edition in a build folder of its own, e.g. build/fuzz-rule)
 set -euo pipefail
 
 seconds=${1:-60}
@@ -57,7 +62,8 @@ cmake -S "$root" -B "$build" "${launcher[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECC200_SANITIZE=address,undefined -DECC200_WERROR=ON \
   -DECC200_BUILD_FUZZ=ON -DECC200_BUILD_TESTS=OFF -DECC200_BUILD_TOOL=ON \
-  -DECC200_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
+  -DECC200_BUILD_BENCH=OFF -DECC200_EDITION="${ECC200_FUZZ_EDITION:-fast}" \
+  >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 binaries=()
 for target in "${targets[@]}"; do
@@ -78,7 +84,7 @@ for target in "${targets[@]}"; do
       "$build/fuzz/fuzz_$target" \
         -max_total_time="$seconds" -timeout=20 -max_len=4096 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
-        "$work" "$root/fuzz/corpus/$target" "$root/fuzz/regressions/$target" \
+        "$work" "$root/fuzz/corpus/${target%%_*}" "$root/fuzz/regressions/${target%%_*}" \
         >"$artifacts/$target.$p.log" 2>&1 &
     pids+=("$!:$target:$p")
   done
