@@ -28,6 +28,16 @@ mkdir -p build/logs
 
 say() { printf '[%3ds] %s\n' $(($(date +%s) - begin)) "$*"; }
 
+# Sets cpu to the processor time of what this pipeline ran so far (user and system of its
+# waited-for children), in whole seconds; each pipeline is a background shell of its own.
+cpu_used() {
+  local file="build/logs/.times.$BASHPID"
+  times >"$file"
+  cpu=$(awk 'NR == 2 { split($1, u, /[ms]/); split($2, s, /[ms]/)
+    printf "%d", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$file")
+  rm -f "$file"
+}
+
 # configure_build_test DIR JOBS "CTEST ARGUMENTS" CMAKE-ARGUMENTS...: one build folder and
 # its tests.
 configure_build_test() {
@@ -39,14 +49,17 @@ configure_build_test() {
   cmake -S . -B "build/$dir" -DECC200_WERROR=ON "${launcher[@]}" "$@" >"$log" 2>&1 &&
     cmake --build "build/$dir" -j"$j" >>"$log" 2>&1 ||
     { say "build/$dir: BUILD FAILED"; tail -50 "$log"; return 1; }
-  say "build/$dir: built in $(($(date +%s) - started))s, testing"
+  cpu_used
+  say "build/$dir: built in $(($(date +%s) - started))s (${cpu}s of processor time), testing"
   started=$(date +%s)
   # shellcheck disable=SC2086
   ctest --test-dir "build/$dir" --output-on-failure -j"$j" --timeout 900 $ctest_args \
     >>"$log" 2>&1 ||
     { say "build/$dir: TESTS FAILED"; grep -E 'tests passed|\*\*\*|Failed|Not Run' "$log" | tail -30
       return 1; }
-  say "build/$dir: $(grep -E 'tests passed' "$log" | tail -1) in $(($(date +%s) - started))s"
+  cpu_used
+  say "build/$dir: $(grep -E 'tests passed' "$log" | tail -1) in $(($(date +%s) - started))s" \
+    "(${cpu}s of processor time in all)"
 }
 
 layout_check() {
@@ -65,7 +78,8 @@ fuzz_short() {
   ECC200_FUZZ_BUILD_DIR="$PWD/build/fuzz" ECC200_FUZZ_JOBS="$each" \
     bash fuzz/run.sh "${ECC200_FUZZ_SECONDS:-10}" >build/logs/fuzz.log 2>&1 ||
     { say "fuzz: FINDING"; tail -40 build/logs/fuzz.log; return 1; }
-  say "fuzz: done in $(($(date +%s) - started))s"
+  cpu_used
+  say "fuzz: done in $(($(date +%s) - started))s (${cpu}s of processor time)"
   grep '^fuzz_' build/logs/fuzz.log
 }
 
