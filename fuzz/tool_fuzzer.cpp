@@ -382,7 +382,7 @@ void CheckEscapeRoundTrip(ByteReader& in)
 // 3 and 4: GS1 element strings.
 
 // The element strings whose length is predefined, AI included, by their first two digits
-// (GS1 General Specifications, the table of predefined lengths): a reader splits them
+// (the GS1 table of element strings with predefined length): a reader splits them
 // without a separator, so none follows them.
 int32_t PredefinedLength(const std::string& ai)
 {
