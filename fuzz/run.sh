@@ -25,6 +25,8 @@
 #   ECC200_FUZZ_PROCESSES  processes per target without a :N, default 1
 #   ECC200_FUZZ_BUILD_DIR  build folder, default <repo>/build/fuzz
 #   ECC200_FUZZ_CORPUS     work corpus folders, default <build folder>/corpus/<target>
+#   ECC200_FUZZ_CORPUS_LIMIT  inputs a work corpus may hold before it is merged down to those
+#                          that keep its coverage, default 2000
 #   ECC200_FUZZ_ARTIFACTS  logs and findings, default <build folder>/artifacts
 #   ECC200_FUZZ_JOBS       build jobs, default 4
 #   ECC200_FUZZ_EDITION    fast (default) or rule: the library edition the targets fuzz (the
@@ -51,6 +53,7 @@ build=${ECC200_FUZZ_BUILD_DIR:-$root/build/fuzz}
 corpus_root=${ECC200_FUZZ_CORPUS:-$build/corpus}
 artifacts=${ECC200_FUZZ_ARTIFACTS:-$build/artifacts}
 jobs=${ECC200_FUZZ_JOBS:-4}
+limit=${ECC200_FUZZ_CORPUS_LIMIT:-2000}
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -78,6 +81,19 @@ pids=()
 for target in "${targets[@]}"; do
   work="$corpus_root/$target"
   mkdir -p "$work"
+  # A work corpus that has grown past the limit is cut down to the inputs that keep its
+  # coverage (libFuzzer's merge), so that loading it stays short.
+  if [ "$(find "$work" -type f | wc -l)" -gt "$limit" ]; then
+    kept=$(mktemp -d "$work.XXXXXX")
+    if "$build/fuzz/fuzz_$target" -merge=1 "$kept" "$work" >"$artifacts/$target.merge.log" 2>&1
+    then
+      rm -rf "$work"
+      mv "$kept" "$work"
+      echo "fuzz_$target: work corpus cut to $(find "$work" -type f | wc -l) inputs"
+    else
+      rm -rf "$kept"
+    fi
+  fi
   for ((p = 1; p <= count[$target]; p++)); do
     ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1} \
     UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
