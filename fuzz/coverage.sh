@@ -9,7 +9,8 @@
 #
 # Environment: ECC200_FUZZ_BUILD_DIR (where run.sh keeps the work corpora, default
 # <repo>/build/fuzz), ECC200_FUZZ_CORPUS (default <that>/corpus), ECC200_FUZZ_JOBS (build
-# jobs, default 4). The coverage build is <repo>/build/fuzz-coverage.
+# jobs, default 4), ECC200_FUZZ_EDITION (fast or rule, as for run.sh). The coverage build is
+# <repo>/build/fuzz-coverage (-rule for the rule edition).
 set -euo pipefail
 
 targets=("$@")
@@ -19,7 +20,8 @@ fi
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzz_build=${ECC200_FUZZ_BUILD_DIR:-$root/build/fuzz}
 corpus_root=${ECC200_FUZZ_CORPUS:-$fuzz_build/corpus}
-build=$root/build/fuzz-coverage
+edition=${ECC200_FUZZ_EDITION:-fast}
+build=$root/build/fuzz-coverage$([ "$edition" = fast ] || echo "-$edition")
 jobs=${ECC200_FUZZ_JOBS:-4}
 profdata=$(command -v llvm-profdata-14 || command -v llvm-profdata)
 cov=$(command -v llvm-cov-14 || command -v llvm-cov)
@@ -29,7 +31,7 @@ mkdir -p "$build"
 cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
   -DECC200_BUILD_FUZZ=ON -DECC200_BUILD_TESTS=OFF -DECC200_BUILD_TOOL=ON \
-  -DECC200_BUILD_BENCH=OFF >"$build.configure.log" 2>&1 ||
+  -DECC200_BUILD_BENCH=OFF -DECC200_EDITION="$edition" >"$build.configure.log" 2>&1 ||
   { cat "$build.configure.log"; exit 1; }
 runners=()
 for target in "${targets[@]}"; do
