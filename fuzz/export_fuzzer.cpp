@@ -4,7 +4,11 @@
 // what a host is promised.
 //
 // Input layout (bytes past the end read as 0):
-//   0  sizeIndex, -1..31 or a far value          1  mode, -1..7 or a far value
+//   0  sizeIndex, -1..49 or a far value: beside the export's rows, 24 (the second block
+//      group of 144x144) and 31..48 (the DMRE rows only the core's request reaches), which
+//      the export must refuse
+//   1  mode, -1..8 or a far value: 7 is the core's minimal encodation, which the export
+//      must refuse like any other mode outside 0..6
 //   2  flags: bit 0 inputData null, bit 1 imageOut null, bit 2 prefixCodewords null,
 //      bits 3-4 inputLength: 0 all the data, 1 shorter by byte 5 + 1 (may go negative),
 //      2 negative, 3 zero
@@ -59,8 +63,8 @@ int32_t ExpectedValidation(int32_t sizeIndex, int32_t mode, const uint8_t* input
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ByteReader in{data, size, 0};
-    const int32_t sizeIndex = TakeNear(in, -1, 31);
-    const int32_t mode = TakeNear(in, -1, 7);
+    const int32_t sizeIndex = TakeNear(in, -1, 49);
+    const int32_t mode = TakeNear(in, -1, 8);
     const uint8_t flags = TakeByte(in);
     const uint8_t prefixByte = TakeByte(in);
     const uint8_t imageForm = TakeByte(in);

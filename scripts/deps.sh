@@ -25,6 +25,7 @@ ECC200_PACKAGES=(
   librsvg2-bin ghostscript
   netpbm emf2svg zint
   clang libclang-rt-14-dev clang-format
+  ccache
   dpkg-dev libx11-dev
   python3-pytest python3-zxing-cpp python3-pil
   g++-mingw-w64-i686 g++-mingw-w64-x86-64 wine wine64 wine32:i386

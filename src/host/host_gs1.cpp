@@ -293,12 +293,21 @@ int32_t CheckDigitOf(const uint8_t* digits, int32_t count)
     return (10 - sum % 10) % 10;
 }
 
+// Input as a message shows it: printable ASCII as it is, any other byte as \xHH, so that a
+// line break or a terminal control in the data never reaches the terminal.
 void AddPiece(MessageLine& message, Piece piece)
 {
-    char one[2] = {0, 0};
+    static const char Hex[] = "0123456789ABCDEF";
     for (int32_t i = 0; i < piece.length; i++) {
-        one[0] = static_cast<char>(piece.text[i]);
-        AddText(message, one);
+        const uint8_t c = piece.text[i];
+        char shown[5] = {static_cast<char>(c), 0, 0, 0, 0};
+        if (c < 32 || c > 126) {
+            shown[0] = '\\';
+            shown[1] = 'x';
+            shown[2] = Hex[c >> 4];
+            shown[3] = Hex[c & 15];
+        }
+        AddText(message, shown);
     }
 }
 
