@@ -7,6 +7,9 @@
 //                                      "fitting" names the 779 + 1558 bytes of tied-then-digits,
 //                                      "periodic" 2617 bytes of 10 capitals and spaces and
 //                                      19 digits in turn, then digits (fits 144x144)
+//                                      "mended" the capitals in pairs and digits that fit 36x36
+//                                      only through the minimal rescue; "W8" every label of W8
+//                                      ("W8small" its 10x10-22x22 class); mode 7 is minimal
 //   ecc200_bench --first-call          first calls in fresh processes against later calls
 //
 // Every peer's symbol is read back once with a real decoder and compared with the input before
@@ -41,6 +44,7 @@ namespace {
 constexpr int32_t SquareCount = 24;
 constexpr int32_t Square144 = SizeIndex144x144;
 constexpr int32_t ThreadsMany = 16;
+constexpr int32_t MinimalMode = 7;    // the core's minimal encodation (not an export mode)
 const int ThreadSteps[] = {2, 4, 8};  // the thread table of W2 and W3, beside 1 and 16
 
 std::string SizeName(int32_t sizeIndex)
@@ -188,6 +192,9 @@ void BenchEcc200(benchmark::State& state, const Workload* w, int32_t mode)
 using EncodeFunction = int32_t (*)(int32_t, int32_t, const uint8_t*, int32_t, uint8_t*, int32_t,
                                    const uint8_t*, int32_t);
 EncodeFunction PortableEncode = nullptr;
+// Its minimal encodation (bench/portable_minimal.cpp).
+using MinimalFunction = int32_t (*)(int32_t, const uint8_t*, int32_t, uint8_t*);
+MinimalFunction PortableMinimal = nullptr;
 
 void LoadPortableBuild()
 {
@@ -198,6 +205,8 @@ void LoadPortableBuild()
         return;
     }
     std::memcpy(&PortableEncode, &address, sizeof(address));
+    address = dlsym(handle, "EncodeMinimalSymbol");
+    if (address != nullptr) std::memcpy(&PortableMinimal, &address, sizeof(address));
 }
 
 std::string PortableName(const Workload& w) { return w.id + "/ecc200/auto portable"; }
@@ -229,6 +238,19 @@ void BenchEcc200Portable(benchmark::State& state, const Workload* w)
     state.SetItemsProcessed(state.iterations());
 }
 
+// Minimal encodation of the portable build, at the size automatic mode was given.
+void BenchMinimalPortable(benchmark::State& state, const Workload* w)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    const int32_t length = static_cast<int32_t>(w->bytes.size());
+    for (auto _ : state) {
+        int32_t result = PortableMinimal(w->sizeIndex, w->bytes.data(), length, image.data());
+        benchmark::DoNotOptimize(result);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 // Minimal encodation through the core's request, at the size automatic mode was given.
 void BenchMinimal(benchmark::State& state, const Workload* w)
 {
@@ -242,6 +264,20 @@ void BenchMinimal(benchmark::State& state, const Workload* w)
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// One symbol: mode 0..6 through the export, 7 (minimal) through the core's request, which
+// alone takes it.
+int32_t EncodeOnce(int32_t sizeIndex, int32_t mode, const std::vector<uint8_t>& bytes,
+                   uint8_t* image)
+{
+    const int32_t length = static_cast<int32_t>(bytes.size());
+    if (mode == MinimalMode) {
+        EncodeRequest request = StandAloneRequest(sizeIndex, mode, bytes.data(), length, image);
+        return EncodeSymbol(request);
+    }
+    return EncodeDataMatrix(sizeIndex, mode, bytes.data(), length, image, ImageBytesOf(sizeIndex),
+                            nullptr, 0);
 }
 
 void BenchPeer(benchmark::State& state, PeerEncoder* peer)
@@ -509,6 +545,182 @@ void PlanAdversarial()
     FittingFamily = {"fitting", "", TiedThenDigits(779, 779 + 1558), Square144, 1};
 }
 
+// ---- W8: realistic short labels, each at its own smallest square ---------------------------
+
+// One label with, per encoder, the smallest square it makes of it (-1: none) and the zint
+// encoders set up at theirs.
+struct LabelPlan {
+    Label label;
+    int32_t autoSize = -1;
+    int32_t minimalSize = -1;
+    int32_t zintSize = -1;
+    int32_t zintFastSize = -1;
+    PeerEncoder zint;
+    PeerEncoder zintFast;
+};
+std::vector<LabelPlan> Labels;
+
+// A size class of W8 by the square automatic mode picks, and its labels.
+struct LabelClass {
+    std::string name;
+    int32_t firstSize;
+    int32_t lastSize;
+    std::vector<LabelPlan*> members;
+};
+std::vector<LabelClass> LabelClasses = {
+    {"10x10-22x22", 0, 6, {}},
+    {"24x24-52x52", 7, 14, {}},
+    {"64x64-144x144", 15, 23, {}},
+    {"all", 0, 23, {}},
+};
+std::vector<std::string> LabelNotes;
+
+const char* const LabelEncoders[] = {
+    "ecc200 auto", "ecc200 minimal",       "zint",
+    "zint FAST",   "ecc200 auto portable", "ecc200 minimal portable"};
+constexpr int32_t LabelEncoderCount = 6;
+
+std::string LabelBench(const LabelClass& c, const char* encoder)
+{
+    return "W8 " + c.name + "/" + encoder;
+}
+
+// The smallest square of a peer, from `from` up; -1 when none reads back to the label.
+int32_t ZintSmallest(const Label& label, int32_t from, bool fastMode, PeerEncoder& out)
+{
+    for (int32_t s = from < 0 ? 0 : from; s < SquareCount; ++s) {
+        PeerEncoder e = MakeZint(label.bytes, s, fastMode);
+        ModuleImage m;
+        if (!e.image(m)) continue;
+        std::vector<uint8_t> decoded;
+        std::string reader;
+        if (m.rows != SymbolSizeTable[s].rows || !DecodeSymbol(m, decoded, reader) ||
+            decoded != label.bytes)
+            return -1;
+        out = e;
+        return s;
+    }
+    return -1;
+}
+
+// Whether ecc200's symbol in mode at sizeIndex reads back to the label.
+bool Ecc200ReadsBack(const Label& label, int32_t sizeIndex, int32_t mode)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    if (EncodeOnce(sizeIndex, mode, label.bytes, image.data()) != ResultOk) return false;
+    ModuleImage m;
+    m.rows = SymbolSizeTable[sizeIndex].rows;
+    m.cols = SymbolSizeTable[sizeIndex].cols;
+    m.modules.assign(image.begin(), image.begin() + ImageBytesOf(sizeIndex));
+    std::vector<uint8_t> decoded;
+    std::string reader;
+    return DecodeSymbol(m, decoded, reader) && decoded == label.bytes;
+}
+
+int32_t SmallestSquareOf(const std::vector<uint8_t>& bytes, int32_t mode)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    for (int32_t s = 0; s < SquareCount; ++s)
+        if (EncodeOnce(s, mode, bytes, image.data()) == ResultOk) return s;
+    return -1;
+}
+
+void PlanLabels()
+{
+    int32_t unread = 0, peerless = 0;
+    for (Label& label : MakeRealLabels()) {
+        LabelPlan p;
+        p.label = label;
+        p.autoSize = SmallestSquareOf(label.bytes, 0);
+        p.minimalSize = SmallestSquareOf(label.bytes, MinimalMode);
+        if (p.autoSize < 0 || p.minimalSize < 0 || !Ecc200ReadsBack(label, p.autoSize, 0) ||
+            !Ecc200ReadsBack(label, p.minimalSize, MinimalMode)) {
+            ++unread;
+            continue;
+        }
+        // zint's smallest squares: its default mode packs as tightly as the minimal encodation.
+        p.zintSize = ZintSmallest(label, p.minimalSize, false, p.zint);
+        p.zintFastSize = ZintSmallest(label, p.minimalSize, true, p.zintFast);
+        if (p.zintSize < 0 || p.zintFastSize < 0) {
+            ++peerless;
+            continue;
+        }
+        Labels.push_back(std::move(p));
+    }
+    for (LabelPlan& p : Labels)
+        for (LabelClass& c : LabelClasses)
+            if (p.autoSize >= c.firstSize && p.autoSize <= c.lastSize) c.members.push_back(&p);
+    if (unread > 0)
+        LabelNotes.push_back(std::to_string(unread) + " labels left out: ecc200 did not read back");
+    if (peerless > 0)
+        LabelNotes.push_back(std::to_string(peerless) +
+                             " labels left out: zint made no symbol that reads back");
+}
+
+// One loop over every label of the class, each at its own smallest square; per symbol.
+void BenchLabels(benchmark::State& state, const LabelClass* c, int32_t encoder)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    for (auto _ : state) {
+        int32_t failures = 0;
+        for (LabelPlan* p : c->members) {
+            switch (encoder) {
+            case 0: failures += EncodeOnce(p->autoSize, 0, p->label.bytes, image.data()); break;
+            case 1:
+                failures += EncodeOnce(p->minimalSize, MinimalMode, p->label.bytes, image.data());
+                break;
+            case 2: failures += !p->zint.encode(); break;
+            case 3: failures += !p->zintFast.encode(); break;
+            case 4:
+                failures += PortableEncode(p->autoSize, 0, p->label.bytes.data(),
+                                           static_cast<int32_t>(p->label.bytes.size()),
+                                           image.data(), ImageBytesOf(p->autoSize), nullptr, 0);
+                break;
+            default:
+                failures +=
+                    PortableMinimal(p->minimalSize, p->label.bytes.data(),
+                                    static_cast<int32_t>(p->label.bytes.size()), image.data());
+                break;
+            }
+        }
+        benchmark::DoNotOptimize(failures);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(c->members.size()));
+}
+
+// ---- inputs that fit only through the minimal rescue ----------------------------------------
+
+// Capitals in pairs, then digits: the look-ahead runs into a full stream, and the symbol is
+// made again minimally. Beside it, as many digits as the size holds (a plain symbol there).
+struct MendedRow {
+    Workload mended;
+    Workload digits;
+    int32_t mendedResult = -1;
+};
+std::vector<MendedRow> Mended;
+
+void PlanMended()
+{
+    std::vector<uint8_t> ab;
+    for (int32_t i = 0; i < 25; ++i) ab.insert(ab.end(), {'A', 'B'});
+    for (int32_t i = 0; i < 101; ++i) ab.push_back(static_cast<uint8_t>('0' + i * 7 % 10));
+    const int32_t size = 10;  // 36x36
+    MendedRow row;
+    row.mended = {"mended", "", ab, size, 1};
+    row.digits = {"digits", "",
+                  MakeFromAlphabet(2 * static_cast<size_t>(SymbolSizeTable[size].dataCodewords),
+                                   "0123456789", 0x6789ABCu),
+                  size, 1};
+    row.mendedResult = ResultOf(row.mended);
+    Mended.push_back(row);
+}
+
+std::string MendedName(const MendedRow& row, const char* kind)
+{
+    return std::string("mended/") + kind + "/" + SizeName(row.mended.sizeIndex);
+}
+
 // ---- set-up ---------------------------------------------------------------------------------
 
 bool SelfCheckTextbook()
@@ -625,8 +837,26 @@ void RegisterAll()
     benchmark::RegisterBenchmark("stage/RS dispatched/144x144", BenchReedSolomonDispatched144);
     // Minimal encodation against the look-ahead of automatic mode on the same size.
     for (WorkloadPlan& p : Plans)
-        if (!p.ecc200Auto.bench.empty() && (p.w.id == "W2" || p.w.id == "W6"))
+        if (!p.ecc200Auto.bench.empty()) {
             benchmark::RegisterBenchmark(("minimal/" + p.w.id).c_str(), BenchMinimal, &p.w);
+            if (PortableMinimal != nullptr)
+                benchmark::RegisterBenchmark(("minimal/" + p.w.id + " portable").c_str(),
+                                             BenchMinimalPortable, &p.w);
+        }
+    for (LabelClass& c : LabelClasses) {
+        if (c.members.empty()) continue;
+        for (int32_t e = 0; e < LabelEncoderCount; ++e)
+            if (e < 4 || (e == 4 && PortableEncode != nullptr) ||
+                (e == 5 && PortableMinimal != nullptr))
+                benchmark::RegisterBenchmark(LabelBench(c, LabelEncoders[e]).c_str(), BenchLabels,
+                                             &c, e);
+    }
+    for (MendedRow& row : Mended) {
+        benchmark::RegisterBenchmark(MendedName(row, "auto").c_str(), BenchEcc200, &row.mended, 0);
+        benchmark::RegisterBenchmark(MendedName(row, "minimal").c_str(), BenchMinimal, &row.mended);
+        benchmark::RegisterBenchmark(MendedName(row, "digits").c_str(), BenchEcc200, &row.digits,
+                                     0);
+    }
     benchmark::RegisterBenchmark("stage/TextbookRS/144x144", BenchTextbookRs144);
     benchmark::RegisterBenchmark("stage/ComputeEcc/144x144", BenchComputeEcc144, false);
     benchmark::RegisterBenchmark("stage/ComputeEcc portable/144x144", BenchComputeEcc144, true);
@@ -654,6 +884,15 @@ void RegisterAll()
         b->Threads(1);
         if (p.w.id == "W2" || p.w.id == "W3")
             for (int threads : ThreadSteps) b->Threads(threads);
+        b->Threads(ThreadsMany)->UseRealTime();
+    }
+    // W8 in automatic mode: each thread its own loop over all labels.
+    for (LabelClass& c : LabelClasses) {
+        if (c.name != "all" || c.members.empty()) continue;
+        benchmark::internal::Benchmark* b =
+            benchmark::RegisterBenchmark("threads/W8", BenchLabels, &c, 0);
+        b->Threads(1);
+        for (int threads : ThreadSteps) b->Threads(threads);
         b->Threads(ThreadsMany)->UseRealTime();
     }
 }
@@ -845,18 +1084,86 @@ void PrintTables()
         "bytes of it at 144x144 (result %d): %.2f us = %s W3 (3116 digits, auto)\n",
         ResultOf(FittingFamily), fitting / 1000.0, Ratio(fitting, digits).c_str());
 
+    for (MendedRow& row : Mended) {
+        const double mended = Nanos(MendedName(row, "auto"));
+        const double plain = Nanos(MendedName(row, "digits"));
+        std::printf("fits only through the minimal rescue: %zu bytes of capitals in pairs, then "
+                    "digits, at %s (result %d): automatic mode %.2f us, minimal alone %.2f us; "
+                    "%s %zu digits there (%.2f us, a plain symbol)\n",
+                    row.mended.bytes.size(), SizeName(row.mended.sizeIndex).c_str(),
+                    row.mendedResult, mended / 1000.0, Nanos(MendedName(row, "minimal")) / 1000.0,
+                    Ratio(mended, plain).c_str(), row.digits.bytes.size(), plain / 1000.0);
+    }
+
+    std::printf("\n== W8: %zu realistic labels, each encoder at its own smallest square, one loop "
+                "over each class (ns per symbol) ==\n",
+                Labels.size());
+    std::printf("%-14s %6s %8s %8s %8s %9s %9s %9s | %9s %9s %9s %9s\n", "class", "labels", "auto",
+                "minimal", "zint", "zint FAST", "auto port", "min port", "FAST/auto", "FAST/port",
+                "zint/min", "min/auto");
+    for (LabelClass& c : LabelClasses) {
+        if (c.members.empty()) {
+            std::printf("%-14s %6d  (no label lands here)\n", c.name.c_str(), 0);
+            continue;
+        }
+        const double n = static_cast<double>(c.members.size());
+        double t[LabelEncoderCount];
+        for (int32_t e = 0; e < LabelEncoderCount; ++e)
+            t[e] = Nanos(LabelBench(c, LabelEncoders[e])) / n;
+        std::printf("%-14s %6zu %8.0f %8.0f %8.0f %9.0f %9.0f %9.0f | %9s %9s %9s %9s\n",
+                    c.name.c_str(), c.members.size(), t[0], t[1], t[2], t[3], t[4], t[5],
+                    Ratio(t[3], t[0]).c_str(), Ratio(t[3], t[4]).c_str(), Ratio(t[2], t[1]).c_str(),
+                    Ratio(t[1], t[0]).c_str());
+    }
+    std::map<std::string, int32_t> kinds;
+    for (LabelPlan& p : Labels) kinds[p.label.kind] += 1;
+    std::printf("kinds:");
+    for (const auto& k : kinds) std::printf(" %s %d", k.first.c_str(), k.second);
+    std::printf("; auto's, minimal's and zint's squares: each the smallest that it fits (zint "
+                "default and FAST_MODE, DATA_MODE)\n");
+    for (const std::string& note : LabelNotes) std::printf("%s\n", note.c_str());
+
+    std::printf("\n== minimal encodation against zint's default mode and automatic mode (us per "
+                "symbol; W1-W7 at automatic mode's size, W8 each at its own smallest) ==\n");
+    std::printf("%-16s %9s %9s %9s %9s %9s | %9s %9s %9s %9s\n", "workload", "minimal", "zint",
+                "zint/min", "auto", "min/auto", "min port", "zint/port", "auto port", "min/auto");
+    auto row = [](const std::string& name, double minimal, double zint, double automatic,
+                  double minimalPortable, double autoPortable) {
+        std::printf("%-16s %9.3f %9.3f %9s %9.3f %9s | %9.3f %9s %9.3f %9s\n", name.c_str(),
+                    minimal / 1000.0, zint / 1000.0, Ratio(zint, minimal).c_str(),
+                    automatic / 1000.0, Ratio(minimal, automatic).c_str(), minimalPortable / 1000.0,
+                    Ratio(zint, minimalPortable).c_str(), autoPortable / 1000.0,
+                    Ratio(minimalPortable, autoPortable).c_str());
+    };
+    for (WorkloadPlan& p : Plans)
+        row(p.w.id, Nanos("minimal/" + p.w.id), Nanos(p.peers["zint"].bench),
+            Nanos(p.ecc200Auto.bench), Nanos("minimal/" + p.w.id + " portable"),
+            Nanos(PortableName(p.w)));
+    for (LabelClass& c : LabelClasses) {
+        if (c.members.empty()) continue;
+        const double n = static_cast<double>(c.members.size());
+        row("W8 " + c.name, Nanos(LabelBench(c, "ecc200 minimal")) / n,
+            Nanos(LabelBench(c, "zint")) / n, Nanos(LabelBench(c, "ecc200 auto")) / n,
+            Nanos(LabelBench(c, "ecc200 minimal portable")) / n,
+            Nanos(LabelBench(c, "ecc200 auto portable")) / n);
+    }
+    std::printf("port: the portable build (every stage on its portable path); min/auto after the "
+                "bar on that build\n\n");
     std::printf(
         "\n== thread table, mode 0: throughput (symbols/s) and its ratio to 1 thread; nproc = %u ==\n",
         std::thread::hardware_concurrency());
     std::printf("%-3s %14s", "id", "1 thread");
     for (int threads : ThreadSteps) std::printf(" %14d %6s", threads, "ratio");
     std::printf("\n");
-    for (WorkloadPlan& p : Plans) {
-        const Measured* one = Find("threads/" + p.w.id, 1);
-        if (one == nullptr || (p.w.id != "W2" && p.w.id != "W3")) continue;
-        std::printf("%-3s %14.0f", p.w.id.c_str(), one->itemsPerSecond);
+    std::vector<std::string> ids;
+    for (WorkloadPlan& p : Plans) ids.push_back(p.w.id);
+    ids.push_back("W8");  // labels per second
+    for (const std::string& id : ids) {
+        const Measured* one = Find("threads/" + id, 1);
+        if (one == nullptr || (id != "W2" && id != "W3" && id != "W8")) continue;
+        std::printf("%-3s %14.0f", id.c_str(), one->itemsPerSecond);
         for (int threads : ThreadSteps) {
-            const Measured* m = Find("threads/" + p.w.id, threads);
+            const Measured* m = Find("threads/" + id, threads);
             if (m == nullptr) {
                 std::printf(" %14s %6s", "-", "-");
                 continue;
@@ -870,13 +1177,13 @@ void PrintTables()
     std::printf("\n== throughput, mode 0: %d threads against 1 (symbols/s; nproc = %u) ==\n",
                 ThreadsMany, std::thread::hardware_concurrency());
     std::printf("%-3s %14s %14s %8s\n", "id", "1 thread", "16 threads", "gain");
-    for (WorkloadPlan& p : Plans) {
-        const Measured* one = Find("threads/" + p.w.id, 1);
-        const Measured* many = Find("threads/" + p.w.id, ThreadsMany);
+    for (const std::string& id : ids) {
+        const Measured* one = Find("threads/" + id, 1);
+        const Measured* many = Find("threads/" + id, ThreadsMany);
         if (one == nullptr || many == nullptr) continue;
         char gain[32];
         std::snprintf(gain, sizeof(gain), "%.1fx", many->itemsPerSecond / one->itemsPerSecond);
-        std::printf("%-3s %14.0f %14.0f %8s\n", p.w.id.c_str(), one->itemsPerSecond,
+        std::printf("%-3s %14.0f %14.0f %8s\n", id.c_str(), one->itemsPerSecond,
                     many->itemsPerSecond, gain);
     }
 }
@@ -888,10 +1195,37 @@ __attribute__((noinline)) int32_t ProfileLoop(const Workload& w, int32_t mode, i
     std::vector<uint8_t> image(ImageBufferBytes);
     int32_t failures = 0;
     for (int32_t i = 0; i < count; ++i)
-        failures += EncodeDataMatrix(w.sizeIndex, mode, w.bytes.data(),
-                                     static_cast<int32_t>(w.bytes.size()), image.data(),
-                                     ImageBytesOf(w.sizeIndex), nullptr, 0) != ResultOk;
+        failures += EncodeOnce(w.sizeIndex, mode, w.bytes, image.data()) != ResultOk;
     return failures;
+}
+
+// W8: every label at the smallest square of the mode, count times.
+__attribute__((noinline)) int32_t ProfileLabelsLoop(const std::vector<Workload>& labels,
+                                                    int32_t mode, int32_t count)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    int32_t failures = 0;
+    for (int32_t i = 0; i < count; ++i)
+        for (const Workload& w : labels)
+            failures += EncodeOnce(w.sizeIndex, mode, w.bytes, image.data()) != ResultOk;
+    return failures;
+}
+
+// --profile=W8:MODE:COUNT, with the 10x10-22x22 class alone as W8small.
+int RunProfileLabels(const std::string& id, int32_t mode, int32_t count)
+{
+    std::vector<Workload> labels;
+    for (Label& label : MakeRealLabels()) {
+        Workload w{label.kind, "", label.bytes, SmallestSquareOf(label.bytes, mode), 0};
+        if (w.sizeIndex < 0) return 1;
+        if (id == "W8small" && SmallestSquareOf(label.bytes, 0) > 6) continue;
+        labels.push_back(w);
+    }
+    ProfileLabelsLoop(labels, mode, 1);  // one-time set-up stays out of the counts
+    const int32_t failures = ProfileLabelsLoop(labels, mode, count);
+    std::printf("%s mode %d: %zu labels x %d, %d failed\n", id.c_str(), mode, labels.size(), count,
+                failures);
+    return failures == 0 ? 0 : 1;
 }
 
 int RunProfile(const char* request)
@@ -899,13 +1233,17 @@ int RunProfile(const char* request)
     char id[16] = {0};
     int mode = 0, count = 0;
     if (std::sscanf(request, "%15[^:]:%d:%d", id, &mode, &count) != 3 || mode < Ecc200ModeAuto ||
-        mode > Ecc200ModeBase256 || count < 1) {
-        std::fprintf(stderr, "--profile=ID:MODE:COUNT, e.g. --profile=W3:0:20\n");
+        mode > MinimalMode || count < 1) {
+        std::fprintf(stderr, "--profile=ID:MODE:COUNT, e.g. --profile=W3:0:20 (mode 7: minimal)\n");
         return 2;
     }
+    if (std::strcmp(id, "W8") == 0 || std::strcmp(id, "W8small") == 0)
+        return RunProfileLabels(id, mode, count);
     std::vector<Workload> workloads = MakeWorkloads();
     workloads.push_back({"fitting", "", TiedThenDigits(779, 779 + 1558), Square144, 1});
     workloads.push_back({"periodic", "", Periodic(2617, 10, 19), Square144, 1});
+    PlanMended();
+    workloads.push_back(Mended.front().mended);
     for (Workload& w : workloads) {
         if (w.id != id) continue;
         if (w.sizeIndex < 0) w.sizeIndex = SmallestSquare(w, 0);
@@ -960,6 +1298,8 @@ int main(int argc, char** argv)
     PlanWorkloads();
     PlanSweep();
     PlanAdversarial();
+    PlanLabels();
+    PlanMended();
     RegisterAll();
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

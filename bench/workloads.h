@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The benchmark workloads W1 to W7: deterministic inputs, one generator for every encoder.
+// The benchmark workloads W1 to W8: deterministic inputs, one generator for every encoder.
 #ifndef ECC200_BENCH_WORKLOADS_H
 #define ECC200_BENCH_WORKLOADS_H
 
@@ -24,6 +24,15 @@ std::vector<uint8_t> MakeEnglishText(size_t length, uint32_t seed);
 
 // length bytes drawn from alphabet with a fixed-seed generator.
 std::vector<uint8_t> MakeFromAlphabet(size_t length, const std::string& alphabet, uint32_t seed);
+
+// W8: realistic short labels from a fixed seed, 100 of each kind (GS1 element strings with
+// serials and crypto tails, URLs with queries, part and order numbers, serials, short English,
+// ISO 15434 messages), in turn. GS is byte 29 and RS byte 30, as a scanner hands them over.
+struct Label {
+    const char* kind;
+    std::vector<uint8_t> bytes;
+};
+std::vector<Label> MakeRealLabels();
 
 // Small deterministic generator (xorshift32); seeds are fixed in the code, never the clock.
 uint32_t NextRandom(uint32_t& state);

@@ -239,34 +239,40 @@ int32_t MakePlan(const MinimalShare& share, MinimalTrace& t, const MinimalPath& 
             }
             continue;
         }
-        // C40, Text, X12 (plan modes 1..3) or EDIFACT, with k values waiting at pos.
+        // C40, Text, X12 (plan modes 1..3) or EDIFACT, with k values waiting at pos: back over
+        // the segment's bytes to its latch.
         const int32_t scheme = state >= StEdifact ? PlanEdifact : PlanC40 + (state - StC40) / 3;
-        const int32_t k = state >= StEdifact ? state - StEdifact : (state - StC40) % 3;
-        if (k == 0 && (t.step[pos] & MinimalLatchedBit[scheme - PlanC40]) != 0) {
-            if (path.kind == EndTail && pos == path.from) tailLatch = scheme;
-            else plan[pos] |= PlanStart;
-            state = StAscii;
-            continue;
+        int32_t k = state >= StEdifact ? state - StEdifact : (state - StC40) % 3;
+        const uint8_t latched = MinimalLatchedBit[scheme - PlanC40];
+        while (k != 0 || (t.step[pos] & latched) == 0) {
+            plan[pos - 1] = static_cast<uint8_t>(scheme);
+            if (scheme == PlanEdifact) {
+                k = (k + 3) & 3;
+            } else {
+                uint8_t byteValues[4];
+                const int32_t count = scheme == PlanX12
+                                          ? 1
+                                          : values(scheme == PlanText, share.data[pos - 1],
+                                                   IsFnc1(share, pos - 1), byteValues);
+                k -= count % 3;
+                k += k < 0 ? 3 : 0;
+            }
+            pos -= 1;
         }
-        plan[pos - 1] = static_cast<uint8_t>(scheme);
-        if (scheme == PlanEdifact) {
-            state = StEdifact + (k + 3) % 4;
-        } else {
-            uint8_t byteValues[4];
-            const int32_t count = scheme == PlanX12
-                                      ? 1
-                                      : values(scheme == PlanText, share.data[pos - 1],
-                                               IsFnc1(share, pos - 1), byteValues);
-            state = state - k + ((k - count) % 3 + 3) % 3;
-        }
-        pos -= 1;
+        if (path.kind == EndTail && pos == path.from) tailLatch = scheme;
+        else plan[pos] |= PlanStart;
+        state = StAscii;
     }
     return tailLatch;
 }
 
-// The writer of a plan: one open segment at a time.
+// The writer of a plan: one open segment at a time. The stream's codewords and count are
+// the state's, the count kept here while the plan is written (a byte store through the
+// stream would otherwise make the compiler reload it from the state at every codeword).
 struct Writer {
-    SymbolState* state;
+    uint8_t* out;      // the state's codewords
+    int32_t count;     // codewords in the stream
+    int32_t capacity;  // the state's dataCodewords
     EncodationReport* report;
     int32_t mode;          // plan mode of the open segment
     int32_t segmentStart;  // stream count where it began
@@ -277,7 +283,15 @@ struct Writer {
     int32_t full;  // a codeword found the stream full
 };
 
-inline void Put(Writer& w, int32_t codeword) { w.full |= AppendCodeword(*w.state, codeword); }
+// AppendCodeword on the writer's count: the low 8 bits, or full.
+inline void Put(Writer& w, int32_t codeword)
+{
+    if (w.count >= w.capacity) {
+        w.full = 1;
+        return;
+    }
+    w.out[w.count++] = static_cast<uint8_t>(codeword);
+}
 
 // One value of a triple (C40, Text, X12 pack alike); the third writes the triple's two
 // codewords.
@@ -286,7 +300,9 @@ inline void PushValue(Writer& w, int32_t value)
     w.values[w.waiting] = static_cast<uint8_t>(value);
     if (++w.waiting < 3) return;
     w.waiting = 0;
-    w.full |= AppendValueTriple(*w.state, w.values[0], w.values[1], w.values[2]);
+    const int32_t packed = PackValueTriple(w.values[0], w.values[1], w.values[2]);
+    Put(w, packed / 256);
+    Put(w, packed % 256);
 }
 
 // The first `codewords` bytes of the EDIFACT group, from bit 23 down; the group starts anew.
@@ -302,8 +318,7 @@ inline void FlushEdifact(Writer& w, int32_t codewords)
 // ASCII that readers reach without an unlatch (implicit). Reports it.
 inline void CloseSegment(Writer& w, bool atEnd, bool implicit)
 {
-    SymbolState& state = *w.state;
-    const int32_t free = state.dataCodewords - state.codewordCount;
+    const int32_t free = w.capacity - w.count;
     switch (w.mode) {
     case PlanC40:
     case PlanText:
@@ -312,8 +327,7 @@ inline void CloseSegment(Writer& w, bool atEnd, bool implicit)
         [[fallthrough]];
     case PlanX12:
         if (w.waiting != 0) w.full = 1;
-        if (!implicit && (!atEnd || state.dataCodewords - state.codewordCount >= 2))
-            Put(w, UnlatchCodeword);
+        if (!implicit && (!atEnd || w.capacity - w.count >= 2)) Put(w, UnlatchCodeword);
         break;
     case PlanEdifact:
         if (w.inGroup == 0 && (implicit || (atEnd && free < 3))) break;
@@ -322,8 +336,8 @@ inline void CloseSegment(Writer& w, bool atEnd, bool implicit)
         break;
     default: break;
     }
-    ReportSegment(w.report, PlanModes[w.mode], state.codewordCount - w.segmentStart);
-    w.segmentStart = state.codewordCount;
+    ReportSegment(w.report, PlanModes[w.mode], w.count - w.segmentStart);
+    w.segmentStart = w.count;
 }
 
 // Opens the segment of plan entry p at byte i: its latch and, for Base 256, the length field
@@ -337,14 +351,13 @@ inline void OpenSegment(Writer& w, const MinimalShare& share, const uint8_t* pla
     if (w.mode != PlanBase256) return;
     int32_t count = 1;
     while (i + count < share.length && plan[i + count] == PlanBase256) count++;
-    SymbolState& state = *w.state;
     if (p & PlanToEnd) {
-        Put(w, Randomize255(0, state.codewordCount + 1));
+        Put(w, Randomize255(0, w.count + 1));
     } else if (count <= 249) {
-        Put(w, Randomize255(count, state.codewordCount + 1));
+        Put(w, Randomize255(count, w.count + 1));
     } else {
-        Put(w, Randomize255(count / 250 + 249, state.codewordCount + 1));
-        Put(w, Randomize255(count % 250, state.codewordCount + 1));
+        Put(w, Randomize255(count / 250 + 249, w.count + 1));
+        Put(w, Randomize255(count % 250, w.count + 1));
     }
 }
 
@@ -375,7 +388,7 @@ void WriteByte(Writer& w, const MinimalShare& share, const uint8_t* plan, int32_
         w.inGroup += 1;
         if (w.inGroup == 4) FlushEdifact(w, 3);
         break;
-    default: Put(w, Randomize255(b, w.state->codewordCount + 1)); break;
+    default: Put(w, Randomize255(b, w.count + 1)); break;
     }
 }
 
@@ -388,7 +401,17 @@ int32_t WriteMinimalPath(EncodeRequest& request, SymbolState& state, const Minim
     const int32_t tailLatch = MakePlan(share, trace, path, values);
     const uint8_t* plan = trace.plan;
     // 2. The segments in order.
-    Writer w{&state, report, PlanAscii, state.codewordCount, {0, 0, 0}, 0, 0, 0, 0};
+    Writer w{state.codewords,
+             state.codewordCount,
+             state.dataCodewords,
+             report,
+             PlanAscii,
+             state.codewordCount,
+             {0, 0, 0},
+             0,
+             0,
+             0,
+             0};
     for (int32_t i = 0; i < share.length; i++) {
         const uint8_t p = plan[i];
         if (p & PlanPairSecond) continue;
@@ -399,7 +422,7 @@ int32_t WriteMinimalPath(EncodeRequest& request, SymbolState& state, const Minim
             w.mode = PlanAscii;
             Put(w, PlanLatches[tailLatch]);
             ReportSegment(report, PlanModes[tailLatch], 1);
-            w.segmentStart = state.codewordCount;
+            w.segmentStart = w.count;
         }
         if ((p & PlanModeMask) != w.mode || (p & PlanStart)) {
             CloseSegment(w, false, (p & PlanImplicit) != 0);
@@ -408,6 +431,7 @@ int32_t WriteMinimalPath(EncodeRequest& request, SymbolState& state, const Minim
         WriteByte(w, share, plan, i, values);
     }
     CloseSegment(w, true, false);
+    state.codewordCount = w.count;
     if (report != nullptr) report->dataCodewordsUsed = state.codewordCount;
     // 3. A path within the room always fits; the append rule has the last word all the same.
     if (w.full != 0) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The fast minimal encodation held to its rule: EncodeMinimal, MinimalFits and
-// MinimalLongestFit against their ...ByRule forms on the same shares, with the result,
+// MinimalLongestFit (and each of the fast edition's searches, portable and AVX2, through the
+// same writer) against their ...ByRule forms on the same shares, with the result,
 // detail, codewords, input position and report. Random shares of every scheme's bytes at
 // every size (the DMRE rows included), GS as FNC1 with and without the GS1 flag, behind a
 // prefix or a structured append header, the trace in the image scratch and on the stack;
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "encodation/encodation.h"
+#include "encodation/minimal_encodation_fast.h"
 #include "symbol/stage_fixture.h"
 
 namespace {
@@ -61,6 +63,29 @@ struct Edition {
 const Edition Fast{EncodeMinimal, MinimalFits, MinimalLongestFit};
 const Edition Rule{EncodeMinimalByRule, MinimalFitsByRule, MinimalLongestFitByRule};
 
+// The fast edition with one search of its own, whichever this CPU would be given: the
+// portable search and the AVX2 one, through the same writer.
+template <MinimalSearch Search>
+int32_t EncodeWith(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
+                   EncodationReport* report)
+{
+    return EncodeMinimalWith(Search, MinimalByteValues, request, state, end, fnc1Flag, report);
+}
+template <MinimalSearch Search>
+bool FitsWith(const SymbolState& state, int32_t end, bool fnc1Flag)
+{
+    return MinimalFitsWith(Search, state, end, fnc1Flag);
+}
+template <MinimalSearch Search>
+int32_t LongestFitWith(const SymbolState& state, bool fnc1Flag)
+{
+    return MinimalLongestFitWith(Search, state, fnc1Flag);
+}
+const Edition Portable{EncodeWith<MinimalSearchPortable>, FitsWith<MinimalSearchPortable>,
+                       LongestFitWith<MinimalSearchPortable>};
+const Edition Avx2{EncodeWith<MinimalSearchAvx2>, FitsWith<MinimalSearchAvx2>,
+                   LongestFitWith<MinimalSearchAvx2>};
+
 Outcome RunEdition(const Edition& edition, const Share& share)
 {
     StageFixture f(share.sizeIndex, static_cast<int32_t>(EncodationMode::Minimal), share.data,
@@ -101,13 +126,19 @@ std::string Describe(const Share& s)
            (s.scratch ? "" : ", trace on the stack");
 }
 
-// Both editions on one share; false on the first difference.
+// The fast edition as this CPU runs it, its portable search, and its AVX2 search where the
+// CPU runs AVX2, against the rule on one share; false on the first difference.
 bool Same(const Share& share)
 {
     const Outcome rule = RunEdition(Rule, share);
-    const Outcome fast = RunEdition(Fast, share);
-    EXPECT_EQ(fast, rule) << Describe(share);
-    return fast == rule;
+    for (const Edition* fast : {&Fast, &Portable, &Avx2}) {
+        if (fast == &Avx2 && !MinimalAvx2Runs()) continue;
+        const Outcome o = RunEdition(*fast, share);
+        const char* name = fast == &Fast ? "dispatched" : fast == &Portable ? "portable" : "AVX2";
+        EXPECT_EQ(o, rule) << name << " search, " << Describe(share);
+        if (!(o == rule)) return false;
+    }
+    return true;
 }
 
 struct Random {
@@ -277,6 +308,18 @@ TEST(MinimalEncodationFast, AgreesWithTheRuleAlongSequences)
             pos = rule.longest;
         }
     }
+}
+
+// The AVX2 search, which the tests above hold to the rule where this CPU runs it, reports
+// here whether it ran: a short share of every scheme's bytes against the portable search.
+TEST(MinimalEncodationFast, Avx2SearchRunsWhereTheCpuHasIt)
+{
+    if (!MinimalAvx2Runs()) GTEST_SKIP() << "AVX2: this CPU or its OS does not run it";
+    Share share;
+    share.sizeIndex = 10;
+    share.data = Join({BytesOf("AB*\r>ab.=12"), Repeat({0xE9}, 20), BytesOf("HELLO 123456")});
+    EXPECT_EQ(RunEdition(Avx2, share), RunEdition(Portable, share)) << Describe(share);
+    EXPECT_EQ(RunEdition(Avx2, share), RunEdition(Rule, share)) << Describe(share);
 }
 
 // The writer's values of a byte in C40 and Text, from the fast edition's table, against the
