@@ -1034,8 +1034,9 @@ void PrintTables()
           "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"})
         stages.push_back(s);
     for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
-    std::printf("\nwhole symbols, mode 0, with every stage on its portable path (Reed-Solomon and "
-                "placement; us; ratio = fastest peer time / ecc200 time):\n");
+    std::printf("\nwhole symbols, mode 0, from the %s build (Reed-Solomon and placement; us; "
+                "ratio = fastest peer time / ecc200 time; its columns say portable):\n",
+                ForcedName);
     std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable", "fastest peer",
                 "ratio", "portable");
     for (WorkloadPlan& p : Plans) {
@@ -1174,8 +1175,8 @@ void PrintTables()
             Nanos(LabelBench(c, "ecc200 minimal portable")) / n,
             Nanos(LabelBench(c, "ecc200 auto portable")) / n);
     }
-    std::printf("port: the portable build (every stage on its portable path); min/auto after the "
-                "bar on that build\n\n");
+    std::printf("port: the %s build (see the paths line); min/auto after the bar on that build\n\n",
+                ForcedName);
     std::printf(
         "\n== thread table, mode 0: throughput (symbols/s) and its ratio to 1 thread; nproc = %u ==\n",
         std::thread::hardware_concurrency());
