@@ -13,8 +13,8 @@
 //   for the sizes of up to 128 codewords, in place of the runs and BuildImage: W1 (14x14)
 //   67 -> 40 ns, W2 376 -> 297 ns;
 // - the same whole images on AVX2 by 16-byte shuffles, from the same tables, where the CPU has
-//   no VBMI: placement and frames of W1 575 -> 247 instructions, the whole W1 symbol
-//   1,739 -> 1,405 (callgrind, AVX2 paths).
+//   no VBMI: placement and frames of W1 575 -> 165 instructions, the whole W1 symbol
+//   1,653 -> 1,243 (callgrind, AVX2 paths).
 // The DMRE rectangles, which only the core's request reaches and no workload uses, are placed
 // by the rule. Differential tests: tests/construction/place_modules_fast_test.cpp.
 #include "construction/place_modules_fast.h"
@@ -406,6 +406,14 @@ constexpr PermutedPlans MakePermutedPlans()
     return plans;
 }
 static constexpr PermutedPlans Permuted = MakePermutedPlans();
+constexpr bool EveryPermutedImageEndsOnAWord()
+{
+    for (int32_t index = 0; index < SymbolSizeCount; index++)
+        if (IsPermutedSize(index) && SymbolSizeTable[index].rows * SymbolSizeTable[index].cols % 4)
+            return false;
+    return true;
+}
+static_assert(EveryPermutedImageEndsOnAWord(), "the AVX2 path stores the image's end by words");
 static_assert(Permuted.firstBlock[0] == 0 && Permuted.firstBlock[10] >= 0 &&
                   Permuted.firstBlock[11] < 0 && Permuted.firstBlock[30] >= 0,
               "10x10 to 36x36 and every rectangle take the permuted path, 40x40 and up not");
@@ -489,8 +497,57 @@ bool PlacementCpuRunsShuffled()
 }
 
 // The same tables 32 bytes at a time on AVX2, whose byte shuffle (VPSHUFB) picks only within
-// 16 bytes: the stream is held as eight 16-byte pieces, each in both halves of a register, and
-// every image byte takes the pick from the piece its owner's high nibble names.
+// 16 bytes: the stream is held as 16-byte pieces, each in both halves of a register, every
+// image byte picks from each piece, and bits 4, 5 and 6 of its owner (the piece's number)
+// choose among the picks, each moved to bit 7 for VPBLENDVB. The owner 128 picks 0 from every
+// piece (VPSHUFB's high bit).
+template <int Pieces>
+__attribute__((target("avx2"))) static int32_t PlaceShuffled(SymbolState& state)
+{
+    __m256i piece[Pieces];
+#  pragma GCC unroll 8
+    for (int j = 0; j < Pieces; j++)
+        piece[j] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.codewords + 16 * j)));
+    const __m256i one = _mm256_set1_epi8(1);
+    const int32_t index = state.sizeIndex;
+    const int32_t bytes = state.rows * state.cols;
+    const uint8_t* owners = Permuted.owner + 64 * Permuted.firstBlock[index];
+    const uint8_t* bitMasks = Permuted.bitMask + 64 * Permuted.firstBlock[index];
+    uint8_t* image = state.image;
+    for (int32_t at = 0; at < bytes; at += 32) {
+        const __m256i owner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(owners + at));
+        const __m256i bitMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bitMasks + at));
+        __m256i pick[Pieces];
+#  pragma GCC unroll 8
+        for (int j = 0; j < Pieces; j++) pick[j] = _mm256_shuffle_epi8(piece[j], owner);
+        // Halve the picks by bit 4, 5 and 6 in turn: pick[j] is then that of the pieces whose
+        // number is j in the bits above the ones used.
+        int count = Pieces;
+#  pragma GCC unroll 3
+        for (int shift = 3; count > 1; shift--) {
+            const __m256i choose = _mm256_slli_epi16(owner, shift);
+#  pragma GCC unroll 4
+            for (int j = 0; 2 * j < count; j++)
+                pick[j] = 2 * j + 1 < count
+                              ? _mm256_blendv_epi8(pick[2 * j], pick[2 * j + 1], choose)
+                              : pick[2 * j];
+            count = (count + 1) / 2;
+        }
+        const __m256i dark = _mm256_cmpeq_epi8(_mm256_and_si256(pick[0], bitMask), bitMask);
+        const __m256i modules = _mm256_and_si256(dark, one);
+        if (bytes - at >= 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(image + at), modules);
+        } else {
+            // Rows and columns are even, so the image ends on a whole 4-byte word.
+            const __m256i words = _mm256_cmpgt_epi32(_mm256_set1_epi32((bytes - at) / 4),
+                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(image + at), words, modules);
+        }
+    }
+    return 0;
+}
+
 __attribute__((target("avx2"))) int32_t PlaceModulesShuffled(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
@@ -499,38 +556,15 @@ __attribute__((target("avx2"))) int32_t PlaceModulesShuffled(SymbolState& state)
         return BuildImage(state);
     }
     // Only the pieces the size's stream reaches: one for 10x10, two for 14x14.
-    const int32_t pieces = Permuted.pieces[index];
-    __m256i piece[8];
-    for (int32_t j = 0; j < pieces; j++)
-        piece[j] = _mm256_broadcastsi128_si256(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.codewords + 16 * j)));
-    const __m256i highNibble = _mm256_set1_epi8(static_cast<char>(0xF0));
-    const __m256i one = _mm256_set1_epi8(1);
-    const int32_t bytes = state.rows * state.cols;
-    const uint8_t* owners = Permuted.owner + 64 * Permuted.firstBlock[index];
-    const uint8_t* bitMasks = Permuted.bitMask + 64 * Permuted.firstBlock[index];
-    uint8_t* image = state.image;
-    for (int32_t at = 0; at < bytes; at += 32) {
-        const __m256i owner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(owners + at));
-        const __m256i bitMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bitMasks + at));
-        // The owner 128 picks 0 from the first piece (VPSHUFB's high bit) and no other piece.
-        const __m256i ownerPiece = _mm256_and_si256(owner, highNibble);
-        __m256i picked = _mm256_shuffle_epi8(piece[0], owner);
-        for (int32_t j = 1; j < pieces; j++) {
-            const __m256i mine =
-                _mm256_cmpeq_epi8(ownerPiece, _mm256_set1_epi8(static_cast<char>(16 * j)));
-            picked = _mm256_blendv_epi8(picked, _mm256_shuffle_epi8(piece[j], owner), mine);
-        }
-        const __m256i dark = _mm256_cmpeq_epi8(_mm256_and_si256(picked, bitMask), bitMask);
-        const __m256i modules = _mm256_and_si256(dark, one);
-        if (bytes - at >= 32) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(image + at), modules);
-        } else {
-            alignas(32) uint8_t tail[32];
-            _mm256_store_si256(reinterpret_cast<__m256i*>(tail), modules);
-            memcpy(image + at, tail, static_cast<size_t>(bytes - at));
-        }
+    switch (Permuted.pieces[index]) {
+    case 1: return PlaceShuffled<1>(state);
+    case 2: return PlaceShuffled<2>(state);
+    case 3: return PlaceShuffled<3>(state);
+    case 4: return PlaceShuffled<4>(state);
+    case 5: return PlaceShuffled<5>(state);
+    case 6: return PlaceShuffled<6>(state);
+    case 7: return PlaceShuffled<7>(state);
+    default: return PlaceShuffled<8>(state);
     }
-    return 0;
 }
 #endif
