@@ -203,6 +203,7 @@ MinimalFunction PortableMinimal = nullptr;
 // an AVX2 CPU without GFNI or AVX-512), which stands in for it in every table.
 const char* ForcedModule = ECC200_RS_PORTABLE_MODULE;
 const char* ForcedName = "portable";
+bool ForcedAvx2 = false;
 
 // Which path each stage takes on this CPU, and which build the forced columns are.
 void PrintPaths()
@@ -225,6 +226,15 @@ void PrintPaths()
 
 void LoadPortableBuild()
 {
+#if defined(ECC200_PLACEMENT_PERMUTED)
+    const bool runsAvx2 = PlacementCpuRunsShuffled();
+#else
+    const bool runsAvx2 = false;
+#endif
+    if (ForcedAvx2 && !runsAvx2) {
+        Notes.push_back("AVX2-only build not loaded: this CPU does not run AVX2");
+        return;
+    }
     void* handle = dlopen(ForcedModule, RTLD_NOW | RTLD_LOCAL);
     void* address = handle == nullptr ? nullptr : dlsym(handle, "EncodeDataMatrix");
     if (address == nullptr) {
@@ -1309,6 +1319,7 @@ int main(int argc, char** argv)
         if (std::strcmp(argv[i], "--forced=avx2") == 0) {
             ForcedModule = ECC200_BENCH_AVX2_MODULE;
             ForcedName = "AVX2-only";
+            ForcedAvx2 = true;
         } else if (std::strcmp(argv[i], "--forced=portable") != 0) {
             kept.push_back(argv[i]);
         }
