@@ -13,8 +13,8 @@
 //   for the sizes of up to 128 codewords, in place of the runs and BuildImage: W1 (14x14)
 //   67 -> 40 ns, W2 376 -> 297 ns;
 // - the same whole images on AVX2 by 16-byte shuffles, from the same tables, where the CPU has
-//   no VBMI: placement and frames of W1 575 -> 165 instructions, the whole W1 symbol
-//   1,653 -> 1,243 (callgrind, AVX2 paths).
+//   no VBMI: placement and frames of a W1 symbol 575 -> 165 instructions, of the symbol's
+//   1,653 (callgrind, AVX2 paths).
 // The DMRE rectangles, which only the core's request reaches and no workload uses, are placed
 // by the rule. Differential tests: tests/construction/place_modules_fast_test.cpp.
 #include "construction/place_modules_fast.h"
