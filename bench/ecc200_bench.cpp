@@ -28,7 +28,9 @@
 #include <vector>
 
 #include "construction/construction.h"
+#include "construction/place_modules_fast.h"
 #include "ecc/ecc.h"
+#include "ecc/rs_cpu.h"
 #include "ecc200.h"
 #include "first_call.h"
 #include "interface/encode_request.h"
@@ -196,9 +198,44 @@ EncodeFunction PortableEncode = nullptr;
 using MinimalFunction = int32_t (*)(int32_t, const uint8_t*, int32_t, uint8_t*);
 MinimalFunction PortableMinimal = nullptr;
 
+// The build the "portable" columns time: the portable one, or with --forced=avx2 the AVX2-only
+// one (ecc200_bench_avx2: Reed-Solomon, placement and minimal search on their AVX2 paths, as on
+// an AVX2 CPU without GFNI or AVX-512), which stands in for it in every table.
+const char* ForcedModule = ECC200_RS_PORTABLE_MODULE;
+const char* ForcedName = "portable";
+bool ForcedAvx2 = false;
+
+// Which path each stage takes on this CPU, and which build the forced columns are.
+void PrintPaths()
+{
+    const char* rs[] = {"portable", "AVX2", "GFNI+AVX-512", "GFNI+AVX2"};
+    const int32_t best = static_cast<int32_t>(RsBestPathOfCpu());
+#if defined(ECC200_PLACEMENT_PERMUTED)
+    const char* placement = PlacementCpuRunsPermuted()   ? "AVX-512 VBMI whole images"
+                            : PlacementCpuRunsShuffled() ? "AVX2 whole images"
+                                                         : "portable";
+    const char* minimal = PlacementCpuRunsShuffled() ? "AVX2" : "portable";
+#else
+    const char* placement = "portable";
+    const char* minimal = "portable";
+#endif
+    std::printf("paths this CPU takes: Reed-Solomon %s, placement %s (up to 128 codewords), "
+                "minimal search %s; the \"portable\" columns are the %s build\n",
+                best >= 0 && best < 4 ? rs[best] : "?", placement, minimal, ForcedName);
+}
+
 void LoadPortableBuild()
 {
-    void* handle = dlopen(ECC200_RS_PORTABLE_MODULE, RTLD_NOW | RTLD_LOCAL);
+#if defined(ECC200_PLACEMENT_PERMUTED)
+    const bool runsAvx2 = PlacementCpuRunsShuffled();
+#else
+    const bool runsAvx2 = false;
+#endif
+    if (ForcedAvx2 && !runsAvx2) {
+        Notes.push_back("AVX2-only build not loaded: this CPU does not run AVX2");
+        return;
+    }
+    void* handle = dlopen(ForcedModule, RTLD_NOW | RTLD_LOCAL);
     void* address = handle == nullptr ? nullptr : dlsym(handle, "EncodeDataMatrix");
     if (address == nullptr) {
         Notes.push_back(std::string("portable build not loaded: ") + dlerror());
@@ -1007,8 +1044,9 @@ void PrintTables()
           "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"})
         stages.push_back(s);
     for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
-    std::printf("\nwhole symbols, mode 0, with every stage on its portable path (Reed-Solomon and "
-                "placement; us; ratio = fastest peer time / ecc200 time):\n");
+    std::printf("\nwhole symbols, mode 0, from the %s build (Reed-Solomon and placement; us; "
+                "ratio = fastest peer time / ecc200 time; its columns say portable):\n",
+                ForcedName);
     std::printf("%-3s %12s %12s %12s %10s %10s\n", "id", "dispatched", "portable", "fastest peer",
                 "ratio", "portable");
     for (WorkloadPlan& p : Plans) {
@@ -1147,8 +1185,8 @@ void PrintTables()
             Nanos(LabelBench(c, "ecc200 minimal portable")) / n,
             Nanos(LabelBench(c, "ecc200 auto portable")) / n);
     }
-    std::printf("port: the portable build (every stage on its portable path); min/auto after the "
-                "bar on that build\n\n");
+    std::printf("port: the %s build (see the paths line); min/auto after the bar on that build\n\n",
+                ForcedName);
     std::printf(
         "\n== thread table, mode 0: throughput (symbols/s) and its ratio to 1 thread; nproc = %u ==\n",
         std::thread::hardware_concurrency());
@@ -1276,6 +1314,18 @@ int main(int argc, char** argv)
         if (std::strncmp(argv[i], "--profile=", 10) == 0) return RunProfile(argv[i] + 10);
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--first-call", 12) == 0) return RunFirstCall(argc, argv);
+    std::vector<char*> kept;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--forced=avx2") == 0) {
+            ForcedModule = ECC200_BENCH_AVX2_MODULE;
+            ForcedName = "AVX2-only";
+            ForcedAvx2 = true;
+        } else if (std::strcmp(argv[i], "--forced=portable") != 0) {
+            kept.push_back(argv[i]);
+        }
+    }
+    argc = static_cast<int>(kept.size());
+    argv = kept.data();
     if (!SelfCheckTextbook()) {
         std::fprintf(stderr,
                      "textbook Reed-Solomon disagrees with the known answer or the library\n");
@@ -1303,6 +1353,7 @@ int main(int argc, char** argv)
     RegisterAll();
     TableReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintPaths();
     PrintTables();
     benchmark::Shutdown();
     return 0;

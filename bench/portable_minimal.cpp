@@ -20,5 +20,9 @@ EncodeMinimalSymbol(int32_t sizeIndex, const uint8_t* inputData, int32_t inputLe
 // keeps the dispatcher (minimal_encodation_dispatch.cpp) out of this build.
 MinimalPath MinimalSearchOfCpu(const MinimalShare& share, MinimalTrace* trace, int32_t* longestFit)
 {
+#if defined(ECC200_FORCED_AVX2)
+    return MinimalSearchAvx2(share, trace, longestFit);  // the AVX2-only build's
+#else
     return MinimalSearchPortable(share, trace, longestFit);
+#endif
 }

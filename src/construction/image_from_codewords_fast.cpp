@@ -24,14 +24,17 @@ extern "C" __attribute__((no_sanitize("address", "undefined", "thread"))) ImageP
 ResolveImageFromCodewords()
 {
     __builtin_cpu_init();
-    return CpuRunsAvx512Vbmi() ? PlaceModulesPermuted : PlaceModulesAndFrames;
+    return CpuRunsAvx512Vbmi() ? PlaceModulesPermuted
+           : CpuRunsAvx2()     ? PlaceModulesShuffled
+                               : PlaceModulesAndFrames;
 }
 int32_t ImageFromCodewords(SymbolState& state) __attribute__((ifunc("ResolveImageFromCodewords")));
 #elif defined(ECC200_PLACEMENT_PERMUTED)
 // PlaceModulesPermuted hands the sizes it does not cover to the two stages itself.
 int32_t ImageFromCodewords(SymbolState& state)
 {
-    return PlacementCpuRunsPermuted() ? PlaceModulesPermuted(state) : PlaceModulesAndFrames(state);
+    if (PlacementCpuRunsPermuted()) return PlaceModulesPermuted(state);
+    return PlacementCpuRunsShuffled() ? PlaceModulesShuffled(state) : PlaceModulesAndFrames(state);
 }
 #else
 int32_t ImageFromCodewords(SymbolState& state) { return PlaceModulesAndFrames(state); }

@@ -11,7 +11,10 @@
 //   144x144 and 616 -> 375 at 14x14 (callgrind);
 // - whole images by byte permutation (AVX-512 VBMI), data modules and frames 64 at a time,
 //   for the sizes of up to 128 codewords, in place of the runs and BuildImage: W1 (14x14)
-//   67 -> 40 ns, W2 376 -> 297 ns.
+//   67 -> 40 ns, W2 376 -> 297 ns;
+// - the same whole images on AVX2 by 16-byte shuffles, from the same tables, where the CPU has
+//   no VBMI: placement and frames of a W1 symbol 575 -> 165 instructions, of the symbol's
+//   1,653 (callgrind, AVX2 paths).
 // The DMRE rectangles, which only the core's request reaches and no workload uses, are placed
 // by the rule. Differential tests: tests/construction/place_modules_fast_test.cpp.
 #include "construction/place_modules_fast.h"
@@ -335,11 +338,12 @@ int32_t PlaceModules(SymbolState& state)
 // In the sizes whose stream holds at most 128 codewords (10x10 to 36x36 and the rectangles up
 // to 16x48) the whole stream fits two 64-byte registers, and AVX-512 VBMI picks any of its 128
 // bytes into any lane of a third (VPERMI2B). So every image byte is worked out 64 at a time,
-// the frames included: the codeword that owns the module is picked, its bit tested against
-// the module's bit mask, and the frames' and the fixed pattern's dark modules added from a
-// bit map. The tables below hold, per image byte, the owner's index and bit mask (0 for a
-// module of a frame or of the fixed pattern), derived at compile time from the plans, and the
-// dark bit map, drawn at compile time by DrawFrames; BuildImage is not needed behind it.
+// the frames included: the byte its owner names is picked and the module is dark where the
+// picked byte holds every bit of the module's mask. The tables below hold, per image byte, the
+// owner and the mask, derived at compile time from the plans and from DrawFrames: for a
+// codeword's module its index (0-based) and its bit; for a module of a frame or of the fixed
+// pattern the owner 128, which picks 0, with the mask 0 when it is dark (0 holds every bit of
+// 0) and 1 when it is light. BuildImage is not needed behind it.
 constexpr int32_t PermutedMaxCodewords = 128;
 // At compile time only; a call asks Permuted.firstBlock.
 constexpr bool IsPermutedSize(int32_t index)
@@ -359,11 +363,11 @@ constexpr int32_t AllPermutedBlocks()
 }
 struct PermutedPlans {
     int32_t firstBlock[SymbolSizeCount];        // -1 for a size not covered
-    uint8_t owner[AllPermutedBlocks() * 64];    // the codeword (0-based) of each image byte
-    uint8_t bitMask[AllPermutedBlocks() * 64];  // its bit, or 0 for a frame or fixed module
-    uint64_t dark[AllPermutedBlocks()];         // frame and fixed dark modules: bit i of block b
-                                                // is byte 64 b + i
+    int32_t pieces[SymbolSizeCount];            // 16-byte pieces of its stream, for AVX2
+    uint8_t owner[AllPermutedBlocks() * 64];    // the codeword of each image byte, or 128
+    uint8_t bitMask[AllPermutedBlocks() * 64];  // its bit; 0 dark, 1 light under owner 128
 };
+constexpr uint8_t FixedModuleOwner = 128;
 constexpr PermutedPlans MakePermutedPlans()
 {
     PermutedPlans plans{};
@@ -372,15 +376,19 @@ constexpr PermutedPlans MakePermutedPlans()
         plans.firstBlock[index] = -1;
         if (!IsPermutedSize(index)) continue;
         plans.firstBlock[index] = next;
+        plans.pieces[index] = (Plans.codewords[index] + 15) / 16;
         const SymbolSpec& size = SymbolSizeTable[index];
         const int32_t bytes = size.rows * size.cols;
         uint8_t* owner = plans.owner + next * 64;
         uint8_t* bitMask = plans.bitMask + next * 64;
-        uint64_t* dark = plans.dark + next;
         uint8_t frame[64 * 64] = {};
+        for (int32_t byte = 0; byte < bytes; byte++) frame[byte] = 2;
         DrawFrames(size.rows, size.cols, size.regionRows, size.regionCols, frame);
-        for (int32_t byte = 0; byte < bytes; byte++)
-            if (frame[byte] == 1) dark[byte / 64] |= uint64_t{1} << (byte % 64);
+        for (int32_t byte = 0; byte < bytes; byte++) {
+            if (frame[byte] == 2) continue;
+            owner[byte] = FixedModuleOwner;
+            bitMask[byte] = frame[byte] == 1 ? 0 : 1;
+        }
         const uint16_t* position = Plans.position + Plans.first[index];
         for (int32_t k = 0; k < Plans.codewords[index]; k++)
             for (int32_t i = 0; i < 8; i++) {
@@ -390,13 +398,22 @@ constexpr PermutedPlans MakePermutedPlans()
             }
         for (int32_t i = 0; i < Plans.fixedCount[index]; i++) {
             const int32_t byte = Plans.fixedAt[index][i];
-            if (Plans.fixedDark[index][i]) dark[byte / 64] |= uint64_t{1} << (byte % 64);
+            owner[byte] = FixedModuleOwner;
+            bitMask[byte] = Plans.fixedDark[index][i] ? 0 : 1;
         }
         next += PermutedBlocks(index);
     }
     return plans;
 }
 static constexpr PermutedPlans Permuted = MakePermutedPlans();
+constexpr bool EveryPermutedImageEndsOnAWord()
+{
+    for (int32_t index = 0; index < SymbolSizeCount; index++)
+        if (IsPermutedSize(index) && SymbolSizeTable[index].rows * SymbolSizeTable[index].cols % 4)
+            return false;
+    return true;
+}
+static_assert(EveryPermutedImageEndsOnAWord(), "the AVX2 path stores the image's end by words");
 static_assert(Permuted.firstBlock[0] == 0 && Permuted.firstBlock[10] >= 0 &&
                   Permuted.firstBlock[11] < 0 && Permuted.firstBlock[30] >= 0,
               "10x10 to 36x36 and every rectangle take the permuted path, 40x40 and up not");
@@ -416,12 +433,12 @@ constexpr bool PermutedTablesFollowTheRules()
         for (int32_t i = 0; i < Plans.fixedCount[index]; i++)
             expected[Plans.fixedAt[index][i]] = Plans.fixedDark[index][i];
         for (int32_t i = 0; i < bytes; i++) {
-            const int32_t at = first + i;
-            const bool dark = (Permuted.dark[at / 64] >> (at % 64)) & 1;
-            const bool codewordBit = Permuted.bitMask[at] != 0;
+            const uint8_t owner = Permuted.owner[first + i], mask = Permuted.bitMask[first + i];
+            const bool codewordBit = owner < FixedModuleOwner;
             if (codewordBit != (expected[i] == 2)) return false;
-            if (!codewordBit && dark != (expected[i] == 1)) return false;
-            if (codewordBit && dark) return false;
+            if (codewordBit && (mask == 0 || (mask & (mask - 1)) != 0)) return false;
+            if (!codewordBit && (owner != FixedModuleOwner || mask != (expected[i] == 1 ? 0 : 1)))
+                return false;
         }
     }
     return true;
@@ -453,13 +470,15 @@ PlaceModulesPermuted(SymbolState& state)
     const __m512i low = _mm512_loadu_si512(state.codewords);
     const __m512i high = _mm512_loadu_si512(state.codewords + 64);
     const __m512i one = _mm512_set1_epi8(1);
+    const __m512i fixedOwner = _mm512_set1_epi8(static_cast<char>(FixedModuleOwner));
     uint8_t* image = state.image;
     int32_t at = 0;
     for (int32_t b = first; at < bytes; b++, at += 64) {
         const __m512i owner = _mm512_loadu_si512(Permuted.owner + 64 * b);
         const __m512i bitMask = _mm512_loadu_si512(Permuted.bitMask + 64 * b);
-        const __m512i picked = _mm512_permutex2var_epi8(low, owner, high);
-        const __mmask64 dark = _mm512_test_epi8_mask(picked, bitMask) | Permuted.dark[b];
+        const __mmask64 codewordBit = _mm512_testn_epi8_mask(owner, fixedOwner);
+        const __m512i picked = _mm512_maskz_permutex2var_epi8(codewordBit, low, owner, high);
+        const __mmask64 dark = _mm512_cmpeq_epi8_mask(_mm512_and_si512(picked, bitMask), bitMask);
         const __m512i modules = _mm512_maskz_mov_epi8(dark, one);
         if (bytes - at >= 64) {
             _mm512_storeu_si512(image + at, modules);
@@ -469,5 +488,83 @@ PlaceModulesPermuted(SymbolState& state)
         }
     }
     return 0;
+}
+
+bool PlacementCpuRunsShuffled()
+{
+    __builtin_cpu_init();
+    return CpuRunsAvx2();
+}
+
+// The same tables 32 bytes at a time on AVX2, whose byte shuffle (VPSHUFB) picks only within
+// 16 bytes: the stream is held as 16-byte pieces, each in both halves of a register, every
+// image byte picks from each piece, and bits 4, 5 and 6 of its owner (the piece's number)
+// choose among the picks, each moved to bit 7 for VPBLENDVB. The owner 128 picks 0 from every
+// piece (VPSHUFB's high bit).
+template <int Pieces>
+__attribute__((target("avx2"))) static int32_t PlaceShuffled(SymbolState& state)
+{
+    __m256i piece[Pieces];
+#  pragma GCC unroll 8
+    for (int j = 0; j < Pieces; j++)
+        piece[j] = _mm256_broadcastsi128_si256(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(state.codewords + 16 * j)));
+    const __m256i one = _mm256_set1_epi8(1);
+    const int32_t index = state.sizeIndex;
+    const int32_t bytes = state.rows * state.cols;
+    const uint8_t* owners = Permuted.owner + 64 * Permuted.firstBlock[index];
+    const uint8_t* bitMasks = Permuted.bitMask + 64 * Permuted.firstBlock[index];
+    uint8_t* image = state.image;
+    for (int32_t at = 0; at < bytes; at += 32) {
+        const __m256i owner = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(owners + at));
+        const __m256i bitMask = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bitMasks + at));
+        __m256i pick[Pieces];
+#  pragma GCC unroll 8
+        for (int j = 0; j < Pieces; j++) pick[j] = _mm256_shuffle_epi8(piece[j], owner);
+        // Halve the picks by bit 4, 5 and 6 in turn: pick[j] is then that of the pieces whose
+        // number is j in the bits above the ones used.
+        int count = Pieces;
+#  pragma GCC unroll 3
+        for (int shift = 3; count > 1; shift--) {
+            const __m256i choose = _mm256_slli_epi16(owner, shift);
+#  pragma GCC unroll 4
+            for (int j = 0; 2 * j < count; j++)
+                pick[j] = 2 * j + 1 < count
+                              ? _mm256_blendv_epi8(pick[2 * j], pick[2 * j + 1], choose)
+                              : pick[2 * j];
+            count = (count + 1) / 2;
+        }
+        const __m256i dark = _mm256_cmpeq_epi8(_mm256_and_si256(pick[0], bitMask), bitMask);
+        const __m256i modules = _mm256_and_si256(dark, one);
+        if (bytes - at >= 32) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(image + at), modules);
+        } else {
+            // Rows and columns are even, so the image ends on a whole 4-byte word.
+            const __m256i words = _mm256_cmpgt_epi32(_mm256_set1_epi32((bytes - at) / 4),
+                                                     _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+            _mm256_maskstore_epi32(reinterpret_cast<int*>(image + at), words, modules);
+        }
+    }
+    return 0;
+}
+
+__attribute__((target("avx2"))) int32_t PlaceModulesShuffled(SymbolState& state)
+{
+    const int32_t index = state.sizeIndex;
+    if (!Ecc200IsSizeIndex(index) || Permuted.firstBlock[index] < 0) {
+        PlaceModules(state);
+        return BuildImage(state);
+    }
+    // Only the pieces the size's stream reaches: one for 10x10, two for 14x14.
+    switch (Permuted.pieces[index]) {
+    case 1: return PlaceShuffled<1>(state);
+    case 2: return PlaceShuffled<2>(state);
+    case 3: return PlaceShuffled<3>(state);
+    case 4: return PlaceShuffled<4>(state);
+    case 5: return PlaceShuffled<5>(state);
+    case 6: return PlaceShuffled<6>(state);
+    case 7: return PlaceShuffled<7>(state);
+    default: return PlaceShuffled<8>(state);
+    }
 }
 #endif

@@ -17,6 +17,11 @@ bool PlacementCpuRunsPermuted();
 // PlacementCpuRunsPermuted() holds: by byte permutation for the sizes whose stream holds at
 // most 128 codewords, by PlaceModules and BuildImage for the others.
 int32_t PlaceModulesPermuted(SymbolState& state);
+// Whether this CPU and its OS run PlaceModulesShuffled (AVX2, the 32-byte register state saved).
+bool PlacementCpuRunsShuffled();
+// The same contract from the same tables by 16-byte shuffles on AVX2, where
+// PlacementCpuRunsShuffled() holds.
+int32_t PlaceModulesShuffled(SymbolState& state);
 #endif
 
 #endif

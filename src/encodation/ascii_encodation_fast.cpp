@@ -5,7 +5,9 @@
 //
 // - digit pairs in one step, four pairs per eight bytes, where no question is open: W3
 //   automatic 5.90 -> 4.33 us, ASCII 5.50 -> 4.31 us, W1 automatic 45.8 -> 40.1 ns (bench
-//   medians, AMD EPYC).
+//   medians, AMD EPYC);
+// - a run of digits that ends the data written whole, without the questions of its last pairs:
+//   W1 1,319 -> 1,147 instructions a symbol (callgrind, AVX2 paths).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
 
@@ -71,7 +73,8 @@ static void FourDigitPairs(const uint8_t* in, uint8_t* out)
 #endif
 
 // Writes the pairs of the run from inputPos on that need no question: in automatic mode
-// (`behind` 4) those that four digits follow, in a fixed mode (0) all, as far as the stream
+// (`behind` 4) those that four digits follow, or all where the run ends the data (the
+// look-ahead's tables answer ASCII there too), in a fixed mode (0) all, as far as the stream
 // has room. Returns how many; a pair beyond the room is left to the caller, which fails it.
 // The codewords go straight into the stream: their number is cut to the free room first, so
 // each lands where AppendCodeword would put it and none where it would refuse.
@@ -80,6 +83,7 @@ static int32_t WriteDigitPairs(SymbolState& state, int32_t behind)
     const int32_t start = state.inputPos;
     const uint8_t* const in = state.inputData + start;
     const int32_t runEnd = DigitRunEnd(state.inputData, start, state.inputLength);
+    if (runEnd == state.inputLength) behind = 0;
     int32_t pairs = (runEnd - start - behind) / 2;
     const int32_t room = state.dataCodewords - state.codewordCount;
     if (pairs > room) pairs = room;

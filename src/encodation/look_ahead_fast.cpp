@@ -322,6 +322,14 @@ constexpr ShortTailAnswers MakeShortTailAnswers()
 constexpr ShortTailAnswers ShortTails = MakeShortTailAnswers();
 static_assert(CostClassCount == 10, "the short tail index counts in tens");
 
+// One, two or three digits that end the data, from ASCII, answer ASCII; with four digits
+// answering ASCII at the fourth byte, so does every question from ASCII within digits that run
+// to the end of the data, as the ASCII encoder knows when it writes them without asking.
+static_assert(ShortTails.answer[0][1 + DigitClass] == CountAscii &&
+                  ShortTails.answer[0][11 + 11 * DigitClass] == CountAscii &&
+                  ShortTails.answer[0][111 + 111 * DigitClass] == CountAscii,
+              "digits to the end of the data from ASCII answer ASCII");
+
 // ---- C, D and E: stretches of C40 natives -------------------------------------------------------
 
 // Which of 8 or 16 bytes are C40 natives, digits and capitals (bit k: byte k).

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The fast edition's symbol construction against the rule: the compile-time plans
 // (PlaceModules), the whole images by byte permutation (PlaceModulesPermuted, AVX-512 VBMI)
-// and the dispatched stage (ImageFromCodewords), each on every size with the same streams and
-// the same garbage in the image as the rule with BuildImage behind it; the image and the
-// bytes behind it must come out the same.
+// and by 16-byte shuffles (PlaceModulesShuffled, AVX2), and the dispatched stage
+// (ImageFromCodewords), each on every size with the same streams and the same garbage in the
+// image as the rule with BuildImage behind it; the image and the bytes behind it must come out
+// the same.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,6 +66,16 @@ TEST(PlaceModulesFast, ThePermutedPathAgreesWithTheRule)
     ExpectSameAsTheRule(PlaceModulesPermuted, true, 20261226u);
 #else
     GTEST_SKIP() << "AVX-512 VBMI permuted placement not on this CPU (not built for it)";
+#endif
+}
+
+TEST(PlaceModulesFast, TheShuffledPathAgreesWithTheRule)
+{
+#if defined(ECC200_PLACEMENT_PERMUTED)
+    if (!PlacementCpuRunsShuffled()) GTEST_SKIP() << "AVX2 shuffled placement not on this CPU";
+    ExpectSameAsTheRule(PlaceModulesShuffled, true, 20270104u);
+#else
+    GTEST_SKIP() << "AVX2 shuffled placement not on this CPU (not built for it)";
 #endif
 }
 

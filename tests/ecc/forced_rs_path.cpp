@@ -4,8 +4,9 @@
 // named by ECC200_FORCED_RS_PATH (an RsPath value). The portable build places its modules on
 // the portable path too, standing in for the dispatched ImageFromCodewords
 // (image_from_codewords_fast.cpp): it is the library as a machine without any of the fast paths
-// runs it. Linked before the core archive, these keep the dispatchers out; the tests and the
-// bench load such builds side by side with dlopen().
+// runs it; the bench's AVX2-only build (ECC200_FORCED_AVX2) places them by AVX2 shuffles.
+// Linked before the core archive, these keep the dispatchers out; the tests and the bench load
+// such builds side by side with dlopen().
 #include "construction/construction.h"
 #include "ecc/ecc.h"
 
@@ -23,4 +24,10 @@ int32_t ImageFromCodewords(SymbolState& state)
     PlaceModules(state);
     return BuildImage(state);
 }
+#endif
+
+#if defined(ECC200_FORCED_AVX2)
+// The bench's AVX2-only build: whole images by AVX2 shuffles, as without VBMI.
+#  include "construction/place_modules_fast.h"
+int32_t ImageFromCodewords(SymbolState& state) { return PlaceModulesShuffled(state); }
 #endif
