@@ -119,17 +119,32 @@ void PlanCases()
     for (Case& c : Cases) c.note = Plan(c);
 }
 
-// How many core calls an automatic size makes for the inputs, with the sizes below `least`
-// passed over: the calls that fail and the one that succeeds (for a Macro 05/06 envelope, those
-// of its bytes as they are).
-double CallsPerSymbol(const Case& c, bool fewestCodewords)
+// The first size of the squares with room for `least` codewords; -1 when none has.
+int32_t FirstSquareFor(int64_t least)
+{
+    for (int32_t i = 0; i < HostSizeOrderCount; ++i)
+        if (HostShapeAdmits(ECC200_SHAPE_SQUARE, HostSizeOrder[i]) &&
+            HostCapacity(HostSizeOrder[i]) >= least)
+            return HostSizeOrder[i];
+    return -1;
+}
+
+// How many core calls an automatic size makes for the inputs, with the sizes below the bound
+// passed over as SmallestFit does (or, with digitPairs, below two bytes a codeword as before):
+// the calls that fail and the one that succeeds (for a Macro 05/06 envelope, those of its
+// bytes as they are).
+double CallsPerSymbol(const Case& c, bool digitPairs)
 {
     int64_t calls = 0;
     for (const Input& in : c.inputs) {
-        const int64_t length = static_cast<int64_t>(in.bytes.size());
-        const int64_t least =
-            fewestCodewords ? HostLeastCodewords(in.bytes.data(), static_cast<int32_t>(length))
-                            : (length + 1) / 2;
+        const auto* data = in.bytes.data();
+        const auto length = static_cast<int32_t>(in.bytes.size());
+        int32_t plain = 0;
+        int64_t least = HostLeastCodewords(data, length, plain);
+        const int32_t first = FirstSquareFor(least);
+        if (first >= 0 && HostCapacity(first) < plain)
+            least = HostLeastSymbolCodewords(data, length);
+        if (digitPairs) least = (length + 1) / 2;
         for (int32_t i = 0; i < HostSizeOrderCount; ++i) {
             const int32_t s = HostSizeOrder[i];
             const bool last = s == in.sizeIndex;
@@ -274,8 +289,8 @@ void PrintTable()
                                                       std::to_string(c.inputs[0].cols)
                                                 : "";
         char calls[48];
-        std::snprintf(calls, sizeof calls, "%.2f (digit pairs: %.2f)", CallsPerSymbol(c, true),
-                      CallsPerSymbol(c, false));
+        std::snprintf(calls, sizeof calls, "%.2f (digit pairs: %.2f)", CallsPerSymbol(c, false),
+                      CallsPerSymbol(c, true));
         std::printf("| %s%s |", c.id.c_str(), size.c_str());
         for (const char* column : Columns)
             std::printf(" %s |", Micros(c.id + "/" + column, c.inputs.size()).c_str());

@@ -117,49 +117,6 @@ int32_t CoreModeOf(int32_t scheme, bool gs1)
 
 const uint8_t EmptyData[1] = {0};
 
-// The fewest twelfths of a codeword that a byte takes in any scheme of ISO/IEC 16022: a digit
-// 6 (two in an ASCII codeword), a basic value of C40, Text or X12 (space, capitals, small
-// letters, CR, '*', '>') 8 (three values in two codewords), any other byte of the EDIFACT set
-// (32..94) 9 (four in three codewords), every other byte 12 (an ASCII or Base 256 codeword).
-// No encodation takes fewer codewords than the sum over its bytes, so that sum, rounded up,
-// bounds the codewords of every symbol of the data:
-// - ASCII: a byte alone is one codeword or more (two above 127), at least its 12 or less; a
-//   digit pair is one codeword for 6 + 6.
-// - C40, Text, X12: every byte gives one value or more, each value 8 (two codewords a triple);
-//   one value only for a basic value (8 or less), two or more 16 above 12.
-// - EDIFACT: only bytes 32..94 (9 or less), each value 9 (three codewords a group of four); a
-//   group closed early, with k = 1, 2, 3 values and the unlatch, takes 2, 3, 3 codewords,
-//   more than 9k twelfths.
-// - Base 256: a codeword a byte besides the latch and the length.
-// Latches, unlatches, the pad value Shift 1 and the structured append or ECI codewords only
-// add, and the end rules of a symbol (an unlatch left out, the last bytes in ASCII without
-// one, a length of 0 for a field to the symbol's end) only leave out codewords that carry
-// no byte. tests/host/host_size_test.cpp holds every symbol it makes to this bound.
-constexpr uint8_t LeastTwelfthsOf(int32_t b)
-{
-    const uint8_t c = static_cast<uint8_t>(b);
-    return IsDigit(c)                                                ? 6
-           : IsC40Native(c) || IsTextNative(c) || IsX12Terminator(c) ? 8
-           : IsEdifactByte(c)                                        ? 9
-                                                                     : 12;
-}
-struct LeastTwelfthsTable {
-    uint8_t of[256];
-};
-constexpr LeastTwelfthsTable MakeLeastTwelfths()
-{
-    LeastTwelfthsTable t{};
-    for (int32_t b = 0; b < 256; b++) t.of[b] = LeastTwelfthsOf(b);
-    return t;
-}
-// Worked out at compile time: read-only data.
-constexpr LeastTwelfthsTable LeastTwelfths = MakeLeastTwelfths();
-static_assert(LeastTwelfths.of['7'] == 6 && LeastTwelfths.of['a'] == 8 &&
-                  LeastTwelfths.of['>'] == 8 && LeastTwelfths.of['/'] == 9 &&
-                  LeastTwelfths.of['~'] == 12 && LeastTwelfths.of[29] == 12 &&
-                  LeastTwelfths.of[200] == 12,
-              "digits 6, basic values 8, EDIFACT 9, the rest 12");
-
 void FillSymbol(const HostInput& input, const EncodeRequest& request,
                 const EncodationReport& report, Ecc200Symbol& symbol)
 {
@@ -218,10 +175,32 @@ int32_t SmallestFit(const HostInput& input, int32_t shape, const uint8_t* leadin
     // No scheme packs more than two bytes (a digit pair) into one codeword.
     const bool anyScheme = input.mode == static_cast<int32_t>(EncodationMode::Minimal) ||
                            input.mode == static_cast<int32_t>(EncodationMode::Auto);
-    const int64_t minimum =
-        leadingLength + (anyScheme ? HostLeastCodewords(input.data, input.length)
-                                   : (static_cast<int64_t>(input.length) + 1) / 2);
-    for (int32_t i = 0; i < stop; i++) {
+    int64_t minimum = leadingLength + (static_cast<int64_t>(input.length) + 1) / 2;
+    // The first size left, and whether any size follows it: else a bound could only leave
+    // that size, which is tried all the same.
+    int32_t first = stop;
+    bool later = false;
+    for (int32_t i = 0; i < HostSizeOrderCount && !later; i++) {
+        const int32_t sizeIndex = HostSizeOrder[i];
+        if (!HostShapeAdmits(shape, sizeIndex) || HostCapacity(sizeIndex) < minimum) continue;
+        later = first < stop;
+        first = first < stop ? first : i;
+    }
+    // The fewest codewords of any scheme; then, where the first size they leave may well be
+    // too small (below the data in one scheme throughout), the tighter bound, a few times as
+    // costly.
+    if (anyScheme && later) {
+        int32_t plain = 0;
+        minimum = leadingLength + HostLeastCodewords(input.data, input.length, plain);
+        for (int32_t i = first; i < stop; i++) {
+            const int32_t sizeIndex = HostSizeOrder[i];
+            if (!HostShapeAdmits(shape, sizeIndex) || HostCapacity(sizeIndex) < minimum) continue;
+            if (HostCapacity(sizeIndex) < leadingLength + plain)
+                minimum = leadingLength + HostLeastSymbolCodewords(input.data, input.length);
+            break;
+        }
+    }
+    for (int32_t i = first; i < stop; i++) {
         const int32_t sizeIndex = HostSizeOrder[i];
         if (!HostShapeAdmits(shape, sizeIndex) || HostCapacity(sizeIndex) < minimum) continue;
         int32_t detail = 0;
@@ -322,13 +301,6 @@ int32_t ExplainNoFit(const HostInput& input, int32_t sizeIndex, int32_t shape,
 }
 
 }  // namespace
-
-int32_t HostLeastCodewords(const uint8_t* data, int32_t length)
-{
-    int64_t twelfths = 0;
-    for (int32_t i = 0; i < length; i++) twelfths += LeastTwelfths.of[data[i]];
-    return static_cast<int32_t>((twelfths + 11) / 12);
-}
 
 void HostClearSymbol(Ecc200Symbol& symbol)
 {

@@ -182,7 +182,8 @@ SplitAndEncode(const uint8_t* data, int32_t length, const Ecc200Options& asked, 
         // members hold fewer than the whole data's is passed over without a split: W8's
         // labels in 2 symbols each 0.9 -> 0.4 failed splits a label.
         split.count = count;
-        const int64_t least = HostLeastCodewords(input.data, input.length);
+        int32_t plain = 0;
+        const int64_t least = HostLeastCodewords(input.data, input.length, plain);
         for (int32_t i = 0; i < HostSizeOrderCount && sizeIndex < 0; i++) {
             const int32_t candidate = HostSizeOrder[i];
             if (!HostShapeAdmits(asked.shape, candidate) || !HoldsAMember(input, candidate))
