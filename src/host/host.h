@@ -40,7 +40,7 @@ bool HostShapeAdmits(int32_t shape, int32_t sizeIndex);
 int32_t HostSizeIndexOf(int32_t rows, int32_t cols);  // -1 when no symbol has that size
 int32_t HostCapacity(int32_t sizeIndex);
 // The fewest data codewords that any encodation of data[0..length) can take, the leading
-// codewords apart: no size of smaller capacity holds it (the proof is at the table). plain:
+// codewords apart: no size of smaller capacity holds it (host_least.cpp proves it). plain:
 // the codewords of the data in one scheme throughout (ASCII, C40, Text or a Base 256 field),
 // the fewest of them, what a symbol of that capacity holds as a rule (a hint, not a bound).
 int32_t HostLeastCodewords(const uint8_t* data, int32_t length, int32_t& plain);

@@ -165,10 +165,10 @@ EncodeRequest RequestOf(const HostInput& input, int32_t sizeIndex, const uint8_t
 // the input; ECC200_OK with the symbol, ECC200_ERROR_NOT_ENCODABLE for a byte the fixed
 // scheme cannot hold, ECC200_ERROR_TOO_LONG when none does. The rule is to try every size
 // in order; sizes whose capacity is below the fewest codewords the data can take are passed
-// over without a call, as they could only fail. For the minimal encodation (the default) and
-// the look-ahead that bound is HostLeastCodewords: W8's 600 labels 1.23 -> 0.49 failed calls
-// a label. A fixed scheme keeps the bound of digit pairs, so that a byte it cannot hold is
-// found at the same size as ever.
+// over without a call, as they could only fail (host_least.cpp; tests/host/host_size_test.cpp
+// holds the result to the rule). For the minimal encodation (the default) and the look-ahead
+// that bound is the fewest codewords of any encodation; a fixed scheme keeps the bound of
+// digit pairs, so that a byte it cannot hold is found at the same size as ever.
 int32_t SmallestFit(const HostInput& input, int32_t shape, const uint8_t* leading,
                     int32_t leadingLength, int32_t stop, Ecc200Symbol& symbol, int32_t& order)
 {

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The fewest data codewords that the data can take in any encodation of ISO/IEC 16022: the
-// bounds by which an automatic size passes over the sizes that could only fail. Built for
-// speed with the core, not for size with the rest of the host layer: it reads every byte of
-// the data, where the rest of the host layer only chooses.
+// bounds by which an automatic size passes over the sizes that could only fail, so that it
+// costs about one encoding instead of one core call a size tried. Built for speed with the
+// core, not for size with the rest of the host layer: it reads every byte of the data, where
+// the rest of the host layer only chooses. Ecc200Encode with its defaults on W8's 600 labels:
+// 2.30 -> 1.56 us a label (80.3k -> 50.0k instructions, 2.23 -> 1.02 core calls; the size
+// fixed 1.18 us), bench/host_bench.cpp, medians of 5, AMD EPYC, 2027-01-04.
 #include "encodation/encodation.h"
 #include "host/host.h"
 
@@ -61,10 +64,13 @@ static_assert(LeastTwelfths.of['7'] == 6 && LeastTwelfths.of['a'] == 8 &&
 // 127, else 12, in Base 256 12. Every encodation of ISO/IEC 16022 is such a path and costs at
 // least as much, so no symbol holds the data in fewer codewords. Not additive over the shares
 // of a sequence (each share's end is free), which keep to HostLeastCodewords.
+// A byte that X12 or EDIFACT cannot take costs Cannot there: more than any path elsewhere
+// over that byte (ASCII and a latch back are at most 24 + 12), so the path is never the
+// cheapest, and the state starts afresh from ASCII's at the next byte.
 struct SchemeCosts {
-    int32_t ascii, c40, text, x12, edifact;  // twelfths; Cannot: the scheme cannot take the byte
+    uint8_t ascii, c40, text, x12, edifact;  // twelfths
 };
-constexpr int32_t Cannot = 1 << 24;
+constexpr uint8_t Cannot = 255;
 constexpr int32_t Least(int32_t a, int32_t b) { return a < b ? a : b; }
 constexpr int32_t ValuesIn(const C40ValueRow* table, int32_t b)
 {
@@ -81,11 +87,13 @@ constexpr SchemeCostTable MakeSchemeCosts()
     SchemeCostTable t{};
     for (int32_t b = 0; b < 256; b++) {
         const uint8_t c = static_cast<uint8_t>(b);
-        t.of[b] = SchemeCosts{IsDigit(c) ? 6
-                              : b >= 128 ? 24
-                                         : 12,
-                              8 * ValuesIn(C40ValueTable, b), 8 * ValuesIn(TextValueTable, b),
-                              IsX12Native(c) ? 8 : Cannot, IsEdifactByte(c) ? 9 : Cannot};
+        t.of[b] = SchemeCosts{static_cast<uint8_t>(IsDigit(c) ? 6
+                                                   : b >= 128 ? 24
+                                                              : 12),
+                              static_cast<uint8_t>(8 * ValuesIn(C40ValueTable, b)),
+                              static_cast<uint8_t>(8 * ValuesIn(TextValueTable, b)),
+                              IsX12Native(c) ? uint8_t{8} : Cannot,
+                              IsEdifactByte(c) ? uint8_t{9} : Cannot};
     }
     return t;
 }

@@ -180,7 +180,7 @@ SplitAndEncode(const uint8_t* data, int32_t length, const Ecc200Options& asked, 
         // The smallest size of the shape whose `count` symbols hold the data. Each member's
         // share takes at least its bytes' fewest codewords behind the header, so a size whose
         // members hold fewer than the whole data's is passed over without a split: W8's
-        // labels in 2 symbols each 0.9 -> 0.4 failed splits a label.
+        // labels in 2 symbols 9.6 -> 7.8 us a label (bench/host_bench.cpp).
         split.count = count;
         int32_t plain = 0;
         const int64_t least = HostLeastCodewords(input.data, input.length, plain);

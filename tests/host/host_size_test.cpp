@@ -292,6 +292,26 @@ TEST(HostSize, Gs1AndTextGiveTheRuleSymbol)
     EXPECT_GT(tally.symbols, 0);
 }
 
+// Every length from 1 to 200 of each alphabet, drawn afresh: the data ends in every scheme at
+// every distance from each size's capacity, where the end rules leave codewords out.
+TEST(HostSize, EveryLengthGivesTheRuleSymbol)
+{
+    uint32_t state = 0xe9d5u;
+    Tally tally;
+    for (const std::string& alphabet : Alphabets()) {
+        for (size_t length = 1; length <= 200; length++) {
+            const std::string data = Draw(state, alphabet, length);
+            Ecc200Options options = DefaultOptions();
+            options.shape = static_cast<int32_t>(length % 4);
+            options.scheme = length % 5 == 0 ? ECC200_SCHEME_ISO : ECC200_SCHEME_MINIMAL;
+            SCOPED_TRACE(std::to_string(length) + " bytes");
+            ExpectRuleSymbol(data, options, tally);
+            if (HasFatalFailure()) return;
+        }
+    }
+    EXPECT_GT(tally.symbols, 0);
+}
+
 // Ecc200EncodeSequence with an automatic size: the first size of the shape, smallest first,
 // whose `count` symbols the same call with that size fixed makes, member for member.
 TEST(HostSize, SequencesGiveTheRuleSymbols)
