@@ -48,10 +48,10 @@ constexpr LeastTwelfthsTable MakeLeastTwelfths()
 }
 // Worked out at compile time: read-only data.
 constexpr LeastTwelfthsTable LeastTwelfths = MakeLeastTwelfths();
-static_assert(LeastTwelfths.of['7'] == 6 && LeastTwelfths.of['a'] == 8 &&
-                  LeastTwelfths.of['>'] == 8 && LeastTwelfths.of['/'] == 9 &&
-                  LeastTwelfths.of['~'] == 12 && LeastTwelfths.of[29] == 12 &&
-                  LeastTwelfths.of[200] == 12,
+// By number, as clang's char-subscript warning wants: '7' 55, 'a' 97, '>' 62, '/' 47, '~' 126.
+static_assert(LeastTwelfths.of[55] == 6 && LeastTwelfths.of[97] == 8 && LeastTwelfths.of[62] == 8 &&
+                  LeastTwelfths.of[47] == 9 && LeastTwelfths.of[126] == 12 &&
+                  LeastTwelfths.of[29] == 12 && LeastTwelfths.of[200] == 12,
               "digits 6, basic values 8, EDIFACT 9, the rest 12");
 
 // A tighter bound for one symbol: the cheapest path through the schemes in the twelfths above,
@@ -99,10 +99,11 @@ constexpr SchemeCostTable MakeSchemeCosts()
 }
 // Worked out at compile time: read-only data.
 constexpr SchemeCostTable SchemeCostsOf = MakeSchemeCosts();
-static_assert(SchemeCostsOf.of['A'].c40 == 8 && SchemeCostsOf.of['a'].c40 == 16 &&
-                  SchemeCostsOf.of['a'].text == 8 && SchemeCostsOf.of[0xE1].c40 == 32 &&
-                  SchemeCostsOf.of[0xC1].text == 32 && SchemeCostsOf.of['a'].x12 == Cannot &&
-                  SchemeCostsOf.of['a'].edifact == Cannot && SchemeCostsOf.of['1'].ascii == 6,
+// 'A' 65, 'a' 97, '1' 49.
+static_assert(SchemeCostsOf.of[65].c40 == 8 && SchemeCostsOf.of[97].c40 == 16 &&
+                  SchemeCostsOf.of[97].text == 8 && SchemeCostsOf.of[0xE1].c40 == 32 &&
+                  SchemeCostsOf.of[0xC1].text == 32 && SchemeCostsOf.of[97].x12 == Cannot &&
+                  SchemeCostsOf.of[97].edifact == Cannot && SchemeCostsOf.of[49].ascii == 6,
               "a value 8 in C40 and Text, four values for an extended shifted byte");
 
 // What one pass over the data adds up for each byte, in four 16-bit fields: its twelfths
