@@ -302,9 +302,9 @@ int32_t ExplainNoFit(const HostInput& input, int32_t sizeIndex, int32_t shape,
 
 }  // namespace
 
-void HostClearSymbol(Ecc200Symbol& symbol)
+// The record's fields reset to a failure; the modules stay as they are.
+static void ResetSymbolFields(Ecc200Symbol& symbol)
 {
-    memset(symbol.modules, 0, sizeof symbol.modules);
     symbol.rows = 0;
     symbol.cols = 0;
     symbol.segmentCount = 0;
@@ -316,6 +316,12 @@ void HostClearSymbol(Ecc200Symbol& symbol)
     symbol.sequenceCount = 0;
     symbol.fileId1 = 0;
     symbol.fileId2 = 0;
+}
+
+void HostClearSymbol(Ecc200Symbol& symbol)
+{
+    memset(symbol.modules, 0, sizeof symbol.modules);
+    ResetSymbolFields(symbol);
 }
 
 void HostDeriveFileId(const uint8_t* data, int32_t length, int32_t& fileId1, int32_t& fileId2)
@@ -612,15 +618,15 @@ static int32_t EncodePrepared(const HostInput& input, const Ecc200Options& optio
     return ExplainNoFit(input, sizeIndex, options.shape, leading, leadingLength, symbol, message);
 }
 
-extern "C" {
-
-ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, int32_t length,
-                                                         const Ecc200Options* options,
-                                                         Ecc200Symbol* symbol)
+// Ecc200Encode but for the modules of a failure, which the call clears. A symbol made
+// leaves the modules beyond rows x cols as the encodation's scratch left them, so that a
+// call costs no clearing of the whole record (20 KB): W1 with its size fixed 0.40 -> 0.23 us,
+// W8 1.18 -> 1.04 us a label (bench/host_bench.cpp, AMD EPYC, 2027-01-04).
+static int32_t EncodeOne(const uint8_t* data, int32_t length, const Ecc200Options* options,
+                         Ecc200Symbol* symbol)
 {
-    if (symbol == nullptr) return ECC200_ERROR_NO_DATA;
     MessageLine message = StartMessage(symbol->message, ECC200_HOST_MESSAGE_BYTES);
-    HostClearSymbol(*symbol);
+    ResetSymbolFields(*symbol);
     if (length < 0 || (data == nullptr && length > 0)) {
         AddText(message, length < 0 ? "the data length is below 0" : "no data: the data is null");
         return length < 0 ? ECC200_ERROR_BAD_OPTION : ECC200_ERROR_NO_DATA;
@@ -696,10 +702,7 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, in
         HostLeadingCodewords(input, position, asked.sequenceCount, fileId1, fileId2, leading);
     result = EncodePrepared(input, asked, sizeIndex, leading, count, *symbol, message, true,
                             HostSizeOrderCount, order);
-    if (result != ECC200_OK) {
-        HostClearSymbol(*symbol);
-        return result;
-    }
+    if (result != ECC200_OK) return result;
     if (member) {
         symbol->sequencePosition = position;
         symbol->sequenceCount = asked.sequenceCount;
@@ -707,5 +710,17 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, in
         symbol->fileId2 = fileId2;
     }
     return ECC200_OK;
+}
+
+extern "C" {
+
+ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, int32_t length,
+                                                         const Ecc200Options* options,
+                                                         Ecc200Symbol* symbol)
+{
+    if (symbol == nullptr) return ECC200_ERROR_NO_DATA;
+    const int32_t result = EncodeOne(data, length, options, symbol);
+    if (result != ECC200_OK) HostClearSymbol(*symbol);
+    return result;
 }
 }
