@@ -172,9 +172,9 @@ EncodeRequest RequestOf(const HostInput& input, int32_t sizeIndex, const uint8_t
 int32_t SmallestFit(const HostInput& input, int32_t shape, const uint8_t* leading,
                     int32_t leadingLength, int32_t stop, Ecc200Symbol& symbol, int32_t& order)
 {
-    // No scheme packs more than two bytes (a digit pair) into one codeword.
     const bool anyScheme = input.mode == static_cast<int32_t>(EncodationMode::Minimal) ||
                            input.mode == static_cast<int32_t>(EncodationMode::Auto);
+    // No scheme packs more than two bytes (a digit pair) into one codeword.
     int64_t minimum = leadingLength + (static_cast<int64_t>(input.length) + 1) / 2;
     // The first size left, and whether any size follows it: else a bound could only leave
     // that size, which is tried all the same.
