@@ -124,8 +124,8 @@ typedef struct Ecc200Segment {
 /* One symbol made, and what was done to make it; or, on a failure, why not. */
 typedef struct Ecc200Symbol {
     /* The module image, rows x cols bytes of modules[], 1 dark, row by row from the top left,
-     * without quiet zone; 0 x 0 on a failure. The bytes of modules[] behind rows x cols are
-     * the call's scratch: neither zero nor anything else. */
+     * without quiet zone (the bytes behind it are the call's scratch); 0 x 0 and every byte
+     * 0 on a failure. */
     int32_t rows;
     int32_t cols;
     int32_t scheme;      /* the scheme asked for */

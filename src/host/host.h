@@ -39,6 +39,14 @@ int32_t HostShapeOf(int32_t sizeIndex);  // ECC200_SHAPE_SQUARE, _RECTANGLE or _
 bool HostShapeAdmits(int32_t shape, int32_t sizeIndex);
 int32_t HostSizeIndexOf(int32_t rows, int32_t cols);  // -1 when no symbol has that size
 int32_t HostCapacity(int32_t sizeIndex);
+// The fewest data codewords that any encodation of data[0..length) can take, the leading
+// codewords apart: no size of smaller capacity holds it (host_least.cpp proves it). plain:
+// the codewords of the data in one scheme throughout (ASCII, C40, Text or a Base 256 field),
+// the fewest of them, what a symbol of that capacity holds as a rule (a hint, not a bound).
+int32_t HostLeastCodewords(const uint8_t* data, int32_t length, int32_t& plain);
+// The same for one symbol of the data with the switches between schemes counted: at least
+// HostLeastCodewords, often the size the data needs, and some four times the cost a byte.
+int32_t HostLeastSymbolCodewords(const uint8_t* data, int32_t length);
 const char* HostShapeWord(int32_t shape);  // "square", "rectangle", "symbol"
 
 // GS1 element strings in square brackets or parentheses into the core's bytes, GS standing

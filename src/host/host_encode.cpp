@@ -148,13 +148,44 @@ EncodeRequest RequestOf(const HostInput& input, int32_t sizeIndex, const uint8_t
 
 // The smallest size (in HostSizeOrder from `first` on, below `stop`) of the shape that holds
 // the input; ECC200_OK with the symbol, ECC200_ERROR_NOT_ENCODABLE for a byte the fixed
-// scheme cannot hold, ECC200_ERROR_TOO_LONG when none does.
+// scheme cannot hold, ECC200_ERROR_TOO_LONG when none does. The rule is to try every size
+// in order; sizes whose capacity is below the fewest codewords the data can take are passed
+// over without a call, as they could only fail (host_least.cpp; tests/host/host_size_test.cpp
+// holds the result to the rule). For the minimal encodation (the default) and the look-ahead
+// that bound is the fewest codewords of any encodation; a fixed scheme keeps the bound of
+// digit pairs, so that a byte it cannot hold is found at the same size as ever.
 int32_t SmallestFit(const HostInput& input, int32_t shape, const uint8_t* leading,
                     int32_t leadingLength, int32_t stop, Ecc200Symbol& symbol, int32_t& order)
 {
+    const bool anyScheme = input.mode == static_cast<int32_t>(EncodationMode::Minimal) ||
+                           input.mode == static_cast<int32_t>(EncodationMode::Auto);
     // No scheme packs more than two bytes (a digit pair) into one codeword.
-    const int64_t minimum = leadingLength + (static_cast<int64_t>(input.length) + 1) / 2;
-    for (int32_t i = 0; i < stop; i++) {
+    int64_t minimum = leadingLength + (static_cast<int64_t>(input.length) + 1) / 2;
+    // The first size left, and whether any size follows it: else a bound could only leave
+    // that size, which is tried all the same.
+    int32_t first = stop;
+    bool later = false;
+    for (int32_t i = 0; i < HostSizeOrderCount && !later; i++) {
+        const int32_t sizeIndex = HostSizeOrder[i];
+        if (!HostShapeAdmits(shape, sizeIndex) || HostCapacity(sizeIndex) < minimum) continue;
+        later = first < stop;
+        first = first < stop ? first : i;
+    }
+    // The fewest codewords of any scheme; then, where the first size they leave may well be
+    // too small (below the data in one scheme throughout), the tighter bound, a few times as
+    // costly.
+    if (anyScheme && later) {
+        int32_t plain = 0;
+        minimum = leadingLength + HostLeastCodewords(input.data, input.length, plain);
+        for (int32_t i = first; i < stop; i++) {
+            const int32_t sizeIndex = HostSizeOrder[i];
+            if (!HostShapeAdmits(shape, sizeIndex) || HostCapacity(sizeIndex) < minimum) continue;
+            if (HostCapacity(sizeIndex) < leadingLength + plain)
+                minimum = leadingLength + HostLeastSymbolCodewords(input.data, input.length);
+            break;
+        }
+    }
+    for (int32_t i = first; i < stop; i++) {
         const int32_t sizeIndex = HostSizeOrder[i];
         if (!HostShapeAdmits(shape, sizeIndex) || HostCapacity(sizeIndex) < minimum) continue;
         int32_t detail = 0;
@@ -271,9 +302,9 @@ void HostAddEciCodewords(int32_t eci, uint8_t* leading, int32_t& count)
     }
 }
 
-void HostClearSymbol(Ecc200Symbol& symbol)
+// The record's fields reset to a failure; the modules stay as they are.
+static void ResetSymbolFields(Ecc200Symbol& symbol)
 {
-    memset(symbol.modules, 0, sizeof symbol.modules);
     symbol.rows = 0;
     symbol.cols = 0;
     symbol.segmentCount = 0;
@@ -285,6 +316,12 @@ void HostClearSymbol(Ecc200Symbol& symbol)
     symbol.sequenceCount = 0;
     symbol.fileId1 = 0;
     symbol.fileId2 = 0;
+}
+
+void HostClearSymbol(Ecc200Symbol& symbol)
+{
+    memset(symbol.modules, 0, sizeof symbol.modules);
+    ResetSymbolFields(symbol);
 }
 
 void HostDeriveFileId(const uint8_t* data, int32_t length, int32_t& fileId1, int32_t& fileId2)
@@ -595,15 +632,15 @@ static int32_t EncodePrepared(const HostInput& input, const Ecc200Options& optio
     return ExplainNoFit(input, sizeIndex, options.shape, leading, leadingLength, symbol, message);
 }
 
-extern "C" {
-
-ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, int32_t length,
-                                                         const Ecc200Options* options,
-                                                         Ecc200Symbol* symbol)
+// Ecc200Encode but for the modules of a failure, which the call clears. A symbol made
+// leaves the modules beyond rows x cols as the encodation's scratch left them, so that a
+// call costs no clearing of the whole record (20 KB): W1 with its size fixed 0.40 -> 0.23 us,
+// W8 1.18 -> 1.04 us a label (bench/host_bench.cpp, AMD EPYC, 2027-01-04).
+static int32_t EncodeOne(const uint8_t* data, int32_t length, const Ecc200Options* options,
+                         Ecc200Symbol* symbol)
 {
-    if (symbol == nullptr) return ECC200_ERROR_NO_DATA;
     MessageLine message = StartMessage(symbol->message, ECC200_HOST_MESSAGE_BYTES);
-    HostClearSymbol(*symbol);
+    ResetSymbolFields(*symbol);
     if (length < 0 || (data == nullptr && length > 0)) {
         AddText(message, length < 0 ? "the data length is below 0" : "no data: the data is null");
         return length < 0 ? ECC200_ERROR_BAD_OPTION : ECC200_ERROR_NO_DATA;
@@ -670,10 +707,7 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, in
         HostLeadingCodewords(input, position, asked.sequenceCount, fileId1, fileId2, leading);
     result = EncodePrepared(input, asked, sizeIndex, leading, count, *symbol, message, true,
                             HostSizeOrderCount, order);
-    if (result != ECC200_OK) {
-        HostClearSymbol(*symbol);
-        return result;
-    }
+    if (result != ECC200_OK) return result;
     if (member) {
         symbol->sequencePosition = position;
         symbol->sequenceCount = asked.sequenceCount;
@@ -681,5 +715,17 @@ ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, in
         symbol->fileId2 = fileId2;
     }
     return ECC200_OK;
+}
+
+extern "C" {
+
+ECC200_HOST_EXPORT int32_t ECC200_HOST_CALL Ecc200Encode(const uint8_t* data, int32_t length,
+                                                         const Ecc200Options* options,
+                                                         Ecc200Symbol* symbol)
+{
+    if (symbol == nullptr) return ECC200_ERROR_NO_DATA;
+    const int32_t result = EncodeOne(data, length, options, symbol);
+    if (result != ECC200_OK) HostClearSymbol(*symbol);
+    return result;
 }
 }

@@ -177,13 +177,20 @@ SplitAndEncode(const uint8_t* data, int32_t length, const Ecc200Options& asked, 
     }
 
     if (sizeIndex < 0) {
-        // The smallest size of the shape whose `count` symbols hold the data.
+        // The smallest size of the shape whose `count` symbols hold the data. Each member's
+        // share takes at least its bytes' fewest codewords behind the header, so a size whose
+        // members hold fewer than the whole data's is passed over without a split: W8's
+        // labels in 2 symbols 9.6 -> 7.8 us a label (bench/host_bench.cpp).
         split.count = count;
+        int32_t plain = 0;
+        const int64_t least = HostLeastCodewords(input.data, input.length, plain);
         for (int32_t i = 0; i < HostSizeOrderCount && sizeIndex < 0; i++) {
             const int32_t candidate = HostSizeOrder[i];
             if (!HostShapeAdmits(asked.shape, candidate) || !HoldsAMember(input, candidate))
                 continue;
-            if (static_cast<int64_t>(count) * 2 * HostCapacity(candidate) < input.length) continue;
+            if (static_cast<int64_t>(count) * (HostCapacity(candidate) - HostSequenceHeader) <
+                least)
+                continue;
             split.sizeIndex = candidate;
             if (RestFits(split, 1, 0)) sizeIndex = candidate;
         }
