@@ -4,6 +4,8 @@
 // deals its ecc back; here every block is coded in place in the stream.
 // Measured against copying each block out to the same path and back: W3 3.87 -> 3.31 us
 // (Release, medians of 10, one core of an AMD EPYC with AVX-512 and GFNI, GFNI+AVX-512 path).
+// One block (every size up to 44x44) coded without the slot arithmetic: W1 1,011 -> 999
+// instructions a symbol (callgrind, AVX2 paths).
 #include "ecc/ecc.h"
 
 #include "symbol/symbol.h"
@@ -26,6 +28,11 @@ static inline void Interleave(const SymbolState& state, EncodeBlocks encode)
     const int32_t offset = state.eccSlotOffset;
     const uint8_t* const stream = state.codewords;
     uint8_t* const ecc = state.codewords + state.dataCodewords;
+    // One block (every size up to 44x44): straight through, without the slot arithmetic.
+    if (blocks == 1) {
+        encode(1, longData, eccCount, stream, 1, ecc);
+        return;
+    }
     auto run = [&](int32_t first, int32_t count, int32_t dataCount) {
         const int32_t slot = (first + offset) % blocks;
         const int32_t before = count < blocks - slot ? count : blocks - slot;
