@@ -4,7 +4,7 @@
 // deals its ecc back; here every block is coded in place in the stream.
 // Measured against copying each block out to the same path and back: W3 3.87 -> 3.31 us
 // (Release, medians of 10, one core of an AMD EPYC with AVX-512 and GFNI, GFNI+AVX-512 path).
-// One block (every size up to 44x44) coded without the slot arithmetic: W1 1,011 -> 999
+// One block (every square up to 48x48) coded without the slot arithmetic: W1 1,011 -> 999
 // instructions a symbol (callgrind, AVX2 paths).
 #include "ecc/ecc.h"
 
@@ -28,7 +28,7 @@ static inline void Interleave(const SymbolState& state, EncodeBlocks encode)
     const int32_t offset = state.eccSlotOffset;
     const uint8_t* const stream = state.codewords;
     uint8_t* const ecc = state.codewords + state.dataCodewords;
-    // One block (every size up to 44x44): straight through, without the slot arithmetic.
+    // One block (every square up to 48x48): straight through, without the slot arithmetic.
     if (blocks == 1) {
         encode(1, longData, eccCount, stream, 1, ecc);
         return;

@@ -107,7 +107,7 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
     for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = remainder[j];
 }
 
-// The sizes of one register (eccCount <= 32, the symbols up to 44x44 and most rectangles):
+// The sizes of one register (eccCount <= 32: the squares up to 26x26 and most rectangles):
 // DivideInChunks<1> with each row's nibbles read as they stand in the split rows
 // (chunkNibbles), so a product is two shuffles of the t tables by table bytes, and a whole
 // block's ecc (stride 1) stored in two overlapping moves.
