@@ -7,9 +7,9 @@
 // The path of CPUs with AVX2 but without GFNI. Measured against the portable path: W3 6.57 ->
 // 4.60 us (Release, medians of 10, one core of an AMD EPYC with AVX-512 and GFNI; whole symbols
 // from builds with one path and the portable placement forced, as on such CPUs). The blocks of
-// one register (DivideOneVector) with their rows split into nibbles at compile time and a whole
-// block's ecc stored in two moves: W1 1,065 -> 1,011 instructions a symbol, W8 10x10-22x22
-// 3,770 -> 3,668 (callgrind, AVX2 paths), the stage 239 -> 196 on W1.
+// one register (DivideOneVector) with their rows' high nibbles as compile-time data and a whole
+// block's ecc stored in two moves: W1 985 -> 948 instructions a symbol, W8 10x10-22x22 3,640 ->
+// 3,570 (callgrind, AVX2 paths).
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
@@ -108,16 +108,18 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
 }
 
 // The sizes of one register (eccCount <= 32: the squares up to 26x26 and most rectangles):
-// DivideInChunks<1> with each row's nibbles read as they stand in the split rows
-// (chunkNibbles), so a product is two shuffles of the t tables by table bytes, and a whole
-// block's ecc (stride 1) stored in two overlapping moves.
-// t times row k, rows the split rows of the block size (64 bytes a row: low nibbles, high ones).
-ECC200_AVX2 static inline __m256i TimesSplitRow(__m256i low, __m256i high, const uint8_t* rows,
-                                                int32_t k)
+// DivideInChunks<1> with each row's high nibbles read as they stand in chunkHighNibbles, so a
+// product is two shuffles of the t tables by table bytes and one AND, and a whole block's ecc
+// (stride 1) stored in two overlapping moves.
+// t times row k of the block size's chunk rows (rows) and high nibbles (high).
+ECC200_AVX2 static inline __m256i TimesSplitRow(__m256i lowT, __m256i highT, const uint8_t* rows,
+                                                const uint8_t* high, int32_t k)
 {
-    const __m256i* row = reinterpret_cast<const __m256i*>(rows + k * 64);
-    return _mm256_xor_si256(_mm256_shuffle_epi8(low, _mm256_load_si256(row)),
-                            _mm256_shuffle_epi8(high, _mm256_load_si256(row + 1)));
+    const __m256i row = _mm256_load_si256(reinterpret_cast<const __m256i*>(rows + k * 32));
+    const __m256i rowHigh = _mm256_load_si256(reinterpret_cast<const __m256i*>(high + k * 32));
+    return _mm256_xor_si256(
+        _mm256_shuffle_epi8(lowT, _mm256_and_si256(row, _mm256_set1_epi8(0x0F))),
+        _mm256_shuffle_epi8(highT, rowHigh));
 }
 
 // The first n (5..32) bytes of remainder to ecc, in two moves that may overlap.
@@ -139,16 +141,17 @@ ECC200_AVX2 static void DivideOneVector(int32_t dataCount, int32_t index, const 
                                         int32_t stride, uint8_t* ecc)
 {
     const int32_t eccCount = RsEccCounts[index];
-    const uint8_t* rows = &rsBlockTables.chunkNibbles[index][0][0][0];
+    const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
+    const uint8_t* high = &rsBlockTables.chunkHighNibbles[index][0][0];
     __m256i reg = _mm256_setzero_si256();
     const int32_t first = dataCount % RsChunk;
     for (int32_t i = 0; i < first; i++) {
         const int32_t f = data[i * stride];
-        reg = _mm256_xor_si256(
-            reg, TimesSplitRow(ProductTable(f, 0), ProductTable(f, 1), rows, RsChunk - first + i));
+        reg = _mm256_xor_si256(reg, TimesSplitRow(ProductTable(f, 0), ProductTable(f, 1), rows,
+                                                  high, RsChunk - first + i));
     }
     for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
-        __asm__("" : "+r"(rows));  // as in DivideInChunks: no hoisted row loads
+        __asm__("" : "+r"(rows), "+r"(high));  // as in DivideInChunks: no hoisted row loads
         const __m128i tv = _mm256_castsi256_si128(reg);
 #  if defined(__x86_64__)
         const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
@@ -170,8 +173,9 @@ ECC200_AVX2 static void DivideOneVector(int32_t dataCount, int32_t index, const 
                 const int32_t k = w * WordBytes + b;
                 const int32_t t =
                     static_cast<int32_t>((bytes >> (8 * b)) & 0xFF) ^ step[k * stride];
-                sum[b & 1] = _mm256_xor_si256(
-                    sum[b & 1], TimesSplitRow(ProductTable(t, 0), ProductTable(t, 1), rows, k));
+                sum[b & 1] =
+                    _mm256_xor_si256(sum[b & 1], TimesSplitRow(ProductTable(t, 0),
+                                                               ProductTable(t, 1), rows, high, k));
             }
         }
         reg = _mm256_xor_si256(sum[0], sum[1]);

@@ -82,11 +82,9 @@ static constexpr RsBlockTables MakeRsBlockTables()
         }
         if (index < RsOneVectorSizes) {
             for (int32_t k = 0; k < RsChunk; k++) {
-                for (int32_t j = 0; j < 32; j++) {
-                    const uint8_t b = chunk[k * rowBytes + j];
-                    tables.chunkNibbles[index][k][0][j] = static_cast<uint8_t>(b & 15);
-                    tables.chunkNibbles[index][k][1][j] = static_cast<uint8_t>(b >> 4);
-                }
+                for (int32_t j = 0; j < 32; j++)
+                    tables.chunkHighNibbles[index][k][j] =
+                        static_cast<uint8_t>(chunk[k * rowBytes + j] >> 4);
             }
         }
         // The division rows: f and f * 16 times x^n mod g (sets 0 and 1), and times
