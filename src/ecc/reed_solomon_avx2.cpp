@@ -9,7 +9,9 @@
 // from builds with one path and the portable placement forced, as on such CPUs). The blocks of
 // one register (DivideOneVector) with their rows' high nibbles as compile-time data and a whole
 // block's ecc stored in two moves: W1 985 -> 948 instructions a symbol, W8 10x10-22x22 3,640 ->
-// 3,570 (callgrind, AVX2 paths).
+// 3,570 (callgrind, AVX2 paths); one such block called straight, without the loop over blocks:
+// with ComputeEcc's frameless call (compute_ecc_fast.cpp) W1 897 -> 851, W8 10x10-22x22 3,556
+// -> 3,510.
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
@@ -137,8 +139,8 @@ static inline void StoreEcc(const uint8_t* remainder, int32_t n, uint8_t* ecc)
     }
 }
 
-ECC200_AVX2 static void DivideOneVector(int32_t dataCount, int32_t index, const uint8_t* data,
-                                        int32_t stride, uint8_t* ecc)
+ECC200_AVX2 __attribute__((noinline)) static void
+DivideOneVector(int32_t dataCount, int32_t index, const uint8_t* data, int32_t stride, uint8_t* ecc)
 {
     const int32_t eccCount = RsEccCounts[index];
     const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
@@ -180,8 +182,8 @@ ECC200_AVX2 static void DivideOneVector(int32_t dataCount, int32_t index, const 
         }
         reg = _mm256_xor_si256(sum[0], sum[1]);
     }
-    alignas(32) uint8_t remainder[32];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(remainder), reg);
+    uint8_t remainder[32];  // not aligned: no frame realignment for it
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(remainder), reg);
     if (stride == 1) {
         StoreEcc(remainder, eccCount, ecc);
         return;
@@ -199,9 +201,18 @@ ECC200_AVX2 static inline void DivideOnPath(int32_t dataCount, int32_t index, co
     }
 }
 
+__attribute__((noinline)) static void DivideEach(int32_t blocks, int32_t dataCount, int32_t index,
+                                                 const uint8_t* data, int32_t stride, uint8_t* ecc)
+{
+    for (int32_t b = 0; b < blocks; b++) DivideOnPath(dataCount, index, data + b, stride, ecc + b);
+}
+
+// One block of one register, the small symbols' case, goes straight to its division.
 void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
                      int32_t stride, uint8_t* ecc)
 {
-    for (int32_t b = 0; b < blocks; b++) DivideOnPath(dataCount, index, data + b, stride, ecc + b);
+    if (blocks == 1 && rsBlockTables.rowBytes[index] == 32)
+        return DivideOneVector(dataCount, index, data, stride, ecc);
+    DivideEach(blocks, dataCount, index, data, stride, ecc);
 }
 #endif
