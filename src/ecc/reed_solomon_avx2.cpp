@@ -11,7 +11,8 @@
 // block's ecc stored in two moves: W1 985 -> 948 instructions a symbol, W8 10x10-22x22 3,640 ->
 // 3,570 (callgrind, AVX2 paths); one such block called straight, without the loop over blocks:
 // with ComputeEcc's frameless call (compute_ecc_fast.cpp) W1 897 -> 851, W8 10x10-22x22 3,556
-// -> 3,510.
+// -> 3,510; a whole block of fewer than sixteen data codewords in a leaf of its own
+// (DivideShortBlock): W1 851 -> 827, W8 10x10-22x22 3,510 -> 3,498.
 #include "ecc/rs_block_tables.h"
 
 #if defined(ECC200_RS_X86)
@@ -201,6 +202,24 @@ ECC200_AVX2 static inline void DivideOnPath(int32_t dataCount, int32_t index, co
     }
 }
 
+// A whole block (stride 1) of fewer than sixteen data codewords, the smallest symbols': the first
+// step of DivideOneVector alone, in a leaf with no frame to set up.
+ECC200_AVX2 __attribute__((noinline)) static void
+DivideShortBlock(int32_t dataCount, int32_t index, const uint8_t* data, uint8_t* ecc)
+{
+    const uint8_t* rows = rsBlockTables.chunkRows + rsBlockTables.chunkOffset[index];
+    const uint8_t* high = &rsBlockTables.chunkHighNibbles[index][0][0];
+    __m256i reg = _mm256_setzero_si256();
+    for (int32_t i = 0; i < dataCount; i++) {
+        const int32_t f = data[i];
+        reg = _mm256_xor_si256(reg, TimesSplitRow(ProductTable(f, 0), ProductTable(f, 1), rows,
+                                                  high, RsChunk - dataCount + i));
+    }
+    uint8_t remainder[32];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(remainder), reg);
+    StoreEcc(remainder, RsEccCounts[index], ecc);
+}
+
 __attribute__((noinline)) static void DivideEach(int32_t blocks, int32_t dataCount, int32_t index,
                                                  const uint8_t* data, int32_t stride, uint8_t* ecc)
 {
@@ -211,8 +230,11 @@ __attribute__((noinline)) static void DivideEach(int32_t blocks, int32_t dataCou
 void ReedSolomonAvx2(int32_t blocks, int32_t dataCount, int32_t index, const uint8_t* data,
                      int32_t stride, uint8_t* ecc)
 {
-    if (blocks == 1 && rsBlockTables.rowBytes[index] == 32)
+    if (blocks == 1 && rsBlockTables.rowBytes[index] == 32) {
+        if (dataCount < RsChunk && stride == 1)
+            return DivideShortBlock(dataCount, index, data, ecc);
         return DivideOneVector(dataCount, index, data, stride, ecc);
+    }
     DivideEach(blocks, dataCount, index, data, stride, ecc);
 }
 #endif
