@@ -80,6 +80,13 @@ static constexpr RsBlockTables MakeRsBlockTables()
             WriteMultiple(1, power, n, chunk + k * rowBytes);
             power = TimesX(power, gLow, n);
         }
+        if (index < RsOneVectorSizes) {
+            for (int32_t k = 0; k < RsChunk; k++) {
+                for (int32_t j = 0; j < 32; j++)
+                    tables.chunkHighNibbles[index][k][j] =
+                        static_cast<uint8_t>(chunk[k * rowBytes + j] >> 4);
+            }
+        }
         // The division rows: f and f * 16 times x^n mod g (sets 0 and 1), and times
         // x^(n+1) mod g (sets 2 and 3), f 0..15.
         const Remainder gHigh = TimesX(gLow, gLow, n);

@@ -27,6 +27,10 @@ constexpr int32_t RsDivisionRowBytes(int32_t eccCount) { return (eccCount + 7) /
 // Codewords the vector paths take in one step.
 constexpr int32_t RsChunk = 16;
 
+// The block sizes whose remainder fits one 32-byte register: RsEccCounts[0..RsOneVectorSizes).
+constexpr int32_t RsOneVectorSizes = 14;
+static_assert(RsEccCounts[RsOneVectorSizes - 1] == 32 && RsEccCounts[RsOneVectorSizes] > 32,
+              "the one-register sizes come first");
 constexpr int32_t RsRowsTotal()
 {
     int32_t bytes = 0;
@@ -53,6 +57,10 @@ struct RsBlockTables {
     // zeros. The remainder is linear in the data, so sixteen codewords t[0..15] whose x^n
     // multiple is divided at once leave XOR over k of t[k] * row k.
     alignas(64) uint8_t chunkRows[RsChunk * RsRowsTotal()];
+    // For the one-register sizes (index < RsOneVectorSizes), the high nibbles of the chunk rows
+    // (each byte 0..15, row k at [index][k]), so that the AVX2 path indexes the product tables
+    // with them as they stand (the low nibbles are one AND of the row away).
+    alignas(32) uint8_t chunkHighNibbles[RsOneVectorSizes][RsChunk][32];
     // Rows f (0..15) and 16 + f: the ecc of the one-codeword blocks f and f * 16, which is
     // f * (x^n mod g), that is f * g(x) without its leading term, in register order. One step
     // of the long division adds row (v & 15) and row 16 + (v >> 4) for the feedback value v.

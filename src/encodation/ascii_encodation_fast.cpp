@@ -7,9 +7,15 @@
 //   automatic 5.90 -> 4.33 us, ASCII 5.50 -> 4.31 us, W1 automatic 45.8 -> 40.1 ns (bench
 //   medians, AMD EPYC);
 // - a run of digits that ends the data written whole, without the questions of its last pairs:
-//   W1 1,319 -> 1,147 instructions a symbol (callgrind, AVX2 paths).
+//   W1 1,319 -> 1,147 instructions a symbol (callgrind, AVX2 paths);
+// - with SSE2, the run's end found sixteen bytes a step and eight pairs written per step: W1
+//   948 -> 897 instructions a symbol, W3 99,922 -> 96,385 (callgrind, AVX2 paths).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
+
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
 
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
@@ -35,6 +41,17 @@ static bool FourDigits(const uint8_t* p)
 // The end of the run of digits from pos on: the first byte that is no digit, or length.
 static int32_t DigitRunEnd(const uint8_t* data, int32_t pos, int32_t length)
 {
+#if defined(__SSE2__)
+    // Sixteen bytes a step: a byte minus '0' is a digit's value where it is at most 9.
+    while (length - pos >= 16) {
+        const __m128i d = _mm_sub_epi8(
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)), _mm_set1_epi8('0'));
+        const uint32_t digits = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d)));
+        if (digits != 0xFFFFu) return pos + __builtin_ctz(~digits);
+        pos += 16;
+    }
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     while (length - pos >= 8) {
         uint64_t eight;
@@ -56,6 +73,21 @@ static uint8_t DigitPairCodeword(const uint8_t* in)
 {
     return static_cast<uint8_t>(130 + 10 * (in[0] - '0') + (in[1] - '0'));
 }
+
+#if defined(__SSE2__)
+// The codewords of the eight digit pairs at in, sixteen bytes at once: each 16-bit lane holds a
+// pair, 10 * first + second + 130 (130..229, so the pack to bytes keeps it).
+static void EightDigitPairs(const uint8_t* in, uint8_t* out)
+{
+    const __m128i d =
+        _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(in)), _mm_set1_epi8('0'));
+    const __m128i first = _mm_and_si128(d, _mm_set1_epi16(0x00FF));
+    const __m128i second = _mm_srli_epi16(d, 8);
+    const __m128i pairs = _mm_add_epi16(
+        _mm_add_epi16(_mm_mullo_epi16(first, _mm_set1_epi16(10)), second), _mm_set1_epi16(130));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), _mm_packus_epi16(pairs, pairs));
+}
+#endif
 
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
 // The codewords of the four digit pairs at in, eight bytes at once: with d the digit values,
@@ -89,8 +121,15 @@ static int32_t WriteDigitPairs(SymbolState& state, int32_t behind)
     if (pairs > room) pairs = room;
     if (pairs <= 0) return 0;
     uint8_t* const out = state.codewords + state.codewordCount;
+#if defined(__SSE2__)
+    if (pairs >= 8) {
+        // Eight pairs per step, a last step overlapping as below.
+        for (int32_t i = 0; i + 8 <= pairs; i += 8) EightDigitPairs(in + 2 * i, out + i);
+        if ((pairs & 7) != 0) EightDigitPairs(in + 2 * (pairs - 8), out + pairs - 8);
+    } else
+#endif
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    if (pairs >= 4) {
+        if (pairs >= 4) {
         // Four pairs per step; where the pairs are no multiple of four a last step overlaps
         // the one before it (writing the same codewords again).
         for (int32_t i = 0; i + 4 <= pairs; i += 4) FourDigitPairs(in + 2 * i, out + i);

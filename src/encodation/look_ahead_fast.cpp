@@ -14,7 +14,9 @@
 //     as it is and Text, EDIFACT and Base 256 minus C40 never fall: once none of them stands 300
 //     below C40, only the ASCII count minus C40 (the lead) can make a test hold, the ASCII test
 //     where it falls, the C40 test where it rises and X12 lets it. The walk follows the lead and
-//     tests by the rule only the bytes where it meets a bound: W4 14.8 -> 7.5 us.
+//     tests by the rule only the bytes where it meets a bound: W4 14.8 -> 7.5 us. Where fewer
+//     than 16 bytes are left, their natives read from the data's last 16 bytes at once: W8
+//     10x10-22x22 3,589 -> 3,538 instructions a symbol (callgrind, AVX2 paths).
 //  D. The walk eight natives a step, from a compile-time table of the lead's path over their
 //     digit pattern: W7 8.4 -> 7.1 us.
 //  E. The memo remembers where a walk met the ASCII test's bound, and its lead there; a later
@@ -426,11 +428,27 @@ static_assert(LeadStepsOf.step[1][0].change == 250 + 7 * 100 &&
 
 constexpr int32_t UnitBytes = 8;
 
+// How many of the bytes from pos on are C40 natives where fewer than 16 are left (0..15) and the
+// data holds 16 or more: read from the 16 bytes that end the data, so that short data costs one
+// vector, not a loop.
+inline int32_t NativesInShortRest(const uint8_t* data, int32_t pos, int32_t length)
+{
+    const int32_t left = length - pos;
+    const uint32_t natives = NativeBitsOf<16>(data + length - 16).natives >> (16 - left);
+    const uint32_t others = ~natives & ((1u << left) - 1u);
+    return others == 0 ? left : __builtin_ctz(others);
+}
+
 // The first byte at or after from that is no C40 native, or length.
 int32_t NativesEnd(const uint8_t* data, int32_t from, int32_t length)
 {
     int32_t i = from;
-    while (length - i >= 16 && NativeBitsOf<16>(data + i).natives == 0xFFFFu) i += 16;
+    while (length - i >= 16) {
+        const uint32_t natives = NativeBitsOf<16>(data + i).natives;
+        if (natives != 0xFFFFu) return i + __builtin_ctz(~natives);
+        i += 16;
+    }
+    if (length >= 16) return i + NativesInShortRest(data, i, length);
     while (i < length && Costs.byte[data[i]].native) i++;
     return i;
 }
@@ -603,6 +621,7 @@ inline int32_t NativesAhead(const uint8_t* data, int32_t pos, int32_t length)
         const uint32_t natives = NativeBitsOf<16>(data + pos).natives;
         return natives == 0xFFFFu ? 16 : __builtin_ctz(~natives);
     }
+    if (length >= 16) return NativesInShortRest(data, pos, length);
     int32_t i = pos;
     while (i < length && Costs.byte[data[i]].native) i++;
     return i - pos;

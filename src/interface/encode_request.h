@@ -20,6 +20,11 @@ int32_t ValidateRequest(const EncodeRequest& request);
 // (about 2.7 KB); nothing outlives the call, so calls are reentrant and need no lock.
 int32_t EncodeSymbol(EncodeRequest& request);
 
+// EncodeSymbol for a request that StandAloneRequest built and whose size index is valid (the
+// export's): the same result, image and request fields. The rule edition runs EncodeSymbol;
+// the fast edition (encode_symbol_fast.cpp) checks only the fields such a request leaves open.
+int32_t EncodeStandAlone(EncodeRequest& request);
+
 // EncodeSymbol that also fills report (may be null) with the schemes the data went into.
 struct EncodationReport;
 // imageScratch, when not null, is request.image itself, a buffer of ECC200_MAX_IMAGE_BYTES

@@ -58,7 +58,7 @@ extern "C" ECC200_EXPORT int32_t ECC200_CALL EncodeDataMatrix(
         return EncodeThroughOwnImage(request, imageOut, imageBytes);
 
     // 2. and 3. The pipeline; an encoder's stop reports its reason instead of 30.
-    int32_t result = EncodeSymbol(request);
+    int32_t result = EncodeStandAlone(request);
     if (result == ResultEncodeFailed) return request.errorDetail;
     // 4. The image is already in place; a larger count than rows * cols is clamped.
     return result;

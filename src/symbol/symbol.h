@@ -117,5 +117,8 @@ struct SymbolState {
 // rebuilds the generator before it reads either, and the fast edition reads neither; matrix
 // and regionTile become null). Cannot fail: always returns 0.
 int32_t InitSymbolState(EncodeRequest& request, SymbolState& state);
+// The rule (symbol_state.cpp); InitSymbolState is this in the rule edition and the same state
+// from compile-time facts in the fast edition (symbol_state_fast.cpp).
+int32_t InitSymbolStateByRule(EncodeRequest& request, SymbolState& state);
 
 #endif

@@ -17,7 +17,7 @@
 // (ComputeEccByRule) clears the block bytes it uses and ReedSolomonEncode rebuilds the
 // generator before either is read, and the fast edition's error correction reads neither.
 // Cannot fail: always returns 0.
-int32_t InitSymbolState(EncodeRequest& request, SymbolState& state)
+int32_t InitSymbolStateByRule(EncodeRequest& request, SymbolState& state)
 {
     // 1. No short blocks unless the size says so.
     state.shortBlockData = 0;

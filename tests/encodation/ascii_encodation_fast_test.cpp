@@ -72,7 +72,8 @@ TEST(EncodeAsciiFast, DigitRunsAgreeWithTheRule)
     constexpr int32_t PlentyOfRoom = 40;
     uint32_t seed = 12345;
     for (const Context& c : contexts) {
-        for (int32_t digits : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 24, 25}) {
+        for (int32_t digits :
+             {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 16, 17, 24, 25, 33, 48}) {
             Bytes input = c.before;
             for (int32_t i = 0; i < digits; ++i) {
                 seed = seed * 1103515245u + 12345u;
