@@ -11,8 +11,10 @@
 # when each step starts and how long it took, and each pipeline's output is in
 # build/logs/<name>.log. The rule edition under the sanitizers takes longest (its thread
 # stress test alone is a minute of every processor), so it starts first, compiles with all
-# processors and runs at normal priority; the others yield to it. ccache, when installed,
-# keeps the compiles of earlier runs.
+# processors and runs at normal priority; the others yield to it, the builds before the fuzz,
+# web and layout phases, and the normal build (the largest, with the benches) before the
+# thread sanitizer's: cold, on 15 idle cores, 2 min 54 s (3 min 10 s when all four waited
+# alike). ccache, when installed, keeps the compiles of earlier runs.
 #
 # Environment: ECC200_JOBS (the processors to use, default all), ECC200_FUZZ_SECONDS.
 set -euo pipefail
@@ -112,10 +114,10 @@ start 2 configure_build_test rule "$each" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECC200_EDITION=rule
 start 2 configure_build_test asan "$each" "" -DCMAKE_BUILD_TYPE=Debug \
   -DECC200_SANITIZE=address,undefined
-start 4 configure_build_test normal "$each" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+start 2 configure_build_test normal "$each" "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECC200_BUILD_BENCH=ON
 export TSAN_OPTIONS="halt_on_error=1"
-start 4 configure_build_test tsan "$each" "-R Thread|thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+start 3 configure_build_test tsan "$each" "-R Thread|thread" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DECC200_SANITIZE=thread -DECC200_BUILD_FUZZ=OFF
 start 4 fuzz_short
 start 4 web_phase
