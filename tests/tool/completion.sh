@@ -13,7 +13,9 @@ expect() {
   COMPREPLY=()
   _ecc200
   for word in "$@"; do
-    if ! printf '%s\n' "${COMPREPLY[@]}" | grep -qxF -- "$word"; then
+    # grep reads the whole list (no -q): quitting at the first match could end printf by
+    # SIGPIPE, which pipefail would count as a miss.
+    if ! printf '%s\n' "${COMPREPLY[@]}" | grep -xF -- "$word" > /dev/null; then
       echo "FAILED: '$line' does not offer '$word' (offers: ${COMPREPLY[*]})"
       failed=1
     fi
