@@ -334,26 +334,13 @@ int RunProfile(const char* request)
     return 2;
 }
 
-bool HasFlag(int argc, char** argv, const char* flag)
-{
-    for (int i = 1; i < argc; ++i)
-        if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strncmp(argv[i], "--profile=", 10) == 0) return RunProfile(argv[i] + 10);
-    std::vector<char*> args(argv, argv + argc);
-    static char repetitions[] = "--benchmark_repetitions=5";
-    static char aggregates[] = "--benchmark_report_aggregates_only=true";
-    static char minTime[] = "--benchmark_min_time=0.1";
-    if (!HasFlag(argc, argv, "--benchmark_repetitions")) args.push_back(repetitions);
-    if (!HasFlag(argc, argv, "--benchmark_report_aggregates_only")) args.push_back(aggregates);
-    if (!HasFlag(argc, argv, "--benchmark_min_time")) args.push_back(minTime);
+    std::vector<char*> args = WithBenchDefaults(argc, argv);
     int count = static_cast<int>(args.size());
     args.push_back(nullptr);
     benchmark::Initialize(&count, args.data());

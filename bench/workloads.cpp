@@ -215,3 +215,20 @@ std::vector<Label> MakeRealLabels()
     }
     return out;
 }
+
+std::vector<char*> WithBenchDefaults(int argc, char** argv)
+{
+    auto given = [&](const char* flag) {
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp(argv[i], flag, std::strlen(flag)) == 0) return true;
+        return false;
+    };
+    std::vector<char*> args(argv, argv + argc);
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char aggregates[] = "--benchmark_report_aggregates_only=true";
+    static char minTime[] = "--benchmark_min_time=0.1";
+    if (!given("--benchmark_repetitions")) args.push_back(repetitions);
+    if (!given("--benchmark_report_aggregates_only")) args.push_back(aggregates);
+    if (!given("--benchmark_min_time")) args.push_back(minTime);
+    return args;
+}

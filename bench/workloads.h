@@ -37,4 +37,8 @@ std::vector<Label> MakeRealLabels();
 // Small deterministic generator (xorshift32); seeds are fixed in the code, never the clock.
 uint32_t NextRandom(uint32_t& state);
 
+// argv with the benches' defaults for one comparable run where the flag is not given: medians
+// of five repetitions, aggregates only, 0.1 s a repetition.
+std::vector<char*> WithBenchDefaults(int argc, char** argv);
+
 #endif

@@ -37,6 +37,29 @@ ECC200_AVX2 static inline __m256i ProductTable(int32_t t, int32_t half)
 
 // Part v of row k; Vectors is the number of 32-byte registers a row takes (2 or 4; one register
 // takes DivideOneVector below).
+// The sixteen bytes of a 128-bit lane in general registers, as words of the machine's width.
+#  if defined(__x86_64__)
+using Word = uint64_t;
+#  else
+using Word = uint32_t;
+#  endif
+constexpr int WordBytes = sizeof(Word);
+struct LeadWords {
+    Word word[16 / WordBytes];
+};
+ECC200_AVX2 static inline LeadWords LeadWordsOf(__m128i tv)
+{
+#  if defined(__x86_64__)
+    return {{static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
+             static_cast<uint64_t>(_mm_extract_epi64(tv, 1))}};
+#  else
+    return {{static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
+             static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
+             static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
+             static_cast<uint32_t>(_mm_extract_epi32(tv, 3))}};
+#  endif
+}
+
 template <int Vectors>
 ECC200_AVX2 static inline __m256i Row(const uint8_t* rows, int32_t k, int v)
 {
@@ -70,17 +93,8 @@ ECC200_AVX2 static void DivideInChunks(int32_t dataCount, int32_t index, const u
         __asm__("" : "+r"(rows));
         // The register's sixteen highest coefficients in general registers, to XOR with the
         // codewords and index the product tables with.
-        const __m128i tv = _mm256_castsi256_si128(reg[0]);
-#  if defined(__x86_64__)
-        const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
-                                  static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
-#  else
-        const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
-#  endif
-        constexpr int WordBytes = sizeof(word[0]);
+        const LeadWords lead = LeadWordsOf(_mm256_castsi256_si128(reg[0]));
+        const Word* const word = lead.word;
         const uint8_t* const step = data + pos * stride;
         __m256i sum[Vectors][2];
         for (int v = 0; v < Vectors; v++) {
@@ -155,17 +169,8 @@ DivideOneVector(int32_t dataCount, int32_t index, const uint8_t* data, int32_t s
     }
     for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
         __asm__("" : "+r"(rows), "+r"(high));  // as in DivideInChunks: no hoisted row loads
-        const __m128i tv = _mm256_castsi256_si128(reg);
-#  if defined(__x86_64__)
-        const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
-                                  static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
-#  else
-        const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
-#  endif
-        constexpr int WordBytes = sizeof(word[0]);
+        const LeadWords lead = LeadWordsOf(_mm256_castsi256_si128(reg));
+        const Word* const word = lead.word;
         const uint8_t* const step = data + pos * stride;
         __m256i sum[2] = {_mm256_permute2x128_si256(reg, _mm256_setzero_si256(), 0x21),
                           _mm256_setzero_si256()};
