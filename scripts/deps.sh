@@ -11,9 +11,12 @@ ECC200_TOOL_PACKAGES=(
 
 # The WebAssembly module and the JavaScript package's tests (test_web.sh): clang and lld for
 # wasm32 with the C library and libc++'s headers for WASI, Node with npm, Chromium for the page.
+# Debian's nodejs 18 (the oldest Node the package supports, unpacked by test_web.sh when the
+# machine's Node is newer) takes three of its built-in modules from Debian's node-* packages.
 ECC200_WEB_PACKAGES=(
   clang lld wasi-libc libc++-14-dev-wasm32 libclang-rt-14-dev-wasm32
   nodejs chromium
+  node-acorn node-cjs-module-lexer node-undici
 )
 
 # Everything: the tool, the tests, their decoders and renderers (netpbm reads BMP, GIF, TIF and
@@ -37,6 +40,10 @@ ecc200_install_deps() {
   local wanted=("$@")
   [ ${#wanted[@]} -gt 0 ] || wanted=("${ECC200_PACKAGES[@]}")
   local missing=()
+  # Debian's nodejs comes without npm; a Node from elsewhere brings its own.
+  if printf '%s\n' "${wanted[@]}" | grep -qx nodejs && ! command -v npm > /dev/null; then
+    wanted+=(npm)
+  fi
   for p in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
   done

@@ -29,6 +29,24 @@ export ECC200_TOOL="$PWD/build/web-native/tools/ecc200/ecc200"
 export ECC200_HOST_SYMBOLS="$PWD/build/web-native/tests/web/ecc200_host_symbols"
 (cd bindings/js && node --test test/)
 
+# Node 18, the oldest the package supports: the machine's own Node when it is 18, else Debian's
+# nodejs 18 unpacked under build/node18 (nothing installed over the machine's Node).
+node18=(node)
+if ! node --version | grep -q '^v18\.'; then
+  n18="$PWD/build/node18"
+  if [ ! -x "$n18/usr/bin/node" ]; then
+    version="$(apt-cache madison nodejs | awk '$3 ~ /^18\./ { print $3; exit }')"
+    [ -n "$version" ] || { echo "Debian offers no nodejs 18 here"; exit 1; }
+    libnode="$(apt-cache depends "nodejs=$version" | awk '$2 ~ /^libnode/ { print $2; exit }')"
+    rm -rf "$n18" && mkdir -p "$n18/debs" && chmod 777 "$n18/debs"
+    (cd "$n18/debs" && apt-get download -q "nodejs=$version" "$libnode=$version" > /dev/null)
+    for deb in "$n18"/debs/*.deb; do dpkg -x "$deb" "$n18"; done
+  fi
+  node18=(env "LD_LIBRARY_PATH=$n18/usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)" "$n18/usr/bin/node")
+fi
+echo "== bindings/js tests on Node $("${node18[@]}" --version)"
+(cd bindings/js && "${node18[@]}" --test test/)
+
 echo "== npm pack, installed offline"
 tmp="$(mktemp -d)"
 trap 'rm -rf "$tmp"' EXIT
@@ -39,6 +57,7 @@ mkdir "$tmp/app"
 # The README's Node example, as written there.
 sed -n '/^import { writeFileSync } from "node:fs";$/,/^```$/p' README.md | sed '$d' > "$tmp/app/example.mjs"
 (cd "$tmp/app" && test -s example.mjs && node example.mjs && test -s hello.svg && test -s hello.png &&
+  rm hello.svg hello.png && "${node18[@]}" example.mjs && test -s hello.svg && test -s hello.png &&
   [ -z "$(ls node_modules | grep -vx ecc200)" ]) ||
   { echo "the packed ecc200 does not install or run on its own"; exit 1; }
 echo "web: module, package and page passed"

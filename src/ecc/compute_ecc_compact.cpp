@@ -5,15 +5,16 @@
 // WebAssembly module of bindings/js, which binds ComputeEcc to it).
 //
 // The generators come from a table worked out at compile time by the rule's own steps (806
-// bytes for the 25 block sizes). Two facts of the rule do the rest. The products f * g of one
-// symbol take one row per feedback value f, and f -> f * g is linear: the row of 1 is g, each
-// row of a single bit is twice the one before it, and any other row, when a block first needs
-// it, is the XOR of the rows of its bits. And the division's register need not move: step i
-// adds row f into the window that starts one past i of a buffer that holds the data
-// codewords, and the remainder is what the window holds after the last step.
-// Measured (Node 20, AMD EPYC, the module's encode, medians): rows and the window, W3 (3116
-// digits at 144x144) 274 -> 114 us; the generators from the table, W8 (600 short labels)
-// 9.4 -> 8.6 us a label.
+// bytes for the 25 block sizes). Two facts of the rule do the rest. The product f * g is
+// linear in f, so it is the XOR of (f mod 16) * g and (f - f mod 16) * g: two tables of 16
+// rows, each row twice or one row more than one before it, made once a symbol. And the
+// division's register need not move: step i adds the product into the window that starts one
+// past i of a buffer that holds the data codewords, and the remainder is what the window holds
+// after the last step.
+// Measured (Node 20, AMD EPYC, the module's encode, medians): the window, W3 (3116 digits at
+// 144x144) 274 -> 114 us; the generators from the table, W8 (600 short labels) 9.4 -> 8.6 us
+// a label; the two tables of 16 rows in place of a row per feedback value, W8 8.1 -> 6.3 us a
+// label (a 22-codeword block 5,460 -> 2,670 instructions on x86-64).
 #include <string.h>
 
 #include "ecc/ecc.h"
@@ -76,26 +77,27 @@ static_assert(generators.coefficients[generators.offset[5]] == 62 &&
                   generators.coefficients[generators.offset[5] + 4] == 228,
               "the generator of five error correction codewords");
 
-// a * 2 in the field: the prime polynomial 301 reduces the ninth bit.
-inline uint8_t Twice(uint8_t a) { return static_cast<uint8_t>((a << 1) ^ (-(a >> 7) & 0x2D)); }
-
-// XOR of count bytes of row into to, eight at a time (count a multiple of 8).
-inline void AddRow(uint8_t* to, const uint8_t* row, int32_t count)
+// Eight field elements twice over at once: each byte shifted left, the prime polynomial 301
+// reducing the ninth bit.
+inline uint64_t Twice(uint64_t a)
 {
-    for (int32_t j = 0; j < count; j += 8) {
-        uint64_t a = 0, b = 0;
-        memcpy(&a, to + j, 8);
-        memcpy(&b, row + j, 8);
-        a ^= b;
-        memcpy(to + j, &a, 8);
-    }
+    return ((a & 0x7F7F7F7F7F7F7F7Full) << 1) ^ (((a >> 7) & 0x0101010101010101ull) * 0x2D);
 }
+
+inline uint64_t Load(const uint8_t* p)
+{
+    uint64_t v;
+    memcpy(&v, p, 8);
+    return v;
+}
+
+inline void Store(uint8_t* p, uint64_t v) { memcpy(p, &v, 8); }
 
 }  // namespace
 
 // Reads codewords[0..dataCodewords) and writes the interleaved error correction codewords
 // behind them from each block's place on (eccSlotOffset), as ComputeEccByRule does; uses neither blockWork nor generator (its buffers
-// live in this frame, 18 KB). Always returns 0.
+// live in this frame, 3 KB). Always returns 0.
 int32_t ComputeEccCompact(SymbolState& state)
 {
     const int32_t blocks = state.blockCount + state.shortBlockCount;
@@ -103,31 +105,25 @@ int32_t ComputeEccCompact(SymbolState& state)
     if (blocks <= 0 || n <= 0) return 0;
     const int32_t width = (n + 7) / 8 * 8;
 
-    // 1. g(x) of the block size, from the compile-time table.
-    const uint8_t* g = generators.coefficients + generators.offset[n];
+    // 1. g(x) of the block size, from the compile-time table, zero up to the width.
+    uint8_t g[MostEcc] = {};
+    memcpy(g, generators.coefficients + generators.offset[n], static_cast<size_t>(n));
 
-    // 2. Row f holds f * g[n-1-j] at j. The rows of single bits: row 1 is g itself in register
-    // order, each next one twice the last. Any other row when a block first needs it, as the
-    // XOR of the rows of its bits (f is linear).
-    uint8_t rows[256][MostEcc];
-    bool built[256] = {};
-    memset(rows[1], 0, sizeof rows[1]);
-    memcpy(rows[1], g, static_cast<size_t>(n));
-    built[1] = true;
-    for (int32_t bit = 2; bit < 256; bit <<= 1) {
-        memset(rows[bit], 0, sizeof rows[bit]);
-        for (int32_t j = 0; j < n; j++) rows[bit][j] = Twice(rows[bit >> 1][j]);
-        built[bit] = true;
+    // 2. low[k] holds k * g[n-1-j] and high[k] (16 k) * g[n-1-j] at j: row 2k twice row k,
+    // row 2k + 1 row 2k plus g (or plus high[1]), high[1] twice low[8].
+    uint8_t low[16][MostEcc], high[16][MostEcc];
+    for (int32_t j = 0; j < width; j += 8) {
+        const uint64_t g1 = Load(g + j);
+        Store(low[0] + j, 0);
+        Store(low[1] + j, g1);
+        for (int32_t k = 2; k < 16; k++)
+            Store(low[k] + j, k % 2 ? Load(low[k - 1] + j) ^ g1 : Twice(Load(low[k / 2] + j)));
+        const uint64_t h1 = Twice(Load(low[8] + j));
+        Store(high[0] + j, 0);
+        Store(high[1] + j, h1);
+        for (int32_t k = 2; k < 16; k++)
+            Store(high[k] + j, k % 2 ? Load(high[k - 1] + j) ^ h1 : Twice(Load(high[k / 2] + j)));
     }
-    auto row = [&rows, &built, width](int32_t f) -> const uint8_t* {
-        if (!built[f]) {
-            memset(rows[f], 0, sizeof rows[f]);
-            for (int32_t bit = 1; bit < 256; bit <<= 1)
-                if (f & bit) AddRow(rows[f], rows[bit], width);
-            built[f] = true;
-        }
-        return rows[f];
-    };
 
     // 3. Each block: its data codewords (stride blocks in the stream) into the window buffer,
     // the division, and the remainder dealt out behind the data.
@@ -137,10 +133,14 @@ int32_t ComputeEccCompact(SymbolState& state)
         memset(window, 0, sizeof window);
         for (int32_t k = 0; k < dataCount; k++) window[k] = state.codewords[b + k * blocks];
         // The register is window[i..i+n) before step i: the data codeword there plus the
-        // remainder so far. Its first byte is the feedback; the rest takes row f.
+        // remainder so far. Its first byte is the feedback f; the rest takes f * g, the rows of
+        // its two halves.
         for (int32_t i = 0; i < dataCount; i++) {
-            const uint8_t f = window[i];
-            if (f != 0) AddRow(window + i + 1, row(f), width);
+            const uint8_t* lo = low[window[i] & 15];
+            const uint8_t* hi = high[window[i] >> 4];
+            uint8_t* to = window + i + 1;
+            for (int32_t j = 0; j < width; j += 8)
+                Store(to + j, Load(to + j) ^ Load(lo + j) ^ Load(hi + j));
         }
         const int32_t slot = (b + state.eccSlotOffset) % blocks;  // the block's place behind
         for (int32_t k = 0; k < n; k++)                           // the data (symbol.h)

@@ -291,6 +291,8 @@ describe("refusals", () => {
     ["a drawing scale of 0", () => ecc200.toSVG(ecc200.encode("x"), { scale: 0 }), 42, /scale/],
     ["a colour that is none", () => ecc200.toSVG(ecc200.encode("x"), { fg: "blurple" }), 42, /fg/],
     ["a drawing of no symbol", () => ecc200.toSVG({ rows: 2 }), 40, /not a symbol/],
+    ["a drawing wider than any symbol",
+      () => ecc200.toSVG({ rows: 1, cols: 145, modules: new Uint8Array(145).fill(1) }), 40, /not a symbol/],
   ];
   for (const [why, call, code, message] of cases) {
     test(why, () => {
