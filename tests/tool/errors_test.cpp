@@ -112,6 +112,20 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
          true},
         {"--shape with a size", {"--shape", "rect", "-s", "8x18", "x"}, "", 2, "--shape", true},
         {"a scale of 0", {"--scale", "0", "x"}, "", 2, "--scale 0", true},
+        // What the user typed is quoted with its control bytes shown, so that the terminal runs
+        // no escape sequence in it and the message stays one line.
+        {"a value with an escape sequence",
+         {"--scale", "\x1b[31m2", "x"},
+         "",
+         2,
+         "--scale \\x1B[31m2",
+         true},
+        {"a file name with a newline",
+         {"-o", dir.File("no\nwhere/x.png"), "x"},
+         "",
+         3,
+         "no\\x0Awhere/x.png",
+         true},
         {"a colour that is none", {"--fg", "#12345", "x"}, "", 2, "--fg #12345", true},
         // Files.
         {"a missing input file",
@@ -146,6 +160,9 @@ TEST(ToolErrors, EachFailureHasItsCodeAndOneLine)
         ASSERT_FALSE(run.err.empty());
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
         EXPECT_EQ(run.err.compare(0, 8, "ecc200: "), 0) << run.err;
+        for (size_t i = 0; i + 1 < run.err.size(); i++)
+            EXPECT_FALSE(static_cast<unsigned char>(run.err[i]) < 0x20 && run.err[i] != '\t')
+                << "a control byte at " << i << ": " << run.err;
         std::string line = run.err.substr(8, run.err.size() - 9);
         if (c.partial) {
             EXPECT_NE(line.find(c.message), std::string::npos) << line;

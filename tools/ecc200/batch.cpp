@@ -21,6 +21,7 @@
 
 #include "colour.h"
 #include "input.h"
+#include "message.h"
 #include "mirror_name.h"
 #include "output.h"
 #include "payload.h"
@@ -220,20 +221,19 @@ int32_t RunBatch(const Options& options)
     // line would fail; --mirror names each file after its data instead.
     if (!options.mirror &&
         !ParseNumberPattern(options.outputPath, run.defaultWidth, run.pattern, error)) {
-        fprintf(stderr, "ecc200: %s\n", error.c_str());
+        Say(error);
         return ExitUsage;
     }
     const std::string firstName =
         options.mirror ? std::string() : NumberedName(run.pattern, 1, run.defaultWidth);
     if (!options.mirror && !NameFits(firstName, error)) {
-        fprintf(stderr, "ecc200: -o %s: no valid name for line 1: %s\n", options.outputPath.c_str(),
-                error.c_str());
+        Say("-o " + options.outputPath + ": no valid name for line 1: " + error);
         return ExitUsage;
     }
     LineReader reader;
     int32_t result = OpenLineReader(options.batchFile, reader, error);
     if (result != ExitOk) {
-        fprintf(stderr, "ecc200: %s\n", error.c_str());
+        Say(error);
         return result;
     }
     int32_t threads = options.threads;
@@ -322,8 +322,8 @@ int32_t RunBatch(const Options& options)
         for (const BatchItem& item : chunk) {
             if (item.result == ExitOk) continue;
             ++failed;
-            report +=
-                "ecc200: line " + std::to_string(item.lineNumber) + ": " + item.message + "\n";
+            report += "ecc200: line " + std::to_string(item.lineNumber) + ": " +
+                      Shown(item.message) + "\n";
             exitCode = Graver(exitCode, item.result);
         }
         items += chunk.size();
@@ -343,9 +343,9 @@ int32_t RunBatch(const Options& options)
         DrawProgress(finishedBefore.load(), totalLines);
         ClearProgress();
     }
-    if (!stopReason.empty()) fprintf(stderr, "ecc200: %s\n", stopReason.c_str());
+    if (!stopReason.empty()) Say(stopReason);
     if (items == 0 && stopReason.empty()) {
-        fprintf(stderr, "ecc200: %s holds no data lines\n", reader.name.c_str());
+        Say(reader.name + " holds no data lines");
         return ExitData;
     }
     fprintf(stderr, "ecc200: %zu of %zu symbols written", items - failed, items);

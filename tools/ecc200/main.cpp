@@ -13,6 +13,7 @@
 #include "eci_table.h"
 #include "input.h"
 #include "interrupt.h"
+#include "message.h"
 #include "options.h"
 #include "output.h"
 #include "payload.h"
@@ -23,7 +24,7 @@ namespace {
 
 int32_t Fail(int32_t code, const std::string& message)
 {
-    fprintf(stderr, "ecc200: %s\n", message.c_str());
+    Say(message);
     return code;
 }
 
@@ -118,7 +119,7 @@ int32_t WriteSymbols(const EncodeOutcome& outcome, const Options& options)
     int32_t result = PlaceOutputs(targets, error);
     if (result != ExitOk) return Fail(result, error);
     for (size_t i = 0; i < count && options.verbose && !toStandardOutput; ++i)
-        fprintf(stderr, "ecc200: wrote %s\n", targets[i].name.c_str());
+        Say("wrote " + targets[i].name);
     return ExitOk;
 }
 
@@ -153,7 +154,7 @@ int main(int argc, char** argv)
     if (options.listEcis) return Print(EciTableText());
     for (const std::string& warning : OptionWarnings(options)) {
         if (options.werror) return Fail(ExitUsage, warning + " (--werror)");
-        fprintf(stderr, "ecc200: warning: %s\n", warning.c_str());
+        Say("warning: " + warning);
     }
     if (options.sizeIndex >= 0) {
         // A fixed size shows an image over the limit before any data is read.
