@@ -272,6 +272,6 @@ TEST(ToolTargets, StandardOutputIsChecked)
         closed.closeStdout = true;
         run = RunToolWith(args, closed);
         EXPECT_EQ(run.exitCode, 3);
-        EXPECT_EQ(run.err, "ecc200: cannot write standard output: Bad file descriptor\n");
+        EXPECT_EQ(run.err, "ecc200: cannot write standard output: it is closed\n");
     }
 }

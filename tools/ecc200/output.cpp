@@ -45,8 +45,15 @@ std::string BaseOf(const std::string& path)
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool& StandardOutputClosed()
+{
+    static bool closed = false;
+    return closed;
+}
+
 std::string CannotWrite(const std::string& name, int error)
 {
+    if (name == "-" && StandardOutputClosed()) return "cannot write standard output: it is closed";
     return "cannot write " + (name == "-" ? std::string("standard output") : name) + ": " +
            strerror(error);
 }
@@ -734,6 +741,7 @@ void GuardStandardDescriptors()
     for (int descriptor = 0; descriptor <= 2; ++descriptor) {
         if (fcntl(descriptor, F_GETFD) != -1 || errno != EBADF) continue;
         if (descriptor == STDIN_FILENO) StandardInputClosed() = true;
+        if (descriptor == STDOUT_FILENO) StandardOutputClosed() = true;
         // A folder opened for reading: reads fail with EISDIR, writes with EBADF.
         int placeholder = open("/", O_RDONLY | O_DIRECTORY);
         if (placeholder >= 0 && placeholder != descriptor) {
