@@ -141,6 +141,16 @@ SplitAndEncode(const uint8_t* data, int32_t length, const Ecc200Options& asked, 
     // The look-ahead's sequences: Base 256, or ASCII with FNC1 for GS1.
     if (asked.scheme == ECC200_SCHEME_ISO)
         input.mode = input.gs1 ? Ecc200ModeAscii : Ecc200ModeBase256;
+    // A byte that X12 or EDIFACT cannot hold fails every split alike: it is named, as for one
+    // symbol, rather than reported as data that no count of symbols holds.
+    if (input.mode == Ecc200ModeX12 || input.mode == Ecc200ModeEdifact) {
+        for (int32_t i = 0; i < input.length; i++) {
+            const uint8_t c = input.data[i];
+            if (input.mode == Ecc200ModeX12 ? IsX12Native(c) : IsEdifactByte(c)) continue;
+            HostNotEncodableMessage(input, message);
+            return ECC200_ERROR_NOT_ENCODABLE;
+        }
+    }
     int32_t fileId1 = asked.fileId1;
     int32_t fileId2 = asked.fileId2;
     if (fileId1 == 0) HostDeriveFileId(input.data, input.length, fileId1, fileId2);

@@ -270,6 +270,17 @@ TEST(HostErrors, SequenceRefusals)
          2, 16, ECC200_ERROR_TOO_FEW_SYMBOLS, "does not fit 2 symbols of 16x16; it needs 4"},
         {"more members than bytes", "abc", [](Ecc200Options&) {}, 5, 16,
          ECC200_ERROR_TOO_FEW_SYMBOLS, "3 bytes cannot be shared by 5 symbols"},
+        // A byte the fixed scheme cannot hold is named, as for one symbol, at any size.
+        {"a byte X12 cannot hold", "ABCDEFa",
+         [](Ecc200Options& o) { o.scheme = ECC200_SCHEME_X12; }, 2, 16, ECC200_ERROR_NOT_ENCODABLE,
+         "byte 0x61 at position 6 cannot be encoded in X12"},
+        {"a byte EDIFACT cannot hold, at a size given", "ABCDEF~",
+         [](Ecc200Options& o) {
+             o.rows = 16;
+             o.cols = 16;
+             o.scheme = ECC200_SCHEME_EDIFACT;
+         },
+         2, 16, ECC200_ERROR_NOT_ENCODABLE, "byte 0x7E at position 6 cannot be encoded in EDIFACT"},
     };
     std::unique_ptr<Ecc200Symbol[]> symbols(new Ecc200Symbol[ECC200_HOST_MAX_SEQUENCE]);
     for (const SequenceErrorCase& c : cases) {

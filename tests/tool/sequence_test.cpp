@@ -155,6 +155,27 @@ struct SequenceErrorCase {
     const char* message;
 };
 
+TEST(ToolSequence, EverySchemeCanCarryASequence)
+{
+    // Each member in the scheme asked, behind its header; read back and joined, the data.
+    TempDir dir;
+    const std::string data = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const struct {
+        const char* mode;
+        const char* name;  // as the -v line gives it
+    } schemes[] = {{"ascii", "ASCII"}, {"c40", "C40"},         {"text", "Text"},
+                   {"x12", "X12"},     {"edifact", "EDIFACT"}, {"base256", "Base 256"}};
+    for (const auto& scheme : schemes) {
+        SCOPED_TRACE(scheme.mode);
+        ToolRun run = RunTool({"-v", "-m", scheme.mode, "--sequence", "2", "-o",
+                               dir.File(std::string(scheme.mode) + ".png"), data});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find(std::string("header 4, ") + scheme.name), std::string::npos)
+            << run.err;
+        EXPECT_EQ(ReadSequence(Names(dir, scheme.mode, 2, ".png"), nullptr), data);
+    }
+}
+
 TEST(ToolSequence, ImpossibleSequencesAreRefused)
 {
     const SequenceErrorCase cases[] = {
@@ -186,10 +207,10 @@ TEST(ToolSequence, ImpossibleSequencesAreRefused)
          2,
          "1 to 254"},
         {"a file id needs a sequence", {"--file-id", "1,2", "x"}, 2, "--sequence"},
-        {"a sequence has its own scheme",
-         {"-m", "c40", "-s", "16x16", "--sequence", "2", "x"},
-         2,
-         "-m"},
+        {"a byte that an X12 sequence cannot hold",
+         {"-m", "x12", "--sequence", "2", "ABCDEFa"},
+         1,
+         "X12"},
         {"several images cannot share standard output",
          {"-f", "png", "-o", "-", "-s", "16x16", "--sequence", "2", "0123456789"},
          2,

@@ -921,11 +921,6 @@ int32_t CheckCombinations(Options& options, std::string& error)
         error = "--reader-init and --macro both need the first codeword; choose one";
     } else if (options.sequenceCount != 0 && anyPrefix) {
         error = "--sequence cannot carry --eci, --reader-init or --macro codewords";
-    } else if (options.sequenceCount != 0 && options.mode != ToolModeMinimal &&
-               options.mode != Ecc200ModeAuto) {
-        error =
-            "-m cannot be used with --sequence: a sequence takes the fewest codewords (-m auto) or, "
-            "with -m iso, Base 256 (ASCII with --gs1)";
     } else if (options.sequenceCount == -1 && options.sizeIndex < 0) {
         error = "--sequence auto needs a size (-s RxC) to split the data over";
     } else if (options.sequenceCount != 0 && !options.batchFile.empty()) {
