@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // ASCII encodation, fast edition: EncodeAsciiByRule (ascii_encodation.cpp) with runs of digit
-// pairs written in one step. The look-ahead is asked in its form with a memo kept across the
+// pairs, and in a fixed mode runs of bytes alone, written in one step. The look-ahead is asked in its form with a memo kept across the
 // encoder's questions (look_ahead_fast.h, whose gain that file states).
 //
 // - digit pairs in one step, four pairs per eight bytes, where no question is open: W3
@@ -9,7 +9,10 @@
 // - a run of digits that ends the data written whole, without the questions of its last pairs:
 //   W1 1,319 -> 1,147 instructions a symbol (callgrind, AVX2 paths);
 // - with SSE2, the run's end found sixteen bytes a step and eight pairs written per step: W1
-//   948 -> 897 instructions a symbol, W3 99,922 -> 96,385 (callgrind, AVX2 paths).
+//   948 -> 897 instructions a symbol, W3 99,922 -> 96,385 (callgrind, AVX2 paths);
+// - in a fixed mode, with SSE2, runs of bytes that are one codeword each (no digit pair, no
+//   extended byte, no FNC1) found and written sixteen at a time: W2 ASCII 96 -> 63 ns (bench
+//   medians, AMD EPYC), 2,902 -> 2,134 instructions a symbol (callgrind, AVX2 paths).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
 
@@ -144,6 +147,75 @@ static int32_t WriteDigitPairs(SymbolState& state, int32_t behind)
     return pairs;
 }
 
+// ---- Runs of bytes alone, in a fixed mode -------------------------------------------------
+//
+// In a fixed mode nothing is asked between the units, and most bytes of text, part numbers and
+// URLs are units of one byte and one codeword, the byte plus one. A byte is such a unit where
+// it is below 128, is no GS read as FNC1, and no digit pair starts at it; a run of them that
+// starts at a unit boundary is written as byte additions. Where no pair starts at any byte of
+// the run, none ends in it either, so the unit boundaries inside are every byte.
+
+#if defined(__SSE2__)
+// The digit bytes of v as 0xFF lanes: a byte minus '0' is a digit's value where it is at most 9.
+static __m128i DigitLanes(__m128i v)
+{
+    const __m128i d = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    return _mm_cmpeq_epi8(_mm_min_epu8(d, _mm_set1_epi8(9)), d);
+}
+
+// The end of the run of one-codeword bytes from pos on, for data of 16 bytes or more: sixteen
+// bytes a step while 17 can be read (the byte behind each step tells whether a digit there
+// starts a pair), then the rest from the data's last 16 bytes, read at once (a digit in the
+// last byte of the data starts no pair).
+static int32_t ByteRunEnd(const uint8_t* data, int32_t pos, int32_t length, bool gsAsFnc1)
+{
+    const __m128i gs = _mm_set1_epi8(gsAsFnc1 ? 29 : 0);
+    const __m128i gsWanted = _mm_set1_epi8(gsAsFnc1 ? -1 : 0);
+    while (length - pos >= 17) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos));
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos + 1));
+        const __m128i pairStart = _mm_and_si128(DigitLanes(v), DigitLanes(w));
+        const __m128i fnc1 = _mm_and_si128(_mm_cmpeq_epi8(v, gs), gsWanted);
+        // The sign bits are the extended bytes.
+        const uint32_t stops = static_cast<uint32_t>(
+            _mm_movemask_epi8(_mm_or_si128(pairStart, fnc1)) | _mm_movemask_epi8(v));
+        if (stops != 0) return pos + __builtin_ctz(stops);
+        pos += 16;
+    }
+    const int32_t from = length - 16;  // pos - from is 0..16
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const uint32_t digits = static_cast<uint32_t>(_mm_movemask_epi8(DigitLanes(v)));
+    const uint32_t fnc1 =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(v, gs), gsWanted)));
+    const uint32_t stops =
+        (digits & (digits >> 1)) | fnc1 | static_cast<uint32_t>(_mm_movemask_epi8(v)) | (1u << 16);
+    return pos + __builtin_ctz(stops >> (pos - from));
+}
+
+// Writes the run of one-codeword bytes from inputPos on, for data of 16 bytes or more, as far
+// as the stream has room, and returns how many; a byte beyond the room is left to the caller, which fails it. The
+// codewords go straight into the stream, as in WriteDigitPairs.
+static int32_t WriteByteRun(SymbolState& state, bool gsAsFnc1)
+{
+    const int32_t start = state.inputPos;
+    int32_t n = ByteRunEnd(state.inputData, start, state.inputLength, gsAsFnc1) - start;
+    const int32_t room = state.dataCodewords - state.codewordCount;
+    if (n > room) n = room;
+    if (n <= 0) return 0;
+    const uint8_t* const in = state.inputData + start;
+    uint8_t* const out = state.codewords + state.codewordCount;
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_add_epi8(v, _mm_set1_epi8(1)));
+    }
+    for (; i < n; i++) out[i] = static_cast<uint8_t>(in[i] + 1);
+    state.codewordCount += n;
+    state.inputPos = start + n;
+    return n;
+}
+#endif
+
 // The rule's steps with runs of pairs in one step. Encodes from inputPos until the data ends
 // (End), the stream is full (30, detail 100), or in automatic mode the look-ahead names
 // another scheme (its answer in currentMode). The look-ahead is asked after every digit pair
@@ -182,11 +254,17 @@ int32_t EncodeAscii(EncodeRequest& request, SymbolState& state, EncodationMode& 
             if (currentMode == EncodationMode::Ascii) continue;
             return ResultOk;
         }
-        // 4. A byte on its own: the look-ahead decides first, with inputPos on the byte.
+        // 4. A byte on its own: the look-ahead decides first, with inputPos on the byte. In
+        // a fixed mode, the run of such bytes from here on in one step.
         if (automatic) {
             LookAhead(state, currentMode, memo);
             if (currentMode != EncodationMode::Ascii) return ResultOk;
         }
+#if defined(__SSE2__)
+        else if (length >= 16 && WriteByteRun(state, request.gsAsFnc1 == 1) > 0) {
+            continue;
+        }
+#endif
         state.inputPos = unitStart + 1;
         // 5. Extended bytes: Upper Shift, then c1 - 127.
         if (IsExtended(c1)) {

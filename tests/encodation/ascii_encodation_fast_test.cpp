@@ -129,4 +129,39 @@ TEST(EncodeAsciiFast, MixedDataAgreesWithTheRule)
     }
 }
 
+// Runs of bytes alone in a fixed mode, written sixteen at a time: text, URLs and part
+// numbers whose runs meet, at every offset from a step's start and from the data's end, a digit
+// pair (also one whose second digit lies just behind a step), a lone digit, an extended byte,
+// GS with and without FNC1 and the end of the room.
+TEST(EncodeAsciiFast, ByteRunsInAFixedModeAgreeWithTheRule)
+{
+    const Bytes stops[] = {BytesOf("12"),    BytesOf("7"),    Bytes{200},
+                           Bytes{29},        BytesOf("5a"),   Bytes{128, '1'},
+                           BytesOf("9\x1D"), Bytes{'3', 255}, Bytes{'1', 127, '2'}};
+    const Bytes filler = BytesOf("https://ex.co/Part-A?lot=x&n=%20~`_{|}!\r\x01");
+    int32_t checked = 0;
+    for (const Bytes& stop : stops) {
+        for (int32_t before : {0, 1, 14, 15, 16, 17, 31, 32, 33}) {
+            for (int32_t after : {0, 1, 2, 15, 16, 17, 20}) {
+                Bytes input;
+                for (int32_t i = 0; i < before; ++i) input.push_back(filler[i % filler.size()]);
+                input.insert(input.end(), stop.begin(), stop.end());
+                for (int32_t i = 0; i < after; ++i)
+                    input.push_back(filler[(i + 7) % filler.size()]);
+                for (int32_t gsAsFnc1 : {0, 1}) {
+                    for (int32_t freeCodewords : {0, 5, 16, 17, 33, 80}) {
+                        SCOPED_TRACE(testing::Message()
+                                     << ShowBytes(std::string(input.begin(), input.end()))
+                                     << ", FNC1 " << gsAsFnc1 << ", free " << freeCodewords);
+                        ExpectSameAsRule(input, 1, gsAsFnc1, 0, 0, freeCodewords);
+                        ExpectSameAsRule(input, 1, gsAsFnc1, before > 3 ? 3 : 0, 2, freeCodewords);
+                        checked++;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(checked, 9 * 9 * 7 * 2 * 6);
+}
+
 }  // namespace
