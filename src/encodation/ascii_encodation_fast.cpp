@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // ASCII encodation, fast edition: EncodeAsciiByRule (ascii_encodation.cpp) with runs of digit
-// pairs, and in a fixed mode runs of bytes alone, written in one step. The look-ahead is asked in its form with a memo kept across the
-// encoder's questions (look_ahead_fast.h, whose gain that file states).
+// pairs, and in a fixed mode runs of bytes alone, written in one step. The look-ahead is asked
+// in its form with a memo kept across the encoder's questions (look_ahead_fast.h, whose gain
+// that file states).
 //
 // - digit pairs in one step, four pairs per eight bytes, where no question is open: W3
 //   automatic 5.90 -> 4.33 us, ASCII 5.50 -> 4.31 us, W1 automatic 45.8 -> 40.1 ns (bench
