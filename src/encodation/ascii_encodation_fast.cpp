@@ -194,8 +194,8 @@ static int32_t ByteRunEnd(const uint8_t* data, int32_t pos, int32_t length, bool
 }
 
 // Writes the run of one-codeword bytes from inputPos on, for data of 16 bytes or more, as far
-// as the stream has room, and returns how many; a byte beyond the room is left to the caller, which fails it. The
-// codewords go straight into the stream, as in WriteDigitPairs.
+// as the stream has room, and returns how many; a byte beyond the room is left to the caller,
+// which fails it. The codewords go straight into the stream, as in WriteDigitPairs.
 static int32_t WriteByteRun(SymbolState& state, bool gsAsFnc1)
 {
     const int32_t start = state.inputPos;
