@@ -446,6 +446,228 @@ constexpr bool PermutedTablesFollowTheRules()
 static_assert(PermutedTablesFollowTheRules(),
               "the permuted tables hold the frames of DrawFrames and the fixed pattern");
 
+// ---- Whole images of the large sizes by gathers (AVX-512 VBMI) --------------------------------
+//
+// Beyond 128 codewords the stream no longer fits two registers, but the image still is a row
+// of pieces: along an image row the utah shapes leave runs of 5 modules (bits 7-6 of one
+// codeword, bits 2-0 of its neighbour in the stream) and of 3 (bits 5-3 of one codeword), so
+// the codewords of a few dozen neighbouring modules come in at most 15 pairs of stream
+// neighbours. The image is cut, in its own byte order, into chunks of at most 64 bytes that
+// need at most 15 such pairs; per chunk a gather loads the 4 stream bytes from each pair's
+// first codeword into one register (15 lanes; lane 15 holds 0xFF and 0x00 for the dark and
+// light modules of frames and of the fixed pattern), VPERMB picks each module's byte, and
+// the module is dark where that byte holds the module's bit. One table byte per module names
+// its byte in the register (lane * 4 + 0 or 1: bits 0 and 2-5) and its bit number (bit 1 and
+// bits 6-7, which VPERMB ignores once bit 1 is cleared). Like the permuted path, it writes the
+// frames too. Only the sizes of the bench workloads take it (104x104, 144x144): the tables
+// cost a byte per module and 36 bytes per chunk, 70 KB for all twelve large sizes.
+constexpr int32_t GatherLanes = 15;
+// The gathered stream bytes lie inside the codeword buffer: a pair starts at most here.
+constexpr int32_t LastPairStart = CodewordBufferBytes - 4;
+constexpr bool IsGatheredSize(int32_t index) { return index == 20 || index == 23; }
+static_assert(SymbolSizeTable[20].rows == 104 && SymbolSizeTable[23].rows == 144 &&
+                  Plans.codewords[20] == 1152 && Plans.codewords[23] == 2178,
+              "the gathered sizes are 104x104 and 144x144");
+
+struct GatheredChunk {
+    uint16_t at;        // the chunk's first image byte
+    uint16_t width;     // 1..64 image bytes
+    uint16_t pair[16];  // the first stream index of each pair; pair[15] is not read
+};
+
+// Each image byte of a size as the placement has it: the codeword (0-based) and its bit
+// (0 least significant) of a data module, or -1 and the colour (1 dark) of a fixed module.
+struct ImageOwners {
+    int32_t codeword[ECC200_MAX_IMAGE_BYTES];
+    uint8_t bit[ECC200_MAX_IMAGE_BYTES];
+};
+constexpr void FindImageOwners(int32_t index, ImageOwners& owners)
+{
+    const SymbolSpec& size = SymbolSizeTable[index];
+    const int32_t bytes = size.rows * size.cols;
+    uint8_t frame[ECC200_MAX_IMAGE_BYTES] = {};
+    for (int32_t i = 0; i < bytes; i++) frame[i] = 2;
+    DrawFrames(size.rows, size.cols, size.regionRows, size.regionCols, frame);
+    for (int32_t i = 0; i < bytes; i++) {
+        owners.codeword[i] = -1;
+        owners.bit[i] = frame[i];
+    }
+    const uint16_t* position = Plans.position + Plans.first[index];
+    for (int32_t k = 0; k < Plans.codewords[index]; k++)
+        for (int32_t i = 0; i < 8; i++) {
+            owners.codeword[position[8 * k + i]] = k;
+            owners.bit[position[8 * k + i]] = static_cast<uint8_t>(7 - i);
+        }
+    for (int32_t i = 0; i < Plans.fixedCount[index]; i++)
+        owners.bit[Plans.fixedAt[index][i]] = Plans.fixedDark[index][i];
+}
+
+// The distinct codewords of a chunk, sorted, and the pairs that cover them: each pair starts
+// at the first codeword it does not yet cover (at most LastPairStart) and covers two.
+struct ChunkCover {
+    int32_t sorted[64] = {};
+    int32_t distinct = 0;
+    uint16_t pair[16] = {};
+    int32_t pairs = 0;
+
+    constexpr void Add(int32_t k)
+    {
+        if (k < 0) return;
+        int32_t j = distinct;
+        while (j > 0 && sorted[j - 1] > k) j--;
+        if (j > 0 && sorted[j - 1] == k) return;
+        for (int32_t m = distinct; m > j; m--) sorted[m] = sorted[m - 1];
+        sorted[j] = k;
+        distinct++;
+        pairs = 0;
+        int32_t covered = -1;
+        for (int32_t i = 0; i < distinct; i++) {
+            if (sorted[i] <= covered) continue;
+            const int32_t start = sorted[i] < LastPairStart ? sorted[i] : LastPairStart;
+            if (pairs < 16) pair[pairs] = static_cast<uint16_t>(start);
+            pairs++;
+            covered = start + 1;
+        }
+    }
+};
+
+// The widest chunk from `at` (at most 64 bytes, up to the image's end) whose codewords fit
+// the gather's lanes, and its cover.
+constexpr int32_t CoverChunk(const ImageOwners& owners, int32_t at, int32_t bytes,
+                             ChunkCover& cover)
+{
+    cover.Add(owners.codeword[at]);
+    int32_t width = 1;
+    while (width < 64 && at + width < bytes) {
+        ChunkCover wider = cover;
+        wider.Add(owners.codeword[at + width]);
+        if (wider.pairs > GatherLanes) break;
+        cover = wider;
+        width++;
+    }
+    return width;
+}
+
+struct GatheredCounts {
+    int32_t chunks = 0;
+    int32_t modules = 0;
+};
+constexpr GatheredCounts CountGathered()
+{
+    GatheredCounts counts;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (!IsGatheredSize(index)) continue;
+        ImageOwners owners{};
+        FindImageOwners(index, owners);
+        const int32_t bytes = SymbolSizeTable[index].rows * SymbolSizeTable[index].cols;
+        for (int32_t at = 0; at < bytes; counts.chunks++) {
+            ChunkCover cover;
+            at += CoverChunk(owners, at, bytes, cover);
+        }
+        counts.modules += bytes;
+    }
+    return counts;
+}
+constexpr GatheredCounts AllGathered = CountGathered();
+
+struct GatheredPlans {
+    int32_t firstChunk[SymbolSizeCount];
+    int32_t chunkCount[SymbolSizeCount];
+    int32_t firstModule[SymbolSizeCount];
+    GatheredChunk chunk[AllGathered.chunks];
+    // Per image byte: its byte in the gathered register and its bit, as described above; 64
+    // bytes more, since the last chunk loads 64 of them.
+    uint8_t module[AllGathered.modules + 64];
+};
+// The light and dark bytes of lane 15, and the table byte of a fixed module of either colour.
+constexpr uint8_t FixedLightByte = 4 * GatherLanes + 1, FixedDarkByte = 4 * GatherLanes;
+constexpr uint8_t GatheredModuleByte(int32_t lane, int32_t inPair, int32_t bit)
+{
+    return static_cast<uint8_t>(4 * lane + inPair + (bit & 1) * 2 + (bit >> 1) * 64);
+}
+constexpr GatheredPlans MakeGatheredPlans()
+{
+    GatheredPlans plans{};
+    int32_t chunks = 0, modules = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstChunk[index] = chunks;
+        plans.firstModule[index] = modules;
+        if (!IsGatheredSize(index)) continue;
+        ImageOwners owners{};
+        FindImageOwners(index, owners);
+        const int32_t bytes = SymbolSizeTable[index].rows * SymbolSizeTable[index].cols;
+        for (int32_t at = 0; at < bytes;) {
+            GatheredChunk& chunk = plans.chunk[chunks++];
+            ChunkCover cover;
+            const int32_t width = CoverChunk(owners, at, bytes, cover);
+            const int32_t pairs = cover.pairs;
+            for (int32_t lane = 0; lane < pairs; lane++) chunk.pair[lane] = cover.pair[lane];
+            chunk.at = static_cast<uint16_t>(at);
+            chunk.width = static_cast<uint16_t>(width);
+            for (int32_t i = at; i < at + width; i++) {
+                const int32_t k = owners.codeword[i];
+                uint8_t& byte = plans.module[modules + i];
+                if (k < 0) {
+                    byte = owners.bit[i] ? FixedDarkByte : FixedLightByte;
+                    continue;
+                }
+                int32_t lane = 0;
+                while (lane < pairs && !(k >= chunk.pair[lane] && k <= chunk.pair[lane] + 1))
+                    lane++;
+                byte = GatheredModuleByte(lane, k - chunk.pair[lane], owners.bit[i]);
+            }
+            at += width;
+        }
+        plans.chunkCount[index] = chunks - plans.firstChunk[index];
+        modules += bytes;
+    }
+    return plans;
+}
+static constexpr GatheredPlans Gathered = MakeGatheredPlans();
+
+// Whether the gathered tables give every image byte of the gathered sizes what the rule
+// gives it: the chunks tile the image in order, each within the lanes, and every byte names
+// a stream byte its chunk's pairs load and the bit of its codeword that the plans place there,
+// or the colour of its frame or fixed module.
+constexpr bool GatheredTablesFollowTheRules()
+{
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (!IsGatheredSize(index)) continue;
+        ImageOwners owners{};
+        FindImageOwners(index, owners);
+        const int32_t bytes = SymbolSizeTable[index].rows * SymbolSizeTable[index].cols;
+        int32_t next = 0;
+        for (int32_t c = 0; c < Gathered.chunkCount[index]; c++) {
+            const GatheredChunk& chunk = Gathered.chunk[Gathered.firstChunk[index] + c];
+            if (chunk.at != next || chunk.width < 1 || chunk.width > 64) return false;
+            ChunkCover cover;
+            for (int32_t i = chunk.at; i < chunk.at + chunk.width; i++)
+                cover.Add(owners.codeword[i]);
+            const int32_t pairs = cover.pairs;
+            if (pairs > GatherLanes) return false;
+            for (int32_t lane = 0; lane < pairs; lane++)
+                if (chunk.pair[lane] > LastPairStart) return false;
+            for (int32_t i = chunk.at; i < chunk.at + chunk.width; i++) {
+                const uint8_t byte = Gathered.module[Gathered.firstModule[index] + i];
+                const int32_t pick = byte & 0x3D, lane = pick / 4, inPair = pick % 4;
+                const int32_t bit = ((byte >> 1) & 1) | ((byte >> 6) << 1);
+                const int32_t k = owners.codeword[i];
+                if (k < 0) {
+                    if (byte != (owners.bit[i] ? FixedDarkByte : FixedLightByte)) return false;
+                } else if (lane >= pairs || chunk.pair[lane] + inPair != k ||
+                           bit != owners.bit[i]) {
+                    return false;
+                }
+            }
+            next += chunk.width;
+        }
+        if (next != bytes) return false;
+    }
+    return true;
+}
+static_assert(GatheredTablesFollowTheRules(),
+              "the gathered tables place every codeword bit, frame and fixed module of the rule");
+
 #if defined(ECC200_PLACEMENT_PERMUTED)
 #  include <immintrin.h>
 
@@ -457,10 +679,48 @@ bool PlacementCpuRunsPermuted()
     return CpuRunsAvx512Vbmi();
 }
 
+// The gathered path of 104x104 and 144x144 (see the tables above).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static int32_t
+PlaceGathered(SymbolState& state)
+{
+    const int32_t index = state.sizeIndex;
+    const GatheredChunk* chunk = Gathered.chunk + Gathered.firstChunk[index];
+    const GatheredChunk* const end = chunk + Gathered.chunkCount[index];
+    const uint8_t* const module = Gathered.module + Gathered.firstModule[index];
+    // Lane 15: byte 0 dark (0xFF) for FixedDarkByte, byte 1 light (0) for FixedLightByte.
+    const __m512i fixedLane = _mm512_maskz_set1_epi32(0x8000, 0xFF);
+    const __m512i bitOf = _mm512_set4_epi32(0, 0, 0x80402010, 0x08040201);  // byte n: 1 << n
+    const __m512i pickBits = _mm512_set1_epi8(0x3D);
+    const __m512i lowBit = _mm512_set1_epi8(1);
+    const __m512i numberBits = _mm512_set1_epi8(7);
+    const void* codewords = state.codewords;
+    uint8_t* image = state.image;
+    for (; chunk < end; chunk++) {
+        const __m512i pairs = _mm512_maskz_cvtepu16_epi32(
+            0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk->pair)));
+        const __m512i gathered =
+            _mm512_mask_i32gather_epi32(fixedLane, 0x7FFF, pairs, codewords, 1);
+        const __m512i bytes = _mm512_loadu_si512(module + chunk->at);
+        const __m512i picked = _mm512_maskz_permutexvar_epi8(
+            ~__mmask64{0}, _mm512_and_si512(bytes, pickBits), gathered);
+        // The bit number: bit 1 of the table byte to bit 0, bits 6-7 to bits 1-2 (0xE4 takes
+        // the first operand where the third is set, else the second).
+        const __m512i number =
+            _mm512_and_si512(_mm512_ternarylogic_epi32(_mm512_srli_epi16(bytes, 1),
+                                                       _mm512_srli_epi16(bytes, 5), lowBit, 0xE4),
+                             numberBits);
+        const __mmask64 dark = _mm512_test_epi8_mask(picked, _mm512_shuffle_epi8(bitOf, number));
+        const __mmask64 stored = _cvtu64_mask64(~uint64_t{0} >> (64 - chunk->width));
+        _mm512_mask_storeu_epi8(image + chunk->at, stored, _mm512_maskz_mov_epi8(dark, lowBit));
+    }
+    return 0;
+}
+
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t
 PlaceModulesPermuted(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
+    if (Ecc200IsSizeIndex(index) && Gathered.chunkCount[index] > 0) return PlaceGathered(state);
     if (!Ecc200IsSizeIndex(index) || Permuted.firstBlock[index] < 0) {
         PlaceModules(state);
         return BuildImage(state);
