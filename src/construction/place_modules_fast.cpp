@@ -448,15 +448,17 @@ static_assert(PermutedTablesFollowTheRules(),
 
 // ---- Whole images of the large sizes by gathers (AVX-512 VBMI) --------------------------------
 //
-// Beyond 128 codewords the stream no longer fits two registers, but the image still is a row
-// of pieces: along an image row the utah shapes leave runs of 5 modules (bits 7-6 of one
-// codeword, bits 2-0 of its neighbour in the stream) and of 3 (bits 5-3 of one codeword), so
-// the codewords of a few dozen neighbouring modules come in at most 15 pairs of stream
-// neighbours. The image is cut, in its own byte order, into chunks of at most 64 bytes that
-// need at most 15 such pairs; per chunk a gather loads the 4 stream bytes from each pair's
-// first codeword into one register (15 lanes; lane 15 holds 0xFF and 0x00 for the dark and
-// light modules of frames and of the fixed pattern), VPERMB picks each module's byte, and
-// the module is dark where that byte holds the module's bit. One table byte per module names
+// Beyond 128 codewords the stream no longer fits two registers, but the image still is made
+// of pieces: along a matrix row the utah shapes leave runs of 5 modules (bits 7-6 of one
+// codeword, bits 2-0 of its neighbour in the stream) and of 3 (bits 5-3 of one codeword),
+// each from another diagonal, and the row below takes its pieces at the same columns from the
+// same diagonals and the same neighbours or the next ones. So the codewords of two image rows
+// over some 60 columns come in at most 15 pairs of stream neighbours. Each pair of image rows
+// (2j, 2j + 1) is cut into chunks of at most 64 columns that need at most 15 such pairs; per
+// chunk a gather loads the 4 stream bytes from each pair's first codeword into one register
+// (15 lanes; lane 15 holds 0xFF and 0x00 for the dark and light modules of frames and of the
+// fixed pattern), VPERMB picks each module's byte for either row, and the module is dark
+// where that byte holds the module's bit. One table byte per module names
 // its byte in the register (lane * 4 + 0 or 1: bits 0 and 2-5) and its bit number (bit 1 and
 // bits 6-7, which VPERMB ignores once bit 1 is cleared). Like the permuted path, it writes the
 // frames too. Only the sizes of the bench workloads take it (104x104, 144x144): the tables
@@ -470,9 +472,9 @@ static_assert(SymbolSizeTable[20].rows == 104 && SymbolSizeTable[23].rows == 144
               "the gathered sizes are 104x104 and 144x144");
 
 struct GatheredChunk {
-    uint16_t at;        // the chunk's first image byte
-    uint16_t width;     // 1..64 image bytes
-    uint16_t pair[16];  // the first stream index of each pair; pair[15] is not read
+    uint16_t pair[15];  // the first stream index of each pair
+    uint16_t at;        // the image byte of its top left module (the gather leaves lane 15 alone)
+    uint16_t width;     // 1..64 columns in both rows
 };
 
 // Each image byte of a size as the placement has it: the codeword (0-based) and its bit
@@ -531,16 +533,18 @@ struct ChunkCover {
     }
 };
 
-// The widest chunk from `at` (at most 64 bytes, up to the image's end) whose codewords fit
-// the gather's lanes, and its cover.
-constexpr int32_t CoverChunk(const ImageOwners& owners, int32_t at, int32_t bytes,
+// The widest chunk from `at` in an even image row (at most 64 columns, up to the row's end
+// `rowEnd`) whose codewords in that row and the next fit the gather's lanes, and its cover.
+constexpr int32_t CoverChunk(const ImageOwners& owners, int32_t at, int32_t rowEnd, int32_t cols,
                              ChunkCover& cover)
 {
     cover.Add(owners.codeword[at]);
+    cover.Add(owners.codeword[at + cols]);
     int32_t width = 1;
-    while (width < 64 && at + width < bytes) {
+    while (width < 64 && at + width < rowEnd) {
         ChunkCover wider = cover;
         wider.Add(owners.codeword[at + width]);
+        wider.Add(owners.codeword[at + width + cols]);
         if (wider.pairs > GatherLanes) break;
         cover = wider;
         width++;
@@ -559,12 +563,13 @@ constexpr GatheredCounts CountGathered()
         if (!IsGatheredSize(index)) continue;
         ImageOwners owners{};
         FindImageOwners(index, owners);
-        const int32_t bytes = SymbolSizeTable[index].rows * SymbolSizeTable[index].cols;
-        for (int32_t at = 0; at < bytes; counts.chunks++) {
-            ChunkCover cover;
-            at += CoverChunk(owners, at, bytes, cover);
-        }
-        counts.modules += bytes;
+        const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
+        for (int32_t row = 0; row < rows; row += 2)
+            for (int32_t at = row * cols; at < (row + 1) * cols; counts.chunks++) {
+                ChunkCover cover;
+                at += CoverChunk(owners, at, (row + 1) * cols, cols, cover);
+            }
+        counts.modules += rows * cols;
     }
     return counts;
 }
@@ -576,7 +581,7 @@ struct GatheredPlans {
     int32_t firstModule[SymbolSizeCount];
     GatheredChunk chunk[AllGathered.chunks];
     // Per image byte: its byte in the gathered register and its bit, as described above; 64
-    // bytes more, since the last chunk loads 64 of them.
+    // bytes more, since a chunk at the end loads 64 of them.
     uint8_t module[AllGathered.modules + 64];
 };
 // The light and dark bytes of lane 15, and the table byte of a fixed module of either colour.
@@ -595,16 +600,20 @@ constexpr GatheredPlans MakeGatheredPlans()
         if (!IsGatheredSize(index)) continue;
         ImageOwners owners{};
         FindImageOwners(index, owners);
-        const int32_t bytes = SymbolSizeTable[index].rows * SymbolSizeTable[index].cols;
-        for (int32_t at = 0; at < bytes;) {
+        const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
+        for (int32_t at = 0; at < rows * cols;) {
+            if (at % cols == 0 && at / cols % 2 == 1) at += cols;
+            if (at >= rows * cols) break;
+            const int32_t rowEnd = (at / cols + 1) * cols;
             GatheredChunk& chunk = plans.chunk[chunks++];
             ChunkCover cover;
-            const int32_t width = CoverChunk(owners, at, bytes, cover);
+            const int32_t width = CoverChunk(owners, at, rowEnd, cols, cover);
             const int32_t pairs = cover.pairs;
             for (int32_t lane = 0; lane < pairs; lane++) chunk.pair[lane] = cover.pair[lane];
             chunk.at = static_cast<uint16_t>(at);
             chunk.width = static_cast<uint16_t>(width);
-            for (int32_t i = at; i < at + width; i++) {
+            for (int32_t j = 0; j < 2 * width; j++) {
+                const int32_t i = at + j % width + j / width * cols;
                 const int32_t k = owners.codeword[i];
                 uint8_t& byte = plans.module[modules + i];
                 if (k < 0) {
@@ -619,49 +628,50 @@ constexpr GatheredPlans MakeGatheredPlans()
             at += width;
         }
         plans.chunkCount[index] = chunks - plans.firstChunk[index];
-        modules += bytes;
+        modules += rows * cols;
     }
     return plans;
 }
 static constexpr GatheredPlans Gathered = MakeGatheredPlans();
 
 // Whether the gathered tables give every image byte of the gathered sizes what the rule
-// gives it: the chunks tile the image in order, each within the lanes, and every byte names
-// a stream byte its chunk's pairs load and the bit of its codeword that the plans place there,
-// or the colour of its frame or fixed module.
+// gives it: the chunks cover every byte of the image once, each chunk's two rows within one
+// pair of rows and its codewords within the lanes, and every byte names a stream byte its
+// chunk's pairs load and the bit of its codeword that the plans place there, or the colour
+// of its frame or fixed module.
 constexpr bool GatheredTablesFollowTheRules()
 {
     for (int32_t index = 0; index < SymbolSizeCount; index++) {
         if (!IsGatheredSize(index)) continue;
         ImageOwners owners{};
         FindImageOwners(index, owners);
-        const int32_t bytes = SymbolSizeTable[index].rows * SymbolSizeTable[index].cols;
-        int32_t next = 0;
+        const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
+        uint8_t writes[ECC200_MAX_IMAGE_BYTES] = {};
         for (int32_t c = 0; c < Gathered.chunkCount[index]; c++) {
             const GatheredChunk& chunk = Gathered.chunk[Gathered.firstChunk[index] + c];
-            if (chunk.at != next || chunk.width < 1 || chunk.width > 64) return false;
-            ChunkCover cover;
-            for (int32_t i = chunk.at; i < chunk.at + chunk.width; i++)
-                cover.Add(owners.codeword[i]);
-            const int32_t pairs = cover.pairs;
-            if (pairs > GatherLanes) return false;
-            for (int32_t lane = 0; lane < pairs; lane++)
+            if (chunk.at / cols % 2 != 0 || chunk.width < 1 || chunk.width > 64 ||
+                chunk.at % cols + chunk.width > cols || chunk.at / cols + 1 >= rows)
+                return false;
+            for (int32_t lane = 0; lane < GatherLanes; lane++)
                 if (chunk.pair[lane] > LastPairStart) return false;
-            for (int32_t i = chunk.at; i < chunk.at + chunk.width; i++) {
-                const uint8_t byte = Gathered.module[Gathered.firstModule[index] + i];
-                const int32_t pick = byte & 0x3D, lane = pick / 4, inPair = pick % 4;
-                const int32_t bit = ((byte >> 1) & 1) | ((byte >> 6) << 1);
-                const int32_t k = owners.codeword[i];
-                if (k < 0) {
-                    if (byte != (owners.bit[i] ? FixedDarkByte : FixedLightByte)) return false;
-                } else if (lane >= pairs || chunk.pair[lane] + inPair != k ||
-                           bit != owners.bit[i]) {
-                    return false;
+            for (int32_t row = 0; row < 2; row++)
+                for (int32_t i = chunk.at + row * cols; i < chunk.at + row * cols + chunk.width;
+                     i++) {
+                    writes[i]++;
+                    const uint8_t byte = Gathered.module[Gathered.firstModule[index] + i];
+                    const int32_t pick = byte & 0x3D, lane = pick / 4, inPair = pick % 4;
+                    const int32_t bit = ((byte >> 1) & 1) | ((byte >> 6) << 1);
+                    const int32_t k = owners.codeword[i];
+                    if (k < 0) {
+                        if (byte != (owners.bit[i] ? FixedDarkByte : FixedLightByte)) return false;
+                    } else if (lane >= GatherLanes || chunk.pair[lane] + inPair != k ||
+                               bit != owners.bit[i]) {
+                        return false;
+                    }
                 }
-            }
-            next += chunk.width;
         }
-        if (next != bytes) return false;
+        for (int32_t i = 0; i < rows * cols; i++)
+            if (writes[i] != 1) return false;
     }
     return true;
 }
@@ -680,19 +690,37 @@ bool PlacementCpuRunsPermuted()
 }
 
 // The gathered path of 104x104 and 144x144 (see the tables above).
+// One row of a chunk: the modules of the table bytes at `module` from the gathered register,
+// stored in `stored` of the 64 bytes at `image`.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static inline void
+StoreGatheredRow(__m512i gathered, const uint8_t* module, __mmask64 stored, uint8_t* image)
+{
+    const __m512i bitOf = _mm512_set4_epi32(0, 0, 0x80402010, 0x08040201);  // byte n: 1 << n
+    const __m512i lowBit = _mm512_set1_epi8(1);
+    const __m512i bytes = _mm512_loadu_si512(module);
+    const __m512i picked = _mm512_maskz_permutexvar_epi8(
+        ~__mmask64{0}, _mm512_and_si512(bytes, _mm512_set1_epi8(0x3D)), gathered);
+    // The bit number: bit 1 of the table byte to bit 0, bits 6-7 to bits 1-2 (0xE4 takes the
+    // first operand where the third is set, else the second).
+    const __m512i number =
+        _mm512_and_si512(_mm512_ternarylogic_epi32(_mm512_srli_epi16(bytes, 1),
+                                                   _mm512_srli_epi16(bytes, 5), lowBit, 0xE4),
+                         _mm512_set1_epi8(7));
+    const __mmask64 dark = _mm512_test_epi8_mask(picked, _mm512_shuffle_epi8(bitOf, number));
+    _mm512_mask_storeu_epi8(image, stored, _mm512_maskz_mov_epi8(dark, lowBit));
+}
+
+// The gathered path of 104x104 and 144x144 (see the tables above).
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static int32_t
 PlaceGathered(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
+    const int32_t cols = state.cols;
     const GatheredChunk* chunk = Gathered.chunk + Gathered.firstChunk[index];
     const GatheredChunk* const end = chunk + Gathered.chunkCount[index];
     const uint8_t* const module = Gathered.module + Gathered.firstModule[index];
     // Lane 15: byte 0 dark (0xFF) for FixedDarkByte, byte 1 light (0) for FixedLightByte.
     const __m512i fixedLane = _mm512_maskz_set1_epi32(0x8000, 0xFF);
-    const __m512i bitOf = _mm512_set4_epi32(0, 0, 0x80402010, 0x08040201);  // byte n: 1 << n
-    const __m512i pickBits = _mm512_set1_epi8(0x3D);
-    const __m512i lowBit = _mm512_set1_epi8(1);
-    const __m512i numberBits = _mm512_set1_epi8(7);
     const void* codewords = state.codewords;
     uint8_t* image = state.image;
     for (; chunk < end; chunk++) {
@@ -700,18 +728,10 @@ PlaceGathered(SymbolState& state)
             0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk->pair)));
         const __m512i gathered =
             _mm512_mask_i32gather_epi32(fixedLane, 0x7FFF, pairs, codewords, 1);
-        const __m512i bytes = _mm512_loadu_si512(module + chunk->at);
-        const __m512i picked = _mm512_maskz_permutexvar_epi8(
-            ~__mmask64{0}, _mm512_and_si512(bytes, pickBits), gathered);
-        // The bit number: bit 1 of the table byte to bit 0, bits 6-7 to bits 1-2 (0xE4 takes
-        // the first operand where the third is set, else the second).
-        const __m512i number =
-            _mm512_and_si512(_mm512_ternarylogic_epi32(_mm512_srli_epi16(bytes, 1),
-                                                       _mm512_srli_epi16(bytes, 5), lowBit, 0xE4),
-                             numberBits);
-        const __mmask64 dark = _mm512_test_epi8_mask(picked, _mm512_shuffle_epi8(bitOf, number));
         const __mmask64 stored = _cvtu64_mask64(~uint64_t{0} >> (64 - chunk->width));
-        _mm512_mask_storeu_epi8(image + chunk->at, stored, _mm512_maskz_mov_epi8(dark, lowBit));
+        const int32_t at = chunk->at;
+        StoreGatheredRow(gathered, module + at, stored, image + at);
+        StoreGatheredRow(gathered, module + at + cols, stored, image + at + cols);
     }
     return 0;
 }
