@@ -461,8 +461,8 @@ static_assert(PermutedTablesFollowTheRules(),
 // where that byte holds the module's bit. One table byte per module names
 // its byte in the register (lane * 4 + 0 or 1: bits 0 and 2-5) and its bit number (bit 1 and
 // bits 6-7, which VPERMB ignores once bit 1 is cleared). Like the permuted path, it writes the
-// frames too. Only the sizes of the bench workloads take it (104x104, 144x144): the tables
-// cost a byte per module and 36 bytes per chunk, 70 KB for all twelve large sizes.
+// frames too. Only the sizes of the bench workloads take it (104x104, 144x144), whose tables
+// take 18 KB.
 constexpr int32_t GatherLanes = 15;
 // The gathered stream bytes lie inside the codeword buffer: a pair starts at most here.
 constexpr int32_t LastPairStart = CodewordBufferBytes - 4;
@@ -475,6 +475,7 @@ struct GatheredChunk {
     uint16_t pair[15];  // the first stream index of each pair
     uint16_t at;        // the image byte of its top left module (the gather leaves lane 15 alone)
     uint16_t width;     // 1..64 columns in both rows
+    uint16_t pattern;   // its table bytes in GatheredPlans::pattern
 };
 
 // Each image byte of a size as the placement has it: the codeword (0-based) and its bit
@@ -552,51 +553,30 @@ constexpr int32_t CoverChunk(const ImageOwners& owners, int32_t at, int32_t rowE
     return width;
 }
 
-struct GatheredCounts {
-    int32_t chunks = 0;
-    int32_t modules = 0;
-};
-constexpr GatheredCounts CountGathered()
-{
-    GatheredCounts counts;
-    for (int32_t index = 0; index < SymbolSizeCount; index++) {
-        if (!IsGatheredSize(index)) continue;
-        ImageOwners owners{};
-        FindImageOwners(index, owners);
-        const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
-        for (int32_t row = 0; row < rows; row += 2)
-            for (int32_t at = row * cols; at < (row + 1) * cols; counts.chunks++) {
-                ChunkCover cover;
-                at += CoverChunk(owners, at, (row + 1) * cols, cols, cover);
-            }
-        counts.modules += rows * cols;
-    }
-    return counts;
-}
-constexpr GatheredCounts AllGathered = CountGathered();
-
-struct GatheredPlans {
-    int32_t firstChunk[SymbolSizeCount];
-    int32_t chunkCount[SymbolSizeCount];
-    int32_t firstModule[SymbolSizeCount];
-    GatheredChunk chunk[AllGathered.chunks];
-    // Per image byte: its byte in the gathered register and its bit, as described above; 64
-    // bytes more, since a chunk at the end loads 64 of them.
-    uint8_t module[AllGathered.modules + 64];
-};
 // The light and dark bytes of lane 15, and the table byte of a fixed module of either colour.
 constexpr uint8_t FixedLightByte = 4 * GatherLanes + 1, FixedDarkByte = 4 * GatherLanes;
 constexpr uint8_t GatheredModuleByte(int32_t lane, int32_t inPair, int32_t bit)
 {
     return static_cast<uint8_t>(4 * lane + inPair + (bit & 1) * 2 + (bit >> 1) * 64);
 }
-constexpr GatheredPlans MakeGatheredPlans()
+
+// The chunks of every gathered size, with room to spare, at compile time only. Chunks of the
+// same shape at other places (a diagonal further on, a region further down) have the same
+// table bytes, since the lanes follow the stream order: each pattern (the table bytes of the
+// top row, then of the bottom row, `width` each) is kept once, and 322 chunks share 66.
+struct GatheredBuild {
+    int32_t firstChunk[SymbolSizeCount] = {};
+    int32_t chunkCount[SymbolSizeCount] = {};
+    int32_t chunks = 0;
+    int32_t patternBytes = 0;
+    GatheredChunk chunk[1024] = {};
+    uint8_t pattern[16384] = {};
+};
+constexpr GatheredBuild BuildGathered()
 {
-    GatheredPlans plans{};
-    int32_t chunks = 0, modules = 0;
+    GatheredBuild build;
     for (int32_t index = 0; index < SymbolSizeCount; index++) {
-        plans.firstChunk[index] = chunks;
-        plans.firstModule[index] = modules;
+        build.firstChunk[index] = build.chunks;
         if (!IsGatheredSize(index)) continue;
         ImageOwners owners{};
         FindImageOwners(index, owners);
@@ -605,34 +585,73 @@ constexpr GatheredPlans MakeGatheredPlans()
             if (at % cols == 0 && at / cols % 2 == 1) at += cols;
             if (at >= rows * cols) break;
             const int32_t rowEnd = (at / cols + 1) * cols;
-            GatheredChunk& chunk = plans.chunk[chunks++];
+            GatheredChunk& chunk = build.chunk[build.chunks++];
             ChunkCover cover;
             const int32_t width = CoverChunk(owners, at, rowEnd, cols, cover);
             const int32_t pairs = cover.pairs;
             for (int32_t lane = 0; lane < pairs; lane++) chunk.pair[lane] = cover.pair[lane];
             chunk.at = static_cast<uint16_t>(at);
             chunk.width = static_cast<uint16_t>(width);
+            uint8_t bytes[128] = {};
             for (int32_t j = 0; j < 2 * width; j++) {
                 const int32_t i = at + j % width + j / width * cols;
                 const int32_t k = owners.codeword[i];
-                uint8_t& byte = plans.module[modules + i];
                 if (k < 0) {
-                    byte = owners.bit[i] ? FixedDarkByte : FixedLightByte;
+                    bytes[j] = owners.bit[i] ? FixedDarkByte : FixedLightByte;
                     continue;
                 }
                 int32_t lane = 0;
                 while (lane < pairs && !(k >= chunk.pair[lane] && k <= chunk.pair[lane] + 1))
                     lane++;
-                byte = GatheredModuleByte(lane, k - chunk.pair[lane], owners.bit[i]);
+                bytes[j] = GatheredModuleByte(lane, k - chunk.pair[lane], owners.bit[i]);
             }
+            // The first earlier chunk of the same width and bytes gives its pattern.
+            int32_t same = -1;
+            for (int32_t c = 0; c < build.chunks - 1 && same < 0; c++) {
+                const GatheredChunk& earlier = build.chunk[c];
+                if (earlier.width != width) continue;
+                bool equal = true;
+                for (int32_t j = 0; j < 2 * width && equal; j++)
+                    equal = build.pattern[earlier.pattern + j] == bytes[j];
+                if (equal) same = earlier.pattern;
+            }
+            if (same < 0) {
+                same = build.patternBytes;
+                for (int32_t j = 0; j < 2 * width; j++) build.pattern[same + j] = bytes[j];
+                build.patternBytes += 2 * width;
+            }
+            chunk.pattern = static_cast<uint16_t>(same);
             at += width;
         }
-        plans.chunkCount[index] = chunks - plans.firstChunk[index];
-        modules += rows * cols;
+        build.chunkCount[index] = build.chunks - build.firstChunk[index];
     }
+    return build;
+}
+constexpr GatheredBuild AllGathered = BuildGathered();
+
+struct GatheredPlans {
+    int32_t firstChunk[SymbolSizeCount];
+    int32_t chunkCount[SymbolSizeCount];
+    GatheredChunk chunk[AllGathered.chunks];
+    // The patterns, as described above; 64 bytes more, since the last one's bottom row loads
+    // 64 bytes.
+    uint8_t pattern[AllGathered.patternBytes + 64];
+};
+constexpr GatheredPlans MakeGatheredPlans()
+{
+    GatheredPlans plans{};
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstChunk[index] = AllGathered.firstChunk[index];
+        plans.chunkCount[index] = AllGathered.chunkCount[index];
+    }
+    for (int32_t c = 0; c < AllGathered.chunks; c++) plans.chunk[c] = AllGathered.chunk[c];
+    for (int32_t j = 0; j < AllGathered.patternBytes; j++)
+        plans.pattern[j] = AllGathered.pattern[j];
     return plans;
 }
 static constexpr GatheredPlans Gathered = MakeGatheredPlans();
+static_assert(AllGathered.chunks == 322 && AllGathered.patternBytes == 6046,
+              "the comment above says how many chunks share how many patterns");
 
 // Whether the gathered tables give every image byte of the gathered sizes what the rule
 // gives it: the chunks cover every byte of the image once, each chunk's two rows within one
@@ -658,7 +677,9 @@ constexpr bool GatheredTablesFollowTheRules()
                 for (int32_t i = chunk.at + row * cols; i < chunk.at + row * cols + chunk.width;
                      i++) {
                     writes[i]++;
-                    const uint8_t byte = Gathered.module[Gathered.firstModule[index] + i];
+                    const uint8_t byte =
+                        Gathered
+                            .pattern[chunk.pattern + row * chunk.width + i - chunk.at - row * cols];
                     const int32_t pick = byte & 0x3D, lane = pick / 4, inPair = pick % 4;
                     const int32_t bit = ((byte >> 1) & 1) | ((byte >> 6) << 1);
                     const int32_t k = owners.codeword[i];
@@ -718,7 +739,6 @@ PlaceGathered(SymbolState& state)
     const int32_t cols = state.cols;
     const GatheredChunk* chunk = Gathered.chunk + Gathered.firstChunk[index];
     const GatheredChunk* const end = chunk + Gathered.chunkCount[index];
-    const uint8_t* const module = Gathered.module + Gathered.firstModule[index];
     // Lane 15: byte 0 dark (0xFF) for FixedDarkByte, byte 1 light (0) for FixedLightByte.
     const __m512i fixedLane = _mm512_maskz_set1_epi32(0x8000, 0xFF);
     const void* codewords = state.codewords;
@@ -730,8 +750,9 @@ PlaceGathered(SymbolState& state)
             _mm512_mask_i32gather_epi32(fixedLane, 0x7FFF, pairs, codewords, 1);
         const __mmask64 stored = _cvtu64_mask64(~uint64_t{0} >> (64 - chunk->width));
         const int32_t at = chunk->at;
-        StoreGatheredRow(gathered, module + at, stored, image + at);
-        StoreGatheredRow(gathered, module + at + cols, stored, image + at + cols);
+        const uint8_t* pattern = Gathered.pattern + chunk->pattern;
+        StoreGatheredRow(gathered, pattern, stored, image + at);
+        StoreGatheredRow(gathered, pattern + chunk->width, stored, image + at + cols);
     }
     return 0;
 }
