@@ -451,31 +451,33 @@ static_assert(PermutedTablesFollowTheRules(),
 // Beyond 128 codewords the stream no longer fits two registers, but the image still is made
 // of pieces: along a matrix row the utah shapes leave runs of 5 modules (bits 7-6 of one
 // codeword, bits 2-0 of its neighbour in the stream) and of 3 (bits 5-3 of one codeword),
-// each from another diagonal, and the row below takes its pieces at the same columns from the
-// same diagonals and the same neighbours or the next ones. So the codewords of two image rows
-// over some 60 columns come in at most 15 pairs of stream neighbours. Each pair of image rows
-// (2j, 2j + 1) is cut into chunks of at most 64 columns that need at most 15 such pairs; per
-// chunk a gather loads the 4 stream bytes from each pair's first codeword into one register
-// (15 lanes; lane 15 holds 0xFF and 0x00 for the dark and light modules of frames and of the
-// fixed pattern), VPERMB picks each module's byte for either row, and the module is dark
-// where that byte holds the module's bit. One table byte per module names
-// its byte in the register (lane * 4 + 0 or 1: bits 0 and 2-5) and its bit number (bit 1 and
-// bits 6-7, which VPERMB ignores once bit 1 is cleared). Like the permuted path, it writes the
-// frames too. Only the sizes of the bench workloads take it (104x104, 144x144), whose tables
-// take 18 KB.
+// each from another diagonal, and the next rows take their pieces at the same columns from
+// the same diagonals, each a codeword further on: four rows need at most three neighbours of
+// the stream per diagonal. So the codewords of four image rows over some 60 columns lie in
+// at most 15 windows of four stream bytes. Each band of image rows 4j..4j + 3 is cut into
+// chunks of at most 64 columns that need at most 15 windows; per chunk a gather loads the
+// windows into one register (lane 15 holds 0xFF, for the dark modules of frames and of the
+// fixed pattern), and for each row VPERMB picks each module's byte and the module is dark
+// where that byte holds the module's bit. Per module a table names its byte in the register
+// and its bit as a mask (0 for a light module of a frame or of the fixed pattern). Chunks of
+// the same shape at other places (a diagonal further on, a region further down) have the same
+// table bytes, since the lanes follow the stream order, so their tables are kept once. Like
+// the permuted path, it writes the frames too. Only the sizes of the bench workloads take it
+// (104x104, 144x144).
 constexpr int32_t GatherLanes = 15;
-// The gathered stream bytes lie inside the codeword buffer: a pair starts at most here.
-constexpr int32_t LastPairStart = CodewordBufferBytes - 4;
+constexpr int32_t ChunkRows = 4;
+// The gathered stream bytes lie inside the codeword buffer: a window starts at most here.
+constexpr int32_t LastWindowStart = CodewordBufferBytes - 4;
 constexpr bool IsGatheredSize(int32_t index) { return index == 20 || index == 23; }
 static_assert(SymbolSizeTable[20].rows == 104 && SymbolSizeTable[23].rows == 144 &&
                   Plans.codewords[20] == 1152 && Plans.codewords[23] == 2178,
               "the gathered sizes are 104x104 and 144x144");
 
 struct GatheredChunk {
-    uint16_t pair[15];  // the first stream index of each pair
-    uint16_t at;        // the image byte of its top left module (the gather leaves lane 15 alone)
-    uint16_t width;     // 1..64 columns in both rows
-    uint16_t pattern;   // its table bytes in GatheredPlans::pattern
+    uint16_t window[15];  // the first stream index of each window
+    uint16_t at;          // the image byte of its top left module (the gather leaves lane 15)
+    uint16_t width;       // 1..64 columns in each of its four rows
+    uint16_t pattern;     // its table in GatheredPlans::pattern
 };
 
 // Each image byte of a size as the placement has it: the codeword (0-based) and its bit
@@ -505,13 +507,13 @@ constexpr void FindImageOwners(int32_t index, ImageOwners& owners)
         owners.bit[Plans.fixedAt[index][i]] = Plans.fixedDark[index][i];
 }
 
-// The distinct codewords of a chunk, sorted, and the pairs that cover them: each pair starts
-// at the first codeword it does not yet cover (at most LastPairStart) and covers two.
+// The distinct codewords of a chunk, sorted, and the windows that cover them: each window
+// starts at the first codeword not yet covered (at most LastWindowStart) and covers four.
 struct ChunkCover {
-    int32_t sorted[64] = {};
+    int32_t sorted[ChunkRows * 64] = {};
     int32_t distinct = 0;
-    uint16_t pair[16] = {};
-    int32_t pairs = 0;
+    uint16_t window[16] = {};
+    int32_t windows = 0;
 
     constexpr void Add(int32_t k)
     {
@@ -522,55 +524,51 @@ struct ChunkCover {
         for (int32_t m = distinct; m > j; m--) sorted[m] = sorted[m - 1];
         sorted[j] = k;
         distinct++;
-        pairs = 0;
+        windows = 0;
         int32_t covered = -1;
         for (int32_t i = 0; i < distinct; i++) {
             if (sorted[i] <= covered) continue;
-            const int32_t start = sorted[i] < LastPairStart ? sorted[i] : LastPairStart;
-            if (pairs < 16) pair[pairs] = static_cast<uint16_t>(start);
-            pairs++;
-            covered = start + 1;
+            const int32_t start = sorted[i] < LastWindowStart ? sorted[i] : LastWindowStart;
+            if (windows < 16) window[windows] = static_cast<uint16_t>(start);
+            windows++;
+            covered = start + 3;
         }
     }
 };
 
-// The widest chunk from `at` in an even image row (at most 64 columns, up to the row's end
-// `rowEnd`) whose codewords in that row and the next fit the gather's lanes, and its cover.
+// The widest chunk from `at` in the top row of a band (at most 64 columns, up to the row's
+// end `rowEnd`) whose codewords in the band's four rows fit the gather's lanes, and its cover.
 constexpr int32_t CoverChunk(const ImageOwners& owners, int32_t at, int32_t rowEnd, int32_t cols,
                              ChunkCover& cover)
 {
-    cover.Add(owners.codeword[at]);
-    cover.Add(owners.codeword[at + cols]);
+    for (int32_t row = 0; row < ChunkRows; row++) cover.Add(owners.codeword[at + row * cols]);
     int32_t width = 1;
     while (width < 64 && at + width < rowEnd) {
         ChunkCover wider = cover;
-        wider.Add(owners.codeword[at + width]);
-        wider.Add(owners.codeword[at + width + cols]);
-        if (wider.pairs > GatherLanes) break;
+        for (int32_t row = 0; row < ChunkRows; row++)
+            wider.Add(owners.codeword[at + width + row * cols]);
+        if (wider.windows > GatherLanes) break;
         cover = wider;
         width++;
     }
     return width;
 }
 
-// The light and dark bytes of lane 15, and the table byte of a fixed module of either colour.
-constexpr uint8_t FixedLightByte = 4 * GatherLanes + 1, FixedDarkByte = 4 * GatherLanes;
-constexpr uint8_t GatheredModuleByte(int32_t lane, int32_t inPair, int32_t bit)
-{
-    return static_cast<uint8_t>(4 * lane + inPair + (bit & 1) * 2 + (bit >> 1) * 64);
-}
+// A chunk's table: per row the byte each module picks from the register (lane * 4 + its
+// place in the window; 60 for a fixed module, lane 15's 0xFF), then per row the module's bit
+// (0 for a light fixed module); `width` bytes each.
+constexpr int32_t PatternBytes(int32_t width) { return 2 * ChunkRows * width; }
+constexpr uint8_t FixedPick = 4 * GatherLanes;
 
-// The chunks of every gathered size, with room to spare, at compile time only. Chunks of the
-// same shape at other places (a diagonal further on, a region further down) have the same
-// table bytes, since the lanes follow the stream order: each pattern (the table bytes of the
-// top row, then of the bottom row, `width` each) is kept once, and 322 chunks share 66.
+// The chunks of every gathered size, with room to spare, at compile time only. Each table is
+// kept once; a chunk names the first of its shape.
 struct GatheredBuild {
     int32_t firstChunk[SymbolSizeCount] = {};
     int32_t chunkCount[SymbolSizeCount] = {};
     int32_t chunks = 0;
     int32_t patternBytes = 0;
-    GatheredChunk chunk[1024] = {};
-    uint8_t pattern[16384] = {};
+    GatheredChunk chunk[512] = {};
+    uint8_t pattern[32768] = {};
 };
 constexpr GatheredBuild BuildGathered()
 {
@@ -581,47 +579,52 @@ constexpr GatheredBuild BuildGathered()
         ImageOwners owners{};
         FindImageOwners(index, owners);
         const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
-        for (int32_t at = 0; at < rows * cols;) {
-            if (at % cols == 0 && at / cols % 2 == 1) at += cols;
-            if (at >= rows * cols) break;
-            const int32_t rowEnd = (at / cols + 1) * cols;
-            GatheredChunk& chunk = build.chunk[build.chunks++];
-            ChunkCover cover;
-            const int32_t width = CoverChunk(owners, at, rowEnd, cols, cover);
-            const int32_t pairs = cover.pairs;
-            for (int32_t lane = 0; lane < pairs; lane++) chunk.pair[lane] = cover.pair[lane];
-            chunk.at = static_cast<uint16_t>(at);
-            chunk.width = static_cast<uint16_t>(width);
-            uint8_t bytes[128] = {};
-            for (int32_t j = 0; j < 2 * width; j++) {
-                const int32_t i = at + j % width + j / width * cols;
-                const int32_t k = owners.codeword[i];
-                if (k < 0) {
-                    bytes[j] = owners.bit[i] ? FixedDarkByte : FixedLightByte;
-                    continue;
+        for (int32_t row = 0; row < rows; row += ChunkRows) {
+            for (int32_t at = row * cols; at < (row + 1) * cols;) {
+                GatheredChunk& chunk = build.chunk[build.chunks++];
+                ChunkCover cover;
+                const int32_t width = CoverChunk(owners, at, (row + 1) * cols, cols, cover);
+                for (int32_t lane = 0; lane < cover.windows; lane++)
+                    chunk.window[lane] = cover.window[lane];
+                chunk.at = static_cast<uint16_t>(at);
+                chunk.width = static_cast<uint16_t>(width);
+                uint8_t bytes[PatternBytes(64)] = {};
+                for (int32_t j = 0; j < ChunkRows * width; j++) {
+                    const int32_t i = at + j % width + j / width * cols;
+                    const int32_t k = owners.codeword[i];
+                    uint8_t& pick = bytes[j];
+                    uint8_t& mask = bytes[ChunkRows * width + j];
+                    if (k < 0) {
+                        pick = FixedPick;
+                        mask = owners.bit[i];
+                        continue;
+                    }
+                    int32_t lane = 0;
+                    while (lane < cover.windows &&
+                           !(k >= chunk.window[lane] && k <= chunk.window[lane] + 3))
+                        lane++;
+                    pick = static_cast<uint8_t>(4 * lane + k - chunk.window[lane]);
+                    mask = static_cast<uint8_t>(1 << owners.bit[i]);
                 }
-                int32_t lane = 0;
-                while (lane < pairs && !(k >= chunk.pair[lane] && k <= chunk.pair[lane] + 1))
-                    lane++;
-                bytes[j] = GatheredModuleByte(lane, k - chunk.pair[lane], owners.bit[i]);
+                // The first earlier chunk of the same width and table gives its table.
+                int32_t same = -1;
+                for (int32_t c = 0; c < build.chunks - 1 && same < 0; c++) {
+                    const GatheredChunk& earlier = build.chunk[c];
+                    if (earlier.width != width) continue;
+                    bool equal = true;
+                    for (int32_t j = 0; j < PatternBytes(width) && equal; j++)
+                        equal = build.pattern[earlier.pattern + j] == bytes[j];
+                    if (equal) same = earlier.pattern;
+                }
+                if (same < 0) {
+                    same = build.patternBytes;
+                    for (int32_t j = 0; j < PatternBytes(width); j++)
+                        build.pattern[same + j] = bytes[j];
+                    build.patternBytes += PatternBytes(width);
+                }
+                chunk.pattern = static_cast<uint16_t>(same);
+                at += width;
             }
-            // The first earlier chunk of the same width and bytes gives its pattern.
-            int32_t same = -1;
-            for (int32_t c = 0; c < build.chunks - 1 && same < 0; c++) {
-                const GatheredChunk& earlier = build.chunk[c];
-                if (earlier.width != width) continue;
-                bool equal = true;
-                for (int32_t j = 0; j < 2 * width && equal; j++)
-                    equal = build.pattern[earlier.pattern + j] == bytes[j];
-                if (equal) same = earlier.pattern;
-            }
-            if (same < 0) {
-                same = build.patternBytes;
-                for (int32_t j = 0; j < 2 * width; j++) build.pattern[same + j] = bytes[j];
-                build.patternBytes += 2 * width;
-            }
-            chunk.pattern = static_cast<uint16_t>(same);
-            at += width;
         }
         build.chunkCount[index] = build.chunks - build.firstChunk[index];
     }
@@ -633,8 +636,7 @@ struct GatheredPlans {
     int32_t firstChunk[SymbolSizeCount];
     int32_t chunkCount[SymbolSizeCount];
     GatheredChunk chunk[AllGathered.chunks];
-    // The patterns, as described above; 64 bytes more, since the last one's bottom row loads
-    // 64 bytes.
+    // The tables; 64 bytes more, since the last row of the last one loads 64 bytes.
     uint8_t pattern[AllGathered.patternBytes + 64];
 };
 constexpr GatheredPlans MakeGatheredPlans()
@@ -650,14 +652,12 @@ constexpr GatheredPlans MakeGatheredPlans()
     return plans;
 }
 static constexpr GatheredPlans Gathered = MakeGatheredPlans();
-static_assert(AllGathered.chunks == 322 && AllGathered.patternBytes == 6046,
-              "the comment above says how many chunks share how many patterns");
 
 // Whether the gathered tables give every image byte of the gathered sizes what the rule
-// gives it: the chunks cover every byte of the image once, each chunk's two rows within one
-// pair of rows and its codewords within the lanes, and every byte names a stream byte its
-// chunk's pairs load and the bit of its codeword that the plans place there, or the colour
-// of its frame or fixed module.
+// gives it: the chunks cover every byte of the image once, each within one band of four rows
+// and its windows inside the codeword buffer, and every byte picks a stream byte of its
+// chunk's windows and the bit of its codeword that the plans place there, or lane 15's 0xFF
+// and the colour of its frame or fixed module.
 constexpr bool GatheredTablesFollowTheRules()
 {
     for (int32_t index = 0; index < SymbolSizeCount; index++) {
@@ -668,28 +668,26 @@ constexpr bool GatheredTablesFollowTheRules()
         uint8_t writes[ECC200_MAX_IMAGE_BYTES] = {};
         for (int32_t c = 0; c < Gathered.chunkCount[index]; c++) {
             const GatheredChunk& chunk = Gathered.chunk[Gathered.firstChunk[index] + c];
-            if (chunk.at / cols % 2 != 0 || chunk.width < 1 || chunk.width > 64 ||
-                chunk.at % cols + chunk.width > cols || chunk.at / cols + 1 >= rows)
+            const int32_t width = chunk.width;
+            if (chunk.at / cols % ChunkRows != 0 || width < 1 || width > 64 ||
+                chunk.at % cols + width > cols || chunk.at / cols + ChunkRows > rows ||
+                chunk.pattern + PatternBytes(width) > AllGathered.patternBytes)
                 return false;
             for (int32_t lane = 0; lane < GatherLanes; lane++)
-                if (chunk.pair[lane] > LastPairStart) return false;
-            for (int32_t row = 0; row < 2; row++)
-                for (int32_t i = chunk.at + row * cols; i < chunk.at + row * cols + chunk.width;
-                     i++) {
-                    writes[i]++;
-                    const uint8_t byte =
-                        Gathered
-                            .pattern[chunk.pattern + row * chunk.width + i - chunk.at - row * cols];
-                    const int32_t pick = byte & 0x3D, lane = pick / 4, inPair = pick % 4;
-                    const int32_t bit = ((byte >> 1) & 1) | ((byte >> 6) << 1);
-                    const int32_t k = owners.codeword[i];
-                    if (k < 0) {
-                        if (byte != (owners.bit[i] ? FixedDarkByte : FixedLightByte)) return false;
-                    } else if (lane >= GatherLanes || chunk.pair[lane] + inPair != k ||
-                               bit != owners.bit[i]) {
-                        return false;
-                    }
+                if (chunk.window[lane] > LastWindowStart) return false;
+            for (int32_t j = 0; j < ChunkRows * width; j++) {
+                const int32_t i = chunk.at + j % width + j / width * cols;
+                writes[i]++;
+                const int32_t pick = Gathered.pattern[chunk.pattern + j];
+                const int32_t mask = Gathered.pattern[chunk.pattern + ChunkRows * width + j];
+                const int32_t k = owners.codeword[i];
+                if (k < 0) {
+                    if (pick != FixedPick || mask != owners.bit[i]) return false;
+                } else if (pick >= FixedPick || chunk.window[pick / 4] + pick % 4 != k ||
+                           mask != 1 << owners.bit[i]) {
+                    return false;
                 }
+            }
         }
         for (int32_t i = 0; i < rows * cols; i++)
             if (writes[i] != 1) return false;
@@ -711,26 +709,6 @@ bool PlacementCpuRunsPermuted()
 }
 
 // The gathered path of 104x104 and 144x144 (see the tables above).
-// One row of a chunk: the modules of the table bytes at `module` from the gathered register,
-// stored in `stored` of the 64 bytes at `image`.
-__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static inline void
-StoreGatheredRow(__m512i gathered, const uint8_t* module, __mmask64 stored, uint8_t* image)
-{
-    const __m512i bitOf = _mm512_set4_epi32(0, 0, 0x80402010, 0x08040201);  // byte n: 1 << n
-    const __m512i lowBit = _mm512_set1_epi8(1);
-    const __m512i bytes = _mm512_loadu_si512(module);
-    const __m512i picked = _mm512_maskz_permutexvar_epi8(
-        ~__mmask64{0}, _mm512_and_si512(bytes, _mm512_set1_epi8(0x3D)), gathered);
-    // The bit number: bit 1 of the table byte to bit 0, bits 6-7 to bits 1-2 (0xE4 takes the
-    // first operand where the third is set, else the second).
-    const __m512i number =
-        _mm512_and_si512(_mm512_ternarylogic_epi32(_mm512_srli_epi16(bytes, 1),
-                                                   _mm512_srli_epi16(bytes, 5), lowBit, 0xE4),
-                         _mm512_set1_epi8(7));
-    const __mmask64 dark = _mm512_test_epi8_mask(picked, _mm512_shuffle_epi8(bitOf, number));
-    _mm512_mask_storeu_epi8(image, stored, _mm512_maskz_mov_epi8(dark, lowBit));
-}
-
 // The gathered path of 104x104 and 144x144 (see the tables above).
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) static int32_t
 PlaceGathered(SymbolState& state)
@@ -739,20 +717,27 @@ PlaceGathered(SymbolState& state)
     const int32_t cols = state.cols;
     const GatheredChunk* chunk = Gathered.chunk + Gathered.firstChunk[index];
     const GatheredChunk* const end = chunk + Gathered.chunkCount[index];
-    // Lane 15: byte 0 dark (0xFF) for FixedDarkByte, byte 1 light (0) for FixedLightByte.
     const __m512i fixedLane = _mm512_maskz_set1_epi32(0x8000, 0xFF);
+    const __m512i one = _mm512_set1_epi8(1);
     const void* codewords = state.codewords;
-    uint8_t* image = state.image;
     for (; chunk < end; chunk++) {
-        const __m512i pairs = _mm512_maskz_cvtepu16_epi32(
-            0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk->pair)));
+        const __m512i windows = _mm512_maskz_cvtepu16_epi32(
+            0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk->window)));
         const __m512i gathered =
-            _mm512_mask_i32gather_epi32(fixedLane, 0x7FFF, pairs, codewords, 1);
-        const __mmask64 stored = _cvtu64_mask64(~uint64_t{0} >> (64 - chunk->width));
-        const int32_t at = chunk->at;
-        const uint8_t* pattern = Gathered.pattern + chunk->pattern;
-        StoreGatheredRow(gathered, pattern, stored, image + at);
-        StoreGatheredRow(gathered, pattern + chunk->width, stored, image + at + cols);
+            _mm512_mask_i32gather_epi32(fixedLane, 0x7FFF, windows, codewords, 1);
+        const int32_t width = chunk->width;
+        const __mmask64 stored = _cvtu64_mask64(~uint64_t{0} >> (64 - width));
+        const uint8_t* pick = Gathered.pattern + chunk->pattern;
+        const uint8_t* mask = pick + ChunkRows * width;
+        uint8_t* image = state.image + chunk->at;
+#  pragma GCC unroll 4
+        for (int32_t row = 0; row < ChunkRows; row++) {
+            const __m512i picked = _mm512_maskz_permutexvar_epi8(
+                ~__mmask64{0}, _mm512_loadu_si512(pick + row * width), gathered);
+            const __mmask64 dark =
+                _mm512_test_epi8_mask(picked, _mm512_loadu_si512(mask + row * width));
+            _mm512_mask_storeu_epi8(image + row * cols, stored, _mm512_maskz_mov_epi8(dark, one));
+        }
     }
     return 0;
 }
