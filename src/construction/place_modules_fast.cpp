@@ -461,7 +461,7 @@ static_assert(PermutedTablesFollowTheRules(),
 // where that byte holds the module's bit. Per module a table names its byte in the register
 // and its bit as a mask (0 for a light module of a frame or of the fixed pattern). Chunks of
 // the same shape at other places (a diagonal further on, a region further down) have the same
-// table bytes, since the lanes follow the stream order, so their tables are kept once. Like
+// table bytes, since the lanes follow the stream order, so each row of them is kept once. Like
 // the permuted path, it writes the frames too. Only the sizes of the bench workloads take it
 // (104x104, 144x144).
 constexpr int32_t GatherLanes = 15;
@@ -477,7 +477,7 @@ struct GatheredChunk {
     uint16_t window[15];  // the first stream index of each window
     uint16_t at;          // the image byte of its top left module (the gather leaves lane 15)
     uint16_t width;       // 1..64 columns in each of its four rows
-    uint16_t pattern;     // its table in GatheredPlans::pattern
+    uint16_t row[8];      // its pick bytes of each row, then its masks, in GatheredPlans::table
 };
 
 // Each image byte of a size as the placement has it: the codeword (0-based) and its bit
@@ -510,7 +510,7 @@ constexpr void FindImageOwners(int32_t index, ImageOwners& owners)
 // The distinct codewords of a chunk, sorted, and the windows that cover them: each window
 // starts at the first codeword not yet covered (at most LastWindowStart) and covers four.
 struct ChunkCover {
-    int32_t sorted[ChunkRows * 64] = {};
+    int32_t sorted[64] = {};  // a cover within the lanes (60 codewords) and one column more
     int32_t distinct = 0;
     uint16_t window[16] = {};
     int32_t windows = 0;
@@ -554,101 +554,107 @@ constexpr int32_t CoverChunk(const ImageOwners& owners, int32_t at, int32_t rowE
     return width;
 }
 
-// A chunk's table: per row the byte each module picks from the register (lane * 4 + its
+// A chunk's tables: per row the byte each module picks from the register (lane * 4 + its
 // place in the window; 60 for a fixed module, lane 15's 0xFF), then per row the module's bit
 // (0 for a light fixed module); `width` bytes each.
-constexpr int32_t PatternBytes(int32_t width) { return 2 * ChunkRows * width; }
 constexpr uint8_t FixedPick = 4 * GatherLanes;
 
-// The chunks of every gathered size, with room to spare, at compile time only. Each table is
-// kept once; a chunk names the first of its shape.
+// The chunks of every gathered size, with room to spare, at compile time only. Each row of
+// table bytes is kept once: a chunk's row names the first stored row that starts with it.
 struct GatheredBuild {
-    int32_t firstChunk[SymbolSizeCount] = {};
-    int32_t chunkCount[SymbolSizeCount] = {};
     int32_t chunks = 0;
-    int32_t patternBytes = 0;
+    int32_t tableBytes = 0;
+    int32_t storedRows = 0;
     GatheredChunk chunk[512] = {};
-    uint8_t pattern[32768] = {};
+    uint16_t storedAt[4096] = {};
+    uint8_t storedWidth[4096] = {};
+    uint8_t table[32768] = {};
+
+    // Where the table holds `bytes` (width of them) at the start of a stored row, adding them
+    // as a row of their own when none does.
+    constexpr uint16_t Store(const uint8_t* bytes, int32_t width)
+    {
+        for (int32_t r = 0; r < storedRows; r++) {
+            if (storedWidth[r] < width) continue;
+            bool equal = true;
+            for (int32_t j = 0; j < width && equal; j++) equal = table[storedAt[r] + j] == bytes[j];
+            if (equal) return storedAt[r];
+        }
+        storedAt[storedRows] = static_cast<uint16_t>(tableBytes);
+        storedWidth[storedRows++] = static_cast<uint8_t>(width);
+        for (int32_t j = 0; j < width; j++) table[tableBytes + j] = bytes[j];
+        tableBytes += width;
+        return storedAt[storedRows - 1];
+    }
 };
-constexpr GatheredBuild BuildGathered()
+// One size at a time (each within the compiler's budget of steps).
+constexpr GatheredBuild BuildGathered(int32_t index)
 {
     GatheredBuild build;
-    for (int32_t index = 0; index < SymbolSizeCount; index++) {
-        build.firstChunk[index] = build.chunks;
-        if (!IsGatheredSize(index)) continue;
-        ImageOwners owners{};
-        FindImageOwners(index, owners);
-        const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
-        for (int32_t row = 0; row < rows; row += ChunkRows) {
-            for (int32_t at = row * cols; at < (row + 1) * cols;) {
-                GatheredChunk& chunk = build.chunk[build.chunks++];
-                ChunkCover cover;
-                const int32_t width = CoverChunk(owners, at, (row + 1) * cols, cols, cover);
-                for (int32_t lane = 0; lane < cover.windows; lane++)
-                    chunk.window[lane] = cover.window[lane];
-                chunk.at = static_cast<uint16_t>(at);
-                chunk.width = static_cast<uint16_t>(width);
-                uint8_t bytes[PatternBytes(64)] = {};
-                for (int32_t j = 0; j < ChunkRows * width; j++) {
-                    const int32_t i = at + j % width + j / width * cols;
-                    const int32_t k = owners.codeword[i];
-                    uint8_t& pick = bytes[j];
-                    uint8_t& mask = bytes[ChunkRows * width + j];
-                    if (k < 0) {
-                        pick = FixedPick;
-                        mask = owners.bit[i];
-                        continue;
-                    }
-                    int32_t lane = 0;
-                    while (lane < cover.windows &&
-                           !(k >= chunk.window[lane] && k <= chunk.window[lane] + 3))
-                        lane++;
-                    pick = static_cast<uint8_t>(4 * lane + k - chunk.window[lane]);
-                    mask = static_cast<uint8_t>(1 << owners.bit[i]);
+    ImageOwners owners{};
+    FindImageOwners(index, owners);
+    const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
+    for (int32_t row = 0; row < rows; row += ChunkRows) {
+        for (int32_t at = row * cols; at < (row + 1) * cols;) {
+            GatheredChunk& chunk = build.chunk[build.chunks++];
+            ChunkCover cover;
+            const int32_t width = CoverChunk(owners, at, (row + 1) * cols, cols, cover);
+            for (int32_t lane = 0; lane < cover.windows; lane++)
+                chunk.window[lane] = cover.window[lane];
+            chunk.at = static_cast<uint16_t>(at);
+            chunk.width = static_cast<uint16_t>(width);
+            uint8_t bytes[2 * ChunkRows][64] = {};
+            for (int32_t j = 0; j < ChunkRows * width; j++) {
+                const int32_t i = at + j % width + j / width * cols;
+                const int32_t k = owners.codeword[i];
+                uint8_t& pick = bytes[j / width][j % width];
+                uint8_t& mask = bytes[ChunkRows + j / width][j % width];
+                if (k < 0) {
+                    pick = FixedPick;
+                    mask = owners.bit[i];
+                    continue;
                 }
-                // The first earlier chunk of the same width and table gives its table.
-                int32_t same = -1;
-                for (int32_t c = 0; c < build.chunks - 1 && same < 0; c++) {
-                    const GatheredChunk& earlier = build.chunk[c];
-                    if (earlier.width != width) continue;
-                    bool equal = true;
-                    for (int32_t j = 0; j < PatternBytes(width) && equal; j++)
-                        equal = build.pattern[earlier.pattern + j] == bytes[j];
-                    if (equal) same = earlier.pattern;
-                }
-                if (same < 0) {
-                    same = build.patternBytes;
-                    for (int32_t j = 0; j < PatternBytes(width); j++)
-                        build.pattern[same + j] = bytes[j];
-                    build.patternBytes += PatternBytes(width);
-                }
-                chunk.pattern = static_cast<uint16_t>(same);
-                at += width;
+                int32_t lane = 0;
+                while (lane < cover.windows &&
+                       !(k >= chunk.window[lane] && k <= chunk.window[lane] + 3))
+                    lane++;
+                pick = static_cast<uint8_t>(4 * lane + k - chunk.window[lane]);
+                mask = static_cast<uint8_t>(1 << owners.bit[i]);
             }
+            for (int32_t r = 0; r < 2 * ChunkRows; r++) chunk.row[r] = build.Store(bytes[r], width);
+            at += width;
         }
-        build.chunkCount[index] = build.chunks - build.firstChunk[index];
     }
     return build;
 }
-constexpr GatheredBuild AllGathered = BuildGathered();
+constexpr GatheredBuild Gathered104 = BuildGathered(20), Gathered144 = BuildGathered(23);
 
 struct GatheredPlans {
     int32_t firstChunk[SymbolSizeCount];
     int32_t chunkCount[SymbolSizeCount];
-    GatheredChunk chunk[AllGathered.chunks];
-    // The tables; 64 bytes more, since the last row of the last one loads 64 bytes.
-    uint8_t pattern[AllGathered.patternBytes + 64];
+    GatheredChunk chunk[Gathered104.chunks + Gathered144.chunks];
+    // The rows of table bytes; 64 bytes more, since a row loads 64 bytes.
+    uint8_t table[Gathered104.tableBytes + Gathered144.tableBytes + 64];
 };
 constexpr GatheredPlans MakeGatheredPlans()
 {
     GatheredPlans plans{};
+    int32_t chunks = 0, tableBytes = 0;
     for (int32_t index = 0; index < SymbolSizeCount; index++) {
-        plans.firstChunk[index] = AllGathered.firstChunk[index];
-        plans.chunkCount[index] = AllGathered.chunkCount[index];
+        plans.firstChunk[index] = chunks;
+        if (!IsGatheredSize(index)) continue;
+        const GatheredBuild& build = index == 20 ? Gathered104 : Gathered144;
+        plans.chunkCount[index] = build.chunks;
+        for (int32_t c = 0; c < build.chunks; c++) {
+            GatheredChunk& chunk = plans.chunk[chunks + c];
+            chunk = build.chunk[c];
+            for (int32_t r = 0; r < 2 * ChunkRows; r++)
+                chunk.row[r] = static_cast<uint16_t>(chunk.row[r] + tableBytes);
+        }
+        for (int32_t j = 0; j < build.tableBytes; j++) plans.table[tableBytes + j] = build.table[j];
+        chunks += build.chunks;
+        tableBytes += build.tableBytes;
     }
-    for (int32_t c = 0; c < AllGathered.chunks; c++) plans.chunk[c] = AllGathered.chunk[c];
-    for (int32_t j = 0; j < AllGathered.patternBytes; j++)
-        plans.pattern[j] = AllGathered.pattern[j];
     return plans;
 }
 static constexpr GatheredPlans Gathered = MakeGatheredPlans();
@@ -670,16 +676,18 @@ constexpr bool GatheredTablesFollowTheRules()
             const GatheredChunk& chunk = Gathered.chunk[Gathered.firstChunk[index] + c];
             const int32_t width = chunk.width;
             if (chunk.at / cols % ChunkRows != 0 || width < 1 || width > 64 ||
-                chunk.at % cols + width > cols || chunk.at / cols + ChunkRows > rows ||
-                chunk.pattern + PatternBytes(width) > AllGathered.patternBytes)
+                chunk.at % cols + width > cols || chunk.at / cols + ChunkRows > rows)
                 return false;
+            for (int32_t r = 0; r < 2 * ChunkRows; r++)
+                if (chunk.row[r] + width > Gathered104.tableBytes + Gathered144.tableBytes)
+                    return false;
             for (int32_t lane = 0; lane < GatherLanes; lane++)
                 if (chunk.window[lane] > LastWindowStart) return false;
             for (int32_t j = 0; j < ChunkRows * width; j++) {
                 const int32_t i = chunk.at + j % width + j / width * cols;
                 writes[i]++;
-                const int32_t pick = Gathered.pattern[chunk.pattern + j];
-                const int32_t mask = Gathered.pattern[chunk.pattern + ChunkRows * width + j];
+                const int32_t pick = Gathered.table[chunk.row[j / width] + j % width];
+                const int32_t mask = Gathered.table[chunk.row[ChunkRows + j / width] + j % width];
                 const int32_t k = owners.codeword[i];
                 if (k < 0) {
                     if (pick != FixedPick || mask != owners.bit[i]) return false;
@@ -727,15 +735,13 @@ PlaceGathered(SymbolState& state)
             _mm512_mask_i32gather_epi32(fixedLane, 0x7FFF, windows, codewords, 1);
         const int32_t width = chunk->width;
         const __mmask64 stored = _cvtu64_mask64(~uint64_t{0} >> (64 - width));
-        const uint8_t* pick = Gathered.pattern + chunk->pattern;
-        const uint8_t* mask = pick + ChunkRows * width;
         uint8_t* image = state.image + chunk->at;
 #  pragma GCC unroll 4
         for (int32_t row = 0; row < ChunkRows; row++) {
             const __m512i picked = _mm512_maskz_permutexvar_epi8(
-                ~__mmask64{0}, _mm512_loadu_si512(pick + row * width), gathered);
-            const __mmask64 dark =
-                _mm512_test_epi8_mask(picked, _mm512_loadu_si512(mask + row * width));
+                ~__mmask64{0}, _mm512_loadu_si512(Gathered.table + chunk->row[row]), gathered);
+            const __mmask64 dark = _mm512_test_epi8_mask(
+                picked, _mm512_loadu_si512(Gathered.table + chunk->row[ChunkRows + row]));
             _mm512_mask_storeu_epi8(image + row * cols, stored, _mm512_maskz_mov_epi8(dark, one));
         }
     }
