@@ -109,9 +109,9 @@ ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m5
 // its places (ecc[k * stride]) from the register. Blocks: 1, or 2 adjacent interleaved blocks
 // of one length at once (the second's codewords at data + 1 and ecc + 1), whose steps are
 // independent, so that one block's chain of extract, product and sum runs while the other's
-// waits: two 144x144 blocks at a time, its ComputeEcc 921 -> 790 ns on GFNI+AVX-512 (bench
-// stage/ComputeEcc, AMD EPYC with AVX-512 and GFNI; four at a time: 842 ns); GFNI+AVX2, with
-// half the registers, 1.37 us either way.
+// waits: two 144x144 blocks at a time, its ComputeEcc 921 -> 745 ns on GFNI+AVX-512 (bench
+// stage/ComputeEcc, AMD EPYC with AVX-512 and GFNI; four at a time: 842 ns). GFNI+AVX2, with
+// half the registers, gained nothing (1.37 us either way) and keeps one block at a time.
 template <typename Vec, int Vectors, bool Contiguous, int Blocks = 1>
 ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, const uint8_t* data,
                                               int32_t stride, uint8_t* ecc)
@@ -210,28 +210,26 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
 
 // One block, with the register width and count for the block size: Small registers for rows
 // of 32 bytes, Large ones for longer rows.
-template <typename Small, typename Large, bool Contiguous, int Blocks = 1>
+template <typename Small, typename Large, bool Contiguous>
 ECC200_GFNI_TARGET static inline void DivideBlock(int32_t dataCount, int32_t index,
                                                   const uint8_t* data, int32_t stride, uint8_t* ecc)
 {
     constexpr int32_t LargeVectors = sizeof(Large) == 64 ? 1 : 2;
     switch (rsBlockTables.rowBytes[index]) {
-    case 32:
-        DivideInChunks<Small, 1, Contiguous, Blocks>(dataCount, index, data, stride, ecc);
-        return;
+    case 32: DivideInChunks<Small, 1, Contiguous>(dataCount, index, data, stride, ecc); return;
     case 64:
-        DivideInChunks<Large, LargeVectors, Contiguous, Blocks>(dataCount, index, data, stride,
-                                                                ecc);
+        DivideInChunks<Large, LargeVectors, Contiguous>(dataCount, index, data, stride, ecc);
         return;
     default:  // 128
-        DivideInChunks<Large, 2 * LargeVectors, Contiguous, Blocks>(dataCount, index, data, stride,
-                                                                    ecc);
+        DivideInChunks<Large, 2 * LargeVectors, Contiguous>(dataCount, index, data, stride, ecc);
         return;
     }
 }
 
 // The path's entry: blocks adjacent interleaved blocks of dataCount data codewords (block j's
-// data codeword k at data[j + k * stride]) two at a time, a one-block stream straight through.
+// data codeword k at data[j + k * stride]) one after another, or two at a time where that
+// pays (rows of one 64-byte register: 33 to 64 ecc codewords, as in 104x104 and 144x144), a
+// one-block stream straight through.
 template <typename Small, typename Large>
 ECC200_GFNI_TARGET static inline void DivideOnPath(int32_t blocks, int32_t dataCount, int32_t index,
                                                    const uint8_t* data, int32_t stride,
@@ -242,9 +240,11 @@ ECC200_GFNI_TARGET static inline void DivideOnPath(int32_t blocks, int32_t dataC
         return;
     }
     int32_t b = 0;
-    for (; b + 2 <= blocks; b += 2)
-        DivideBlock<Small, Large, false, 2>(dataCount, index, data + b, stride, ecc + b);
-    if (b < blocks) DivideBlock<Small, Large, false>(dataCount, index, data + b, stride, ecc + b);
+    if (sizeof(Large) == 64 && rsBlockTables.rowBytes[index] == 64)
+        for (; b + 2 <= blocks; b += 2)
+            DivideInChunks<Large, 1, false, 2>(dataCount, index, data + b, stride, ecc + b);
+    for (; b < blocks; b++)
+        DivideBlock<Small, Large, false>(dataCount, index, data + b, stride, ecc + b);
 }
 
 #endif
