@@ -14,7 +14,11 @@
 //   67 -> 40 ns, W2 376 -> 297 ns;
 // - the same whole images on AVX2 by 16-byte shuffles, from the same tables, where the CPU has
 //   no VBMI: placement and frames of a W1 symbol 575 -> 165 instructions, of the symbol's
-//   1,653 (callgrind, AVX2 paths).
+//   1,653 (callgrind, AVX2 paths);
+// - whole images of 104x104 and 144x144 by gathers (AVX-512 VBMI), four image rows of up to
+//   64 modules from one gather of stream windows, frames included, in place of the runs and
+//   BuildImage: the 144x144 image 2.31 -> 0.70 us (bench stage/ImageFromCodewords against
+//   stage/PlaceModules and stage/BuildImage), W3 3.34 -> 1.94 us, W7 6.30 -> 5.08 us.
 // The DMRE rectangles, which only the core's request reaches and no workload uses, are placed
 // by the rule. Differential tests: tests/construction/place_modules_fast_test.cpp.
 #include "construction/place_modules_fast.h"
