@@ -447,6 +447,20 @@ void BenchPlaceModules144(benchmark::State& bench)
     bench.SetItemsProcessed(bench.iterations());
 }
 
+// The whole image stage as the pipeline dispatches it (placement and frames).
+void BenchImageFromCodewords144(benchmark::State& bench)
+{
+    std::vector<uint8_t> image(ImageBufferBytes);
+    EncodeRequest request;
+    SymbolState state;
+    MakeState144(request, state, image.data());
+    for (auto _ : bench) {
+        ImageFromCodewords(state);
+        benchmark::ClobberMemory();
+    }
+    bench.SetItemsProcessed(bench.iterations());
+}
+
 void BenchPlaceModulesByRule144(benchmark::State& bench)
 {
     std::vector<uint8_t> image(ImageBufferBytes);
@@ -899,6 +913,7 @@ void RegisterAll()
     benchmark::RegisterBenchmark("stage/ComputeEcc portable/144x144", BenchComputeEcc144, true);
     benchmark::RegisterBenchmark("stage/PlaceModules/144x144", BenchPlaceModules144);
     benchmark::RegisterBenchmark("stage/PlaceModulesByRule/144x144", BenchPlaceModulesByRule144);
+    benchmark::RegisterBenchmark("stage/ImageFromCodewords/144x144", BenchImageFromCodewords144);
     benchmark::RegisterBenchmark("stage/BuildImage/144x144", BenchBuildImage144);
     for (SweepRow& row : Sweep)
         for (int32_t mode = 0; mode < 2; ++mode)
@@ -1038,10 +1053,10 @@ void PrintTables()
             std::printf("%-34s %10s\n", RsStageName(static_cast<RsPath>(p)).c_str(),
                         "not on this CPU");
     }
-    for (const char* s :
-         {"stage/RS dispatched/144x144", "stage/TextbookRS/144x144", "stage/ComputeEcc/144x144",
-          "stage/ComputeEcc portable/144x144", "stage/PlaceModules/144x144",
-          "stage/PlaceModulesByRule/144x144", "stage/BuildImage/144x144"})
+    for (const char* s : {"stage/RS dispatched/144x144", "stage/TextbookRS/144x144",
+                          "stage/ComputeEcc/144x144", "stage/ComputeEcc portable/144x144",
+                          "stage/PlaceModules/144x144", "stage/PlaceModulesByRule/144x144",
+                          "stage/BuildImage/144x144", "stage/ImageFromCodewords/144x144"})
         stages.push_back(s);
     for (const std::string& s : stages) std::printf("%-34s %10s\n", s.c_str(), Micro(s).c_str());
     std::printf("\nwhole symbols, mode 0, from the %s build (Reed-Solomon and placement; us; "

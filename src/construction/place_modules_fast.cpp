@@ -14,7 +14,11 @@
 //   67 -> 40 ns, W2 376 -> 297 ns;
 // - the same whole images on AVX2 by 16-byte shuffles, from the same tables, where the CPU has
 //   no VBMI: placement and frames of a W1 symbol 575 -> 165 instructions, of the symbol's
-//   1,653 (callgrind, AVX2 paths).
+//   1,653 (callgrind, AVX2 paths);
+// - whole images of 104x104 and 144x144 by gathers (AVX-512 VBMI), four image rows of up to
+//   64 modules from one gather of stream windows, frames included, in place of the runs and
+//   BuildImage: the 144x144 image 2.31 -> 0.70 us (bench stage/ImageFromCodewords against
+//   stage/PlaceModules and stage/BuildImage), W3 3.34 -> 1.94 us, W7 6.30 -> 5.08 us.
 // The DMRE rectangles, which only the core's request reaches and no workload uses, are placed
 // by the rule. Differential tests: tests/construction/place_modules_fast_test.cpp.
 #include "construction/place_modules_fast.h"
@@ -446,6 +450,265 @@ constexpr bool PermutedTablesFollowTheRules()
 static_assert(PermutedTablesFollowTheRules(),
               "the permuted tables hold the frames of DrawFrames and the fixed pattern");
 
+// ---- Whole images of the large sizes by gathers (AVX-512 VBMI) --------------------------------
+//
+// Beyond 128 codewords the stream no longer fits two registers, but the image still is made
+// of pieces: along a matrix row the utah shapes leave runs of 5 modules (bits 7-6 of one
+// codeword, bits 2-0 of its neighbour in the stream) and of 3 (bits 5-3 of one codeword),
+// each from another diagonal, and the next rows take their pieces at the same columns from
+// the same diagonals, each a codeword further on: four rows need at most three neighbours of
+// the stream per diagonal. So the codewords of four image rows over some 60 columns lie in
+// at most 15 windows of four stream bytes. Each band of image rows 4j..4j + 3 is cut into
+// chunks of at most 64 columns that need at most 15 windows; per chunk a gather loads the
+// windows into one register (lane 15 holds 0xFF, for the dark modules of frames and of the
+// fixed pattern), and for each row VPERMB picks each module's byte and the module is dark
+// where that byte holds the module's bit. Per module a table names its byte in the register
+// and its bit as a mask (0 for a light module of a frame or of the fixed pattern). Chunks of
+// the same shape at other places (a diagonal further on, a region further down) have the same
+// table bytes, since the lanes follow the stream order, so each row of them is kept once. Like
+// the permuted path, it writes the frames too. Only the sizes of the bench workloads take it
+// (104x104, 144x144).
+constexpr int32_t GatherLanes = 15;
+constexpr int32_t ChunkRows = 4;
+// The gathered stream bytes lie inside the codeword buffer: a window starts at most here.
+constexpr int32_t LastWindowStart = CodewordBufferBytes - 4;
+constexpr bool IsGatheredSize(int32_t index) { return index == 20 || index == 23; }
+static_assert(SymbolSizeTable[20].rows == 104 && SymbolSizeTable[23].rows == 144 &&
+                  Plans.codewords[20] == 1152 && Plans.codewords[23] == 2178,
+              "the gathered sizes are 104x104 and 144x144");
+
+struct GatheredChunk {
+    uint16_t window[15];  // the first stream index of each window
+    uint16_t at;          // the image byte of its top left module (the gather leaves lane 15)
+    uint16_t width;       // 1..64 columns in each of its four rows
+    uint16_t row[8];      // its pick bytes of each row, then its masks, in GatheredPlans::table
+};
+
+// Each image byte of a size as the placement has it: the codeword (0-based) and its bit
+// (0 least significant) of a data module, or -1 and the colour (1 dark) of a fixed module.
+struct ImageOwners {
+    int32_t codeword[ECC200_MAX_IMAGE_BYTES];
+    uint8_t bit[ECC200_MAX_IMAGE_BYTES];
+};
+constexpr void FindImageOwners(int32_t index, ImageOwners& owners)
+{
+    const SymbolSpec& size = SymbolSizeTable[index];
+    const int32_t bytes = size.rows * size.cols;
+    uint8_t frame[ECC200_MAX_IMAGE_BYTES] = {};
+    for (int32_t i = 0; i < bytes; i++) frame[i] = 2;
+    DrawFrames(size.rows, size.cols, size.regionRows, size.regionCols, frame);
+    for (int32_t i = 0; i < bytes; i++) {
+        owners.codeword[i] = -1;
+        owners.bit[i] = frame[i];
+    }
+    const uint16_t* position = Plans.position + Plans.first[index];
+    for (int32_t k = 0; k < Plans.codewords[index]; k++)
+        for (int32_t i = 0; i < 8; i++) {
+            owners.codeword[position[8 * k + i]] = k;
+            owners.bit[position[8 * k + i]] = static_cast<uint8_t>(7 - i);
+        }
+    for (int32_t i = 0; i < Plans.fixedCount[index]; i++)
+        owners.bit[Plans.fixedAt[index][i]] = Plans.fixedDark[index][i];
+}
+
+// The distinct codewords of a chunk, sorted, and the windows that cover them: each window
+// starts at the first codeword not yet covered (at most LastWindowStart) and covers four.
+struct ChunkCover {
+    int32_t sorted[64] = {};  // a cover within the lanes (60 codewords) and one column more
+    int32_t distinct = 0;
+    uint16_t window[16] = {};
+    int32_t windows = 0;
+
+    constexpr void Add(int32_t k)
+    {
+        if (k < 0) return;
+        int32_t j = distinct;
+        while (j > 0 && sorted[j - 1] > k) j--;
+        if (j > 0 && sorted[j - 1] == k) return;
+        for (int32_t m = distinct; m > j; m--) sorted[m] = sorted[m - 1];
+        sorted[j] = k;
+        distinct++;
+        windows = 0;
+        int32_t covered = -1;
+        for (int32_t i = 0; i < distinct; i++) {
+            if (sorted[i] <= covered) continue;
+            const int32_t start = sorted[i] < LastWindowStart ? sorted[i] : LastWindowStart;
+            if (windows < 16) window[windows] = static_cast<uint16_t>(start);
+            windows++;
+            covered = start + 3;
+        }
+    }
+};
+
+// The widest chunk from `at` in the top row of a band (at most 64 columns, up to the row's
+// end `rowEnd`) whose codewords in the band's four rows fit the gather's lanes, and its cover.
+constexpr int32_t CoverChunk(const ImageOwners& owners, int32_t at, int32_t rowEnd, int32_t cols,
+                             ChunkCover& cover)
+{
+    for (int32_t row = 0; row < ChunkRows; row++) cover.Add(owners.codeword[at + row * cols]);
+    int32_t width = 1;
+    while (width < 64 && at + width < rowEnd) {
+        ChunkCover wider = cover;
+        for (int32_t row = 0; row < ChunkRows; row++)
+            wider.Add(owners.codeword[at + width + row * cols]);
+        if (wider.windows > GatherLanes) break;
+        cover = wider;
+        width++;
+    }
+    return width;
+}
+
+// A chunk's tables: per row the byte each module picks from the register (lane * 4 + its
+// place in the window; 60 for a fixed module, lane 15's 0xFF), then per row the module's bit
+// (0 for a light fixed module); `width` bytes each.
+constexpr uint8_t FixedPick = 4 * GatherLanes;
+
+// The chunks of every gathered size, with room to spare, at compile time only. Each row of
+// table bytes is kept once: a chunk's row names the first stored row that starts with it.
+struct GatheredBuild {
+    int32_t chunks = 0;
+    int32_t tableBytes = 0;
+    int32_t storedRows = 0;
+    GatheredChunk chunk[512] = {};
+    uint16_t storedAt[4096] = {};
+    uint8_t storedWidth[4096] = {};
+    uint8_t table[32768] = {};
+
+    // Where the table holds `bytes` (width of them) at the start of a stored row, adding them
+    // as a row of their own when none does.
+    constexpr uint16_t Store(const uint8_t* bytes, int32_t width)
+    {
+        for (int32_t r = 0; r < storedRows; r++) {
+            if (storedWidth[r] < width) continue;
+            bool equal = true;
+            for (int32_t j = 0; j < width && equal; j++) equal = table[storedAt[r] + j] == bytes[j];
+            if (equal) return storedAt[r];
+        }
+        storedAt[storedRows] = static_cast<uint16_t>(tableBytes);
+        storedWidth[storedRows++] = static_cast<uint8_t>(width);
+        for (int32_t j = 0; j < width; j++) table[tableBytes + j] = bytes[j];
+        tableBytes += width;
+        return storedAt[storedRows - 1];
+    }
+};
+// One size at a time (each within the compiler's budget of steps).
+constexpr GatheredBuild BuildGathered(int32_t index)
+{
+    GatheredBuild build;
+    ImageOwners owners{};
+    FindImageOwners(index, owners);
+    const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
+    for (int32_t row = 0; row < rows; row += ChunkRows) {
+        for (int32_t at = row * cols; at < (row + 1) * cols;) {
+            GatheredChunk& chunk = build.chunk[build.chunks++];
+            ChunkCover cover;
+            const int32_t width = CoverChunk(owners, at, (row + 1) * cols, cols, cover);
+            for (int32_t lane = 0; lane < cover.windows; lane++)
+                chunk.window[lane] = cover.window[lane];
+            chunk.at = static_cast<uint16_t>(at);
+            chunk.width = static_cast<uint16_t>(width);
+            uint8_t bytes[2 * ChunkRows][64] = {};
+            for (int32_t j = 0; j < ChunkRows * width; j++) {
+                const int32_t i = at + j % width + j / width * cols;
+                const int32_t k = owners.codeword[i];
+                uint8_t& pick = bytes[j / width][j % width];
+                uint8_t& mask = bytes[ChunkRows + j / width][j % width];
+                if (k < 0) {
+                    pick = FixedPick;
+                    mask = owners.bit[i];
+                    continue;
+                }
+                int32_t lane = 0;
+                while (lane < cover.windows &&
+                       !(k >= chunk.window[lane] && k <= chunk.window[lane] + 3))
+                    lane++;
+                pick = static_cast<uint8_t>(4 * lane + k - chunk.window[lane]);
+                mask = static_cast<uint8_t>(1 << owners.bit[i]);
+            }
+            for (int32_t r = 0; r < 2 * ChunkRows; r++) chunk.row[r] = build.Store(bytes[r], width);
+            at += width;
+        }
+    }
+    return build;
+}
+constexpr GatheredBuild Gathered104 = BuildGathered(20), Gathered144 = BuildGathered(23);
+
+struct GatheredPlans {
+    int32_t firstChunk[SymbolSizeCount];
+    int32_t chunkCount[SymbolSizeCount];
+    GatheredChunk chunk[Gathered104.chunks + Gathered144.chunks];
+    // The rows of table bytes; 64 bytes more, since a row loads 64 bytes.
+    uint8_t table[Gathered104.tableBytes + Gathered144.tableBytes + 64];
+};
+constexpr GatheredPlans MakeGatheredPlans()
+{
+    GatheredPlans plans{};
+    int32_t chunks = 0, tableBytes = 0;
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        plans.firstChunk[index] = chunks;
+        if (!IsGatheredSize(index)) continue;
+        const GatheredBuild& build = index == 20 ? Gathered104 : Gathered144;
+        plans.chunkCount[index] = build.chunks;
+        for (int32_t c = 0; c < build.chunks; c++) {
+            GatheredChunk& chunk = plans.chunk[chunks + c];
+            chunk = build.chunk[c];
+            for (int32_t r = 0; r < 2 * ChunkRows; r++)
+                chunk.row[r] = static_cast<uint16_t>(chunk.row[r] + tableBytes);
+        }
+        for (int32_t j = 0; j < build.tableBytes; j++) plans.table[tableBytes + j] = build.table[j];
+        chunks += build.chunks;
+        tableBytes += build.tableBytes;
+    }
+    return plans;
+}
+static constexpr GatheredPlans Gathered = MakeGatheredPlans();
+
+// Whether the gathered tables give every image byte of the gathered sizes what the rule
+// gives it: the chunks cover every byte of the image once, each within one band of four rows
+// and its windows inside the codeword buffer, and every byte picks a stream byte of its
+// chunk's windows and the bit of its codeword that the plans place there, or lane 15's 0xFF
+// and the colour of its frame or fixed module.
+constexpr bool GatheredTablesFollowTheRules()
+{
+    for (int32_t index = 0; index < SymbolSizeCount; index++) {
+        if (!IsGatheredSize(index)) continue;
+        ImageOwners owners{};
+        FindImageOwners(index, owners);
+        const int32_t rows = SymbolSizeTable[index].rows, cols = SymbolSizeTable[index].cols;
+        uint8_t writes[ECC200_MAX_IMAGE_BYTES] = {};
+        for (int32_t c = 0; c < Gathered.chunkCount[index]; c++) {
+            const GatheredChunk& chunk = Gathered.chunk[Gathered.firstChunk[index] + c];
+            const int32_t width = chunk.width;
+            if (chunk.at / cols % ChunkRows != 0 || width < 1 || width > 64 ||
+                chunk.at % cols + width > cols || chunk.at / cols + ChunkRows > rows)
+                return false;
+            for (int32_t r = 0; r < 2 * ChunkRows; r++)
+                if (chunk.row[r] + width > Gathered104.tableBytes + Gathered144.tableBytes)
+                    return false;
+            for (int32_t lane = 0; lane < GatherLanes; lane++)
+                if (chunk.window[lane] > LastWindowStart) return false;
+            for (int32_t j = 0; j < ChunkRows * width; j++) {
+                const int32_t i = chunk.at + j % width + j / width * cols;
+                writes[i]++;
+                const int32_t pick = Gathered.table[chunk.row[j / width] + j % width];
+                const int32_t mask = Gathered.table[chunk.row[ChunkRows + j / width] + j % width];
+                const int32_t k = owners.codeword[i];
+                if (k < 0) {
+                    if (pick != FixedPick || mask != owners.bit[i]) return false;
+                } else if (pick >= FixedPick || chunk.window[pick / 4] + pick % 4 != k ||
+                           mask != 1 << owners.bit[i]) {
+                    return false;
+                }
+            }
+        }
+        for (int32_t i = 0; i < rows * cols; i++)
+            if (writes[i] != 1) return false;
+    }
+    return true;
+}
+static_assert(GatheredTablesFollowTheRules(),
+              "the gathered tables place every codeword bit, frame and fixed module of the rule");
+
 #if defined(ECC200_PLACEMENT_PERMUTED)
 #  include <immintrin.h>
 
@@ -457,10 +720,43 @@ bool PlacementCpuRunsPermuted()
     return CpuRunsAvx512Vbmi();
 }
 
+// The gathered path of 104x104 and 144x144 (see the tables above).
+// The gathered path of 104x104 and 144x144 (see the tables above).
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) static int32_t
+PlaceGathered(SymbolState& state)
+{
+    const int32_t index = state.sizeIndex;
+    const int32_t cols = state.cols;
+    const GatheredChunk* chunk = Gathered.chunk + Gathered.firstChunk[index];
+    const GatheredChunk* const end = chunk + Gathered.chunkCount[index];
+    const __m512i fixedLane = _mm512_maskz_set1_epi32(0x8000, 0xFF);
+    const __m512i one = _mm512_set1_epi8(1);
+    const void* codewords = state.codewords;
+    for (; chunk < end; chunk++) {
+        const __m512i windows = _mm512_maskz_cvtepu16_epi32(
+            0xFFFF, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(chunk->window)));
+        const __m512i gathered =
+            _mm512_mask_i32gather_epi32(fixedLane, 0x7FFF, windows, codewords, 1);
+        const int32_t width = chunk->width;
+        const __mmask64 stored = _cvtu64_mask64(~uint64_t{0} >> (64 - width));
+        uint8_t* image = state.image + chunk->at;
+#  pragma GCC unroll 4
+        for (int32_t row = 0; row < ChunkRows; row++) {
+            const __m512i picked = _mm512_maskz_permutexvar_epi8(
+                ~__mmask64{0}, _mm512_loadu_si512(Gathered.table + chunk->row[row]), gathered);
+            const __mmask64 dark = _mm512_test_epi8_mask(
+                picked, _mm512_loadu_si512(Gathered.table + chunk->row[ChunkRows + row]));
+            _mm512_mask_storeu_epi8(image + row * cols, stored, _mm512_maskz_mov_epi8(dark, one));
+        }
+    }
+    return 0;
+}
+
 __attribute__((target("avx512f,avx512bw,avx512vbmi"))) int32_t
 PlaceModulesPermuted(SymbolState& state)
 {
     const int32_t index = state.sizeIndex;
+    if (Ecc200IsSizeIndex(index) && Gathered.chunkCount[index] > 0) return PlaceGathered(state);
     if (!Ecc200IsSizeIndex(index) || Permuted.firstBlock[index] < 0) {
         PlaceModules(state);
         return BuildImage(state);

@@ -15,7 +15,8 @@ struct SymbolState;
 bool PlacementCpuRunsPermuted();
 // The contract of ImageFromCodewords, data modules and frames at once, on a CPU where
 // PlacementCpuRunsPermuted() holds: by byte permutation for the sizes whose stream holds at
-// most 128 codewords, by PlaceModules and BuildImage for the others.
+// most 128 codewords, by gathers for 104x104 and 144x144, by PlaceModules and BuildImage for
+// the others.
 int32_t PlaceModulesPermuted(SymbolState& state);
 // Whether this CPU and its OS run PlaceModulesShuffled (AVX2, the 32-byte register state saved).
 bool PlacementCpuRunsShuffled();

@@ -106,11 +106,17 @@ ECC200_GFNI_TARGET static inline void StoreFirst(uint8_t* p, int32_t bytes, __m5
 // Contiguous: stride 1 (a whole block, or a one-block symbol's stream), so sixteen data
 // codewords are one vector load and the ecc one masked store; otherwise each data codeword is
 // read where it stands in the interleaved stream (data[k * stride]), and the ecc dealt out to
-// its places (ecc[k * stride]) from the register.
-template <typename Vec, int Vectors, bool Contiguous>
+// its places (ecc[k * stride]) from the register. Blocks: 1, or 2 adjacent interleaved blocks
+// of one length at once (the second's codewords at data + 1 and ecc + 1), whose steps are
+// independent, so that one block's chain of extract, product and sum runs while the other's
+// waits: two 144x144 blocks at a time, its ComputeEcc 921 -> 745 ns on GFNI+AVX-512 (bench
+// stage/ComputeEcc, AMD EPYC with AVX-512 and GFNI; four at a time: 842 ns). GFNI+AVX2, with
+// half the registers, gained nothing (1.37 us either way) and keeps one block at a time.
+template <typename Vec, int Vectors, bool Contiguous, int Blocks = 1>
 ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, const uint8_t* data,
                                               int32_t stride, uint8_t* ecc)
 {
+    static_assert(Blocks == 1 || !Contiguous, "two blocks at once only interleaved");
     constexpr int32_t VecBytes = sizeof(Vec);
     const int32_t eccCount = RsEccCounts[index];
     const int32_t rowBytes = rsBlockTables.rowBytes[index];
@@ -121,69 +127,84 @@ ECC200_GFNI_TARGET static void DivideInChunks(int32_t dataCount, int32_t index, 
 
     // The first step takes the dataCount % 16 leading codewords, as if zeros stood in front:
     // with the register still 0, codeword i meets row 16 - first + i.
-    Vec reg[Vectors];
-    for (int v = 0; v < Vectors; v++) reg[v] = zero;
+    Vec reg[Blocks][Vectors];
+    for (int b = 0; b < Blocks; b++)
+        for (int v = 0; v < Vectors; v++) reg[b][v] = zero;
     const int32_t first = dataCount % RsChunk;
     for (int32_t i = 0; i < first; i++) {
         const uint8_t* r = rows + (RsChunk - first + i) * rowBytes;
-        Vec times;
-        Broadcast(times, matrix[data[i * stride]]);
-        for (int v = 0; v < Vectors; v++)
-            reg[v] = Xor(reg[v], Times(Load(r + VecBytes * v, zero), times));
+        for (int b = 0; b < Blocks; b++) {
+            Vec times;
+            Broadcast(times, matrix[data[b + i * stride]]);
+            for (int v = 0; v < Vectors; v++)
+                reg[b][v] = Xor(reg[b][v], Times(Load(r + VecBytes * v, zero), times));
+        }
     }
     // Then whole steps, the rows read from the tables (they stay in the first-level cache).
     for (int32_t pos = first; pos < dataCount; pos += RsChunk) {
         // Keeps the compiler from hoisting the row loads of rows of several registers out of
         // the loop into kilobytes of spill slots.
-        if (Vectors > 1) __asm__("" : "+r"(rows));
-        // The sixteen codewords (register bytes only, when strided) in general registers, to
-        // index the matrices with.
-        __m128i tv = Top(reg[0]);
-        if (Contiguous)
-            tv = _mm_xor_si128(tv, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
-#if defined(__x86_64__)
-        const uint64_t word[2] = {static_cast<uint64_t>(_mm_cvtsi128_si64(tv)),
-                                  static_cast<uint64_t>(_mm_extract_epi64(tv, 1))};
-#else
-        const uint32_t word[4] = {static_cast<uint32_t>(_mm_cvtsi128_si32(tv)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 1)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 2)),
-                                  static_cast<uint32_t>(_mm_extract_epi32(tv, 3))};
-#endif
-        constexpr int WordBytes = sizeof(word[0]);
-        const uint8_t* const step = data + pos * stride;
-        // Four partial sums, to keep the XOR chains short.
+        if (Vectors > 1 || Blocks > 1) __asm__("" : "+r"(rows));
+        constexpr int WordBytes = sizeof(uint64_t) == sizeof(uintptr_t) ? 8 : 4;
+        constexpr int Words = RsChunk / WordBytes;
+        // Four partial sums per block, to keep the XOR chains short.
         constexpr int Sums = 4;
-        Vec sum[Vectors][Sums];
-        for (int v = 0; v < Vectors; v++) {
-            sum[v][0] = Down16(reg[v], v + 1 < Vectors ? reg[v + 1] : zero);
-            for (int p = 1; p < Sums; p++) sum[v][p] = zero;
+        Vec sum[Blocks][Vectors][Sums];
+        uintptr_t word[Blocks][Words];
+        for (int b = 0; b < Blocks; b++) {
+            // The sixteen codewords (register bytes only, when strided) in general registers,
+            // to index the matrices with.
+            __m128i tv = Top(reg[b][0]);
+            if (Contiguous)
+                tv = _mm_xor_si128(tv,
+                                   _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + pos)));
+#if defined(__x86_64__)
+            word[b][0] = static_cast<uintptr_t>(_mm_cvtsi128_si64(tv));
+            word[b][1] = static_cast<uintptr_t>(_mm_extract_epi64(tv, 1));
+#else
+            word[b][0] = static_cast<uintptr_t>(_mm_cvtsi128_si32(tv));
+            word[b][1] = static_cast<uintptr_t>(_mm_extract_epi32(tv, 1));
+            word[b][2] = static_cast<uintptr_t>(_mm_extract_epi32(tv, 2));
+            word[b][3] = static_cast<uintptr_t>(_mm_extract_epi32(tv, 3));
+#endif
+            for (int v = 0; v < Vectors; v++) {
+                sum[b][v][0] = Down16(reg[b][v], v + 1 < Vectors ? reg[b][v + 1] : zero);
+                for (int p = 1; p < Sums; p++) sum[b][v][p] = zero;
+            }
         }
+        const uint8_t* const step = data + pos * stride;
 #pragma GCC unroll 16
         for (int k = 0; k < RsChunk; k++) {
-            uint32_t t = static_cast<uint32_t>(word[k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF;
-            if (!Contiguous) t ^= step[k * stride];
-            Vec times;
-            Broadcast(times, matrix[t]);
-            for (int v = 0; v < Vectors; v++)
-                sum[v][k % Sums] = Xor(
-                    sum[v][k % Sums], Times(Load(rows + k * rowBytes + VecBytes * v, zero), times));
+            const uint8_t* const row = rows + k * rowBytes;
+            for (int b = 0; b < Blocks; b++) {
+                uint32_t t =
+                    static_cast<uint32_t>(word[b][k / WordBytes] >> (8 * (k % WordBytes))) & 0xFF;
+                if (!Contiguous) t ^= step[b + k * stride];
+                Vec times;
+                Broadcast(times, matrix[t]);
+                for (int v = 0; v < Vectors; v++)
+                    sum[b][v][k % Sums] =
+                        Xor(sum[b][v][k % Sums], Times(Load(row + VecBytes * v, zero), times));
+            }
         }
-        for (int v = 0; v < Vectors; v++) {
-            Vec total = sum[v][0];
-            for (int p = 1; p < Sums; p++) total = Xor(total, sum[v][p]);
-            reg[v] = total;
-        }
+        for (int b = 0; b < Blocks; b++)
+            for (int v = 0; v < Vectors; v++) {
+                Vec total = sum[b][v][0];
+                for (int p = 1; p < Sums; p++) total = Xor(total, sum[b][v][p]);
+                reg[b][v] = total;
+            }
     }
     if (Contiguous) {
         for (int v = 0; v < Vectors && VecBytes * v < eccCount; v++) {
             const int32_t part = eccCount - VecBytes * v;
-            StoreFirst(ecc + VecBytes * v, part < VecBytes ? part : VecBytes, reg[v]);
+            StoreFirst(ecc + VecBytes * v, part < VecBytes ? part : VecBytes, reg[0][v]);
         }
     } else {
-        alignas(64) uint8_t remainder[VecBytes * Vectors];
-        for (int v = 0; v < Vectors; v++) Store(remainder + VecBytes * v, reg[v]);
-        for (int32_t j = 0; j < eccCount; j++) ecc[j * stride] = remainder[j];
+        for (int b = 0; b < Blocks; b++) {
+            alignas(64) uint8_t remainder[VecBytes * Vectors];
+            for (int v = 0; v < Vectors; v++) Store(remainder + VecBytes * v, reg[b][v]);
+            for (int32_t j = 0; j < eccCount; j++) ecc[b + j * stride] = remainder[j];
+        }
     }
 }
 
@@ -206,8 +227,9 @@ ECC200_GFNI_TARGET static inline void DivideBlock(int32_t dataCount, int32_t ind
 }
 
 // The path's entry: blocks adjacent interleaved blocks of dataCount data codewords (block j's
-// data codeword k at data[j + k * stride]) one after another, a one-block stream straight
-// through.
+// data codeword k at data[j + k * stride]) one after another, or two at a time where that
+// pays (rows of one 64-byte register: 33 to 64 ecc codewords, as in 104x104 and 144x144), a
+// one-block stream straight through.
 template <typename Small, typename Large>
 ECC200_GFNI_TARGET static inline void DivideOnPath(int32_t blocks, int32_t dataCount, int32_t index,
                                                    const uint8_t* data, int32_t stride,
@@ -217,7 +239,11 @@ ECC200_GFNI_TARGET static inline void DivideOnPath(int32_t blocks, int32_t dataC
         DivideBlock<Small, Large, true>(dataCount, index, data, 1, ecc);
         return;
     }
-    for (int32_t b = 0; b < blocks; b++)
+    int32_t b = 0;
+    if (sizeof(Large) == 64 && rsBlockTables.rowBytes[index] == 64)
+        for (; b + 2 <= blocks; b += 2)
+            DivideInChunks<Large, 1, false, 2>(dataCount, index, data + b, stride, ecc + b);
+    for (; b < blocks; b++)
         DivideBlock<Small, Large, false>(dataCount, index, data + b, stride, ecc + b);
 }
 
