@@ -11,6 +11,9 @@
 #include "encodation/look_ahead_fast.h"
 
 #include <string.h>
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
 
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
@@ -133,6 +136,77 @@ static_assert(BasicValuesMatch(C40BasicValues, C40ValueTable) &&
                   BasicValuesMatch(TextBasicValues, TextValueTable),
               "37 basic bytes per set, each in its row of the basic set; GS is not one");
 
+// ---- Runs of natives in automatic mode ------------------------------------------------------
+//
+// After a triple the look-ahead is asked with no value waiting. Where four or more bytes are
+// left and the next four are natives of the scheme (its basic set), it answers at the fourth
+// byte from its table, and the answer depends only on which of the four are digits
+// (StaysOverFourNatives): so over a run of natives the triples whose next four bytes stay in
+// the scheme are packed without asking, and the first triple behind which it may not goes the
+// way of every other triple.
+
+// Which of up to 64 bytes are natives of the scheme and which are digits (bit k: byte k).
+struct NativeMasks {
+    uint64_t natives, digits;
+};
+
+template <bool text>
+static inline NativeMasks NativesOf(const uint8_t* data, int32_t count)
+{
+    NativeMasks masks{0, 0};
+    int32_t k = 0;
+#if defined(__SSE2__)
+    const __m128i letterA = _mm_set1_epi8(text ? 'a' : 'A');
+    for (; k + 16 <= count; k += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
+        const __m128i fromA = _mm_sub_epi8(v, letterA);
+        const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
+        const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+        const __m128i native = _mm_or_si128(_mm_or_si128(letter, digit), space);
+        masks.natives |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(native)))
+                         << k;
+        masks.digits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(digit)))
+                        << k;
+    }
+#endif
+    for (; k < count; k++) {
+        const uint8_t c = data[k];
+        const bool native = text ? IsTextNative(c) : IsC40Native(c);
+        masks.natives |= static_cast<uint64_t>(native) << k;
+        masks.digits |= static_cast<uint64_t>(IsDigit(c)) << k;
+    }
+    return masks;
+}
+
+// Packs the triples from pos on while the three bytes and the four behind them are natives,
+// those four keep the look-ahead in the scheme, and two codewords are free; moves pos and
+// count behind them.
+template <bool text>
+static inline void PackNativeRun(const uint8_t* data, int32_t& pos, int32_t length,
+                                 uint8_t* stream, int32_t& count, int32_t capacity,
+                                 const uint8_t* basic)
+{
+    const uint32_t stays = StaysOverFourNatives[text ? 1 : 0];
+    while (length - pos >= 7 && capacity - count >= 2) {
+        const int32_t window = length - pos >= 64 ? 64 : length - pos;
+        const NativeMasks masks = NativesOf<text>(data + pos, window);
+        const uint8_t* const in = data + pos;
+        int32_t o = 0;
+        for (; o + 7 <= window && capacity - count >= 2; o += 3) {
+            if (((masks.natives >> o) & 0x7F) != 0x7F) break;
+            if (((stays >> ((masks.digits >> (o + 3)) & 15)) & 1) == 0) break;
+            const int32_t packed = PackValueTriple(basic[in[o]], basic[in[o + 1]], basic[in[o + 2]]);
+            stream[count] = static_cast<uint8_t>(packed >> 8);
+            stream[count + 1] = static_cast<uint8_t>(packed);
+            count += 2;
+        }
+        pos += o;
+        if (o + 7 <= window) return;
+    }
+}
+
 // Encodes from inputPos behind the driver's latch until the data ends or, in automatic mode,
 // the look-ahead names another scheme after a completed pair; then closes with the end rules
 // and hands Ascii on. valueTable is C40ValueTable or TextValueTable.
@@ -169,6 +243,10 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
         // the byte-by-byte path below asks it. The first byte is tested alone first: mixed
         // data mostly fails there.
         if (waiting == 0 && automatic) {
+            if (scheme == EncodationMode::Text)
+                PackNativeRun<true>(data, pos, length, stream, count, capacity, basic);
+            else
+                PackNativeRun<false>(data, pos, length, stream, count, capacity, basic);
             const int32_t a = basic[data[pos]];
             if ((a & 0x80) == 0 && length - pos >= 3 && capacity - count >= 2) {
                 const int32_t b = basic[data[pos + 1]], c = basic[data[pos + 2]];

@@ -27,4 +27,10 @@ struct LookAheadMemo {
 // stretch pays for the stretch about once. Calls may come at any inputPos, in any order.
 void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
 
+// For the C40 and Text encoders: a question asked in C40 ([0]) or Text ([1]) with four or more
+// bytes left, the next four all natives of that scheme, answers that scheme at the fourth byte
+// where bit p is set, p the four bytes' digit pattern (bit k: byte k is a digit); so an encoder
+// may go on in its scheme there without asking. Derived from the table LookAhead reads.
+extern const uint16_t StaysOverFourNatives[2];
+
 #endif
