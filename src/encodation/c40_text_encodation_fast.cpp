@@ -145,36 +145,60 @@ static_assert(BasicValuesMatch(C40BasicValues, C40ValueTable) &&
 // the scheme are packed without asking, and the first triple behind which it may not goes the
 // way of every other triple.
 
-// Which of up to 64 bytes are natives of the scheme and which are digits (bit k: byte k).
+// Which of 16 bytes are natives of the scheme and which are digits (bit k: byte k).
 struct NativeMasks {
     uint64_t natives, digits;
 };
 
 template <bool text>
-static inline NativeMasks NativesOf(const uint8_t* data, int32_t count)
+static inline NativeMasks NativesOf16(const uint8_t* data)
 {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8(text ? 'a' : 'A'));
+    const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
+    const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    const __m128i native = _mm_or_si128(_mm_or_si128(letter, digit), space);
+    return NativeMasks{static_cast<uint32_t>(_mm_movemask_epi8(native)),
+                       static_cast<uint32_t>(_mm_movemask_epi8(digit))};
+#else
+    NativeMasks masks{0, 0};
+    for (int32_t k = 0; k < 16; k++) {
+        const uint8_t c = data[k];
+        masks.natives |= static_cast<uint64_t>(text ? IsTextNative(c) : IsC40Native(c)) << k;
+        masks.digits |= static_cast<uint64_t>(IsDigit(c)) << k;
+    }
+    return masks;
+#endif
+}
+
+// The masks of the bytes from pos on, limit (16 or 64) of them or up to the end of the data.
+// A rest of fewer than 16 bytes always ends the data, so it is read from the data's last 16.
+template <bool text>
+static inline NativeMasks NativesFrom(const uint8_t* data, int32_t pos, int32_t length,
+                                      int32_t limit)
+{
+    const int32_t n = length - pos < limit ? length - pos : limit;
     NativeMasks masks{0, 0};
     int32_t k = 0;
-#if defined(__SSE2__)
-    const __m128i letterA = _mm_set1_epi8(text ? 'a' : 'A');
-    for (; k + 16 <= count; k += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k));
-        const __m128i fromA = _mm_sub_epi8(v, letterA);
-        const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-        const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
-        const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
-        const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
-        const __m128i native = _mm_or_si128(_mm_or_si128(letter, digit), space);
-        masks.natives |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(native)))
-                         << k;
-        masks.digits |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(digit)))
-                        << k;
+    for (; k + 16 <= n; k += 16) {
+        const NativeMasks block = NativesOf16<text>(data + pos + k);
+        masks.natives |= block.natives << k;
+        masks.digits |= block.digits << k;
     }
-#endif
-    for (; k < count; k++) {
-        const uint8_t c = data[k];
-        const bool native = text ? IsTextNative(c) : IsC40Native(c);
-        masks.natives |= static_cast<uint64_t>(native) << k;
+    if (k == n) return masks;
+    const int32_t rest = n - k;
+    if (length >= 16) {
+        const NativeMasks block = NativesOf16<text>(data + length - 16);
+        masks.natives |= (block.natives >> (16 - rest)) << k;
+        masks.digits |= (block.digits >> (16 - rest)) << k;
+        return masks;
+    }
+    for (; k < n; k++) {
+        const uint8_t c = data[pos + k];
+        masks.natives |= static_cast<uint64_t>(text ? IsTextNative(c) : IsC40Native(c)) << k;
         masks.digits |= static_cast<uint64_t>(IsDigit(c)) << k;
     }
     return masks;
@@ -182,30 +206,63 @@ static inline NativeMasks NativesOf(const uint8_t* data, int32_t count)
 
 // Packs the triples from pos on while the three bytes and the four behind them are natives,
 // those four keep the look-ahead in the scheme, and two codewords are free; moves pos and
-// count behind them.
+// count behind them. Returns the position before which no run needs to be tried again: behind
+// the first byte that is no native, where the first 16 bytes show one.
 template <bool text>
-static inline void PackNativeRun(const uint8_t* data, int32_t& pos, int32_t length,
-                                 uint8_t* stream, int32_t& count, int32_t capacity,
-                                 const uint8_t* basic)
+static inline int32_t PackNativeRun(const uint8_t* data, int32_t& pos, int32_t length,
+                                    uint8_t* stream, int32_t& count, int32_t capacity,
+                                    const uint8_t* basic)
 {
     const uint32_t stays = StaysOverFourNatives[text ? 1 : 0];
+    if (length - pos < 16 || capacity - count < 2) return length;
+    // The caller has found the four bytes from pos basic; the triple needs three more.
+    if (((basic[data[pos + 4]] | basic[data[pos + 5]] | basic[data[pos + 6]]) & 0x80) != 0)
+        return pos + 1;
+    const NativeMasks first = NativesOf16<text>(data + pos);
+    if ((first.natives & 0x7F) != 0x7F)
+        return pos + __builtin_ctz(~static_cast<uint32_t>(first.natives)) + 1;
+    if (((stays >> ((first.digits >> 3) & 15)) & 1) == 0) return pos + 1;
+    int32_t limit = 16;
     while (length - pos >= 7 && capacity - count >= 2) {
-        const int32_t window = length - pos >= 64 ? 64 : length - pos;
-        const NativeMasks masks = NativesOf<text>(data + pos, window);
+        const int32_t window = length - pos < limit ? length - pos : limit;
+        const NativeMasks masks = NativesFrom<text>(data, pos, length, limit);
         const uint8_t* const in = data + pos;
         int32_t o = 0;
         for (; o + 7 <= window && capacity - count >= 2; o += 3) {
             if (((masks.natives >> o) & 0x7F) != 0x7F) break;
             if (((stays >> ((masks.digits >> (o + 3)) & 15)) & 1) == 0) break;
-            const int32_t packed = PackValueTriple(basic[in[o]], basic[in[o + 1]], basic[in[o + 2]]);
+            const int32_t packed =
+                PackValueTriple(basic[in[o]], basic[in[o + 1]], basic[in[o + 2]]);
             stream[count] = static_cast<uint8_t>(packed >> 8);
             stream[count + 1] = static_cast<uint8_t>(packed);
             count += 2;
         }
         pos += o;
-        if (o + 7 <= window) return;
+        if (o + 7 <= window) return pos + 1;
+        limit = 64;
     }
+    return pos + 1;
 }
+
+// Whether the look-ahead, asked at pos in the scheme, answers the scheme from the next four
+// bytes alone: four or more left, all four basic, and their digits (values 4 to 13 in both
+// sets) in a pattern of stays.
+static inline bool StaysWithoutAsking(const uint8_t* data, int32_t pos, int32_t length,
+                                      const uint8_t* basic, uint32_t stays)
+{
+    if (length - pos < 4) return false;
+    const uint32_t v0 = basic[data[pos]], v1 = basic[data[pos + 1]], v2 = basic[data[pos + 2]],
+                   v3 = basic[data[pos + 3]];
+    if (((v0 | v1 | v2 | v3) & 0x80) != 0) return false;
+    const uint32_t digits = (v0 - 4 < 10 ? 1u : 0u) | (v1 - 4 < 10 ? 2u : 0u) |
+                            (v2 - 4 < 10 ? 4u : 0u) | (v3 - 4 < 10 ? 8u : 0u);
+    return ((stays >> digits) & 1) != 0;
+}
+static_assert(C40BasicValues.value['0'] == 4 && C40BasicValues.value['9'] == 13 &&
+                  TextBasicValues.value['0'] == 4 && TextBasicValues.value['9'] == 13 &&
+                  C40BasicValues.value[' '] == 3 && C40BasicValues.value['A'] == 14 &&
+                  TextBasicValues.value['a'] == 14,
+              "the digits are the basic values 4 to 13, and no other byte is");
 
 // Encodes from inputPos behind the driver's latch until the data ends or, in automatic mode,
 // the look-ahead names another scheme after a completed pair; then closes with the end rules
@@ -238,15 +295,13 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
     int32_t count = state.codewordCount;
     const uint8_t* const basic =
         valueTable == TextValueTable ? TextBasicValues.value : C40BasicValues.value;
+    int32_t nextRun = pos;  // no run of natives is tried before this byte
+    const uint32_t stays = StaysOverFourNatives[scheme == EncodationMode::Text ? 1 : 0];
     while (pos < length) {
         // A triple of basic-set bytes where no value waits, the look-ahead asked behind it as
         // the byte-by-byte path below asks it. The first byte is tested alone first: mixed
         // data mostly fails there.
         if (waiting == 0 && automatic) {
-            if (scheme == EncodationMode::Text)
-                PackNativeRun<true>(data, pos, length, stream, count, capacity, basic);
-            else
-                PackNativeRun<false>(data, pos, length, stream, count, capacity, basic);
             const int32_t a = basic[data[pos]];
             if ((a & 0x80) == 0 && length - pos >= 3 && capacity - count >= 2) {
                 const int32_t b = basic[data[pos + 1]], c = basic[data[pos + 2]];
@@ -256,6 +311,15 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                     stream[count + 1] = static_cast<uint8_t>(packed);
                     count += 2;
                     pos += 3;
+                    if (StaysWithoutAsking(data, pos, length, basic, stays)) {
+                        if (pos >= nextRun)
+                            nextRun = scheme == EncodationMode::Text
+                                          ? PackNativeRun<true>(data, pos, length, stream, count,
+                                                                capacity, basic)
+                                          : PackNativeRun<false>(data, pos, length, stream, count,
+                                                                 capacity, basic);
+                        continue;
+                    }
                     state.inputPos = pos;
                     state.codewordCount = count;
                     LookAhead(state, currentMode, memo);
