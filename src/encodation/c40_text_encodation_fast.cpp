@@ -204,41 +204,68 @@ static inline NativeMasks NativesFrom(const uint8_t* data, int32_t pos, int32_t 
     return masks;
 }
 
+// The digits of a window whose four bytes from each position would not stay in the scheme
+// (bit j: bytes j..j+3), the patterns StaysOverFourNatives leaves out: digits at j + 1..j + 3,
+// or at j, j + 1 and j + 3 but not j + 2.
+static_assert(StaysOverFourNatives == (0xFFFFu & ~((1u << 0xB) | (1u << 0xE) | (1u << 0xF))),
+              "the patterns that leave the scheme are 0xB, 0xE and 0xF");
+static inline uint64_t LeavingAt(uint64_t digits)
+{
+    const uint64_t d1 = digits >> 1, d2 = digits >> 2, d3 = digits >> 3;
+    return (d1 & d2 & d3) | (digits & d1 & ~d2 & d3);
+}
+
+// Bits 3, 6, ..., 63: where the look-ahead is asked behind the triples of a window.
+constexpr uint64_t AfterTriples = [] {
+    uint64_t bits = 0;
+    for (int32_t j = 3; j < 64; j += 3) bits |= uint64_t{1} << j;
+    return bits;
+}();
+
 // Packs the triples from pos on while the three bytes and the four behind them are natives,
 // those four keep the look-ahead in the scheme, and two codewords are free; moves pos and
 // count behind them. Returns the position before which no run needs to be tried again: behind
-// the first byte that is no native, where the first 16 bytes show one.
+// the first byte that is no native, where the first 16 bytes show one. Each window of up to 64
+// bytes (16 first: short runs are the common case) counts its triples from its masks, then
+// packs them.
 template <bool text>
 static inline int32_t PackNativeRun(const uint8_t* data, int32_t& pos, int32_t length,
                                     uint8_t* stream, int32_t& count, int32_t capacity,
                                     const uint8_t* basic)
 {
-    const uint32_t stays = StaysOverFourNatives[text ? 1 : 0];
     if (length - pos < 16 || capacity - count < 2) return length;
     // The caller has found the four bytes from pos basic; the triple needs three more.
     if (((basic[data[pos + 4]] | basic[data[pos + 5]] | basic[data[pos + 6]]) & 0x80) != 0)
         return pos + 1;
-    const NativeMasks first = NativesOf16<text>(data + pos);
-    if ((first.natives & 0x7F) != 0x7F)
-        return pos + __builtin_ctz(~static_cast<uint32_t>(first.natives)) + 1;
-    if (((stays >> ((first.digits >> 3) & 15)) & 1) == 0) return pos + 1;
     int32_t limit = 16;
     while (length - pos >= 7 && capacity - count >= 2) {
-        const int32_t window = length - pos < limit ? length - pos : limit;
         const NativeMasks masks = NativesFrom<text>(data, pos, length, limit);
-        const uint8_t* const in = data + pos;
-        int32_t o = 0;
-        for (; o + 7 <= window && capacity - count >= 2; o += 3) {
-            if (((masks.natives >> o) & 0x7F) != 0x7F) break;
-            if (((stays >> ((masks.digits >> (o + 3)) & 15)) & 1) == 0) break;
-            const int32_t packed =
-                PackValueTriple(basic[in[o]], basic[in[o + 1]], basic[in[o + 2]]);
-            stream[count] = static_cast<uint8_t>(packed >> 8);
-            stream[count + 1] = static_cast<uint8_t>(packed);
-            count += 2;
+        // Triples by the natives: the one at o needs bytes o..o + 6.
+        const int32_t natives =
+            masks.natives == ~uint64_t{0} ? 64 : __builtin_ctzll(~masks.natives);
+        int32_t triples = natives >= 7 ? (natives - 7) / 3 + 1 : 0;
+        const int32_t full = triples;
+        // By the look-ahead: the triple at o needs bytes o + 3..o + 6 to stay.
+        const uint64_t leaving = LeavingAt(masks.digits) & AfterTriples;
+        if (leaving != 0) {
+            const int32_t byDigits = (__builtin_ctzll(leaving) - 3) / 3;
+            triples = byDigits < triples ? byDigits : triples;
         }
-        pos += o;
-        if (o + 7 <= window) return pos + 1;
+        const int32_t byRoom = (capacity - count) / 2;
+        triples = byRoom < triples ? byRoom : triples;
+        const uint8_t* const in = data + pos;
+        uint8_t* const out = stream + count;
+        for (int32_t t = 0; t < triples; t++) {
+            const int32_t packed =
+                PackValueTriple(basic[in[3 * t]], basic[in[3 * t + 1]], basic[in[3 * t + 2]]);
+            out[2 * t] = static_cast<uint8_t>(packed >> 8);
+            out[2 * t + 1] = static_cast<uint8_t>(packed);
+        }
+        pos += 3 * triples;
+        count += 2 * triples;
+        // On only behind a window of natives read whole; the next one starts at its last
+        // four bytes' first triple.
+        if (triples < full || natives < limit) return pos + 1;
         limit = 64;
     }
     return pos + 1;
@@ -296,7 +323,7 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
     const uint8_t* const basic =
         valueTable == TextValueTable ? TextBasicValues.value : C40BasicValues.value;
     int32_t nextRun = pos;  // no run of natives is tried before this byte
-    const uint32_t stays = StaysOverFourNatives[scheme == EncodationMode::Text ? 1 : 0];
+    constexpr uint32_t stays = StaysOverFourNatives;
     while (pos < length) {
         // A triple of basic-set bytes where no value waits, the look-ahead asked behind it as
         // the byte-by-byte path below asks it. The first byte is tested alone first: mixed

@@ -314,8 +314,7 @@ constexpr uint16_t StaysInText = MakeStaysOverFourNatives(EncodationMode::Text, 
 // Over natives the lead of the ASCII count falls 50 a digit and rises 100 a letter or space,
 // 250 where it rounds a half codeword up: only four digits, and three behind a letter or space
 // that rounds nothing (first, or third behind two digits), keep it from passing 300.
-constexpr uint16_t ThreeOrFourDigitsUnrounded = (1u << 0xF) | (1u << 0xE) | (1u << 0xB);
-static_assert(StaysInC40 == (0xFFFFu & ~ThreeOrFourDigitsUnrounded) && StaysInText == StaysInC40,
+static_assert(StaysInC40 == StaysOverFourNatives && StaysInText == StaysOverFourNatives,
               "four natives stay in C40 and Text unless three or four of them are digits");
 
 // With fewer than four bytes left no test runs: the answer is the end rule's on the counts
@@ -582,6 +581,24 @@ int Walk(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, Cost boun
     int32_t p = pos;
     int answer = AtTheEnd;
     while (p < length) {
+        if ((p & (UnitBytes - 1)) == 0 && length - p >= 2 * UnitBytes) {
+            const NativeBits bits = NativeBitsOf<2 * UnitBytes>(data + p);
+            if (bits.natives == 0xFFFFu) {
+                const LeadStep& s = LeadStepsOf.step[w.half][bits.digits & 0xFFu];
+                const LeadStep& t = LeadStepsOf.step[s.halfOut][bits.digits >> 8];
+                const Cost capitals =
+                    w.capitals + BitsSet.of[bits.capitals & 0xFFu] + BitsSet.of[bits.capitals >> 8];
+                const Cost low = s.lowest < s.change + t.lowest ? s.lowest : s.change + t.lowest;
+                const Cost high =
+                    s.highest > s.change + t.highest ? s.highest : s.change + t.highest;
+                if (passes(w.lead + low, w.lead + high, capitals)) {
+                    w = NativesWalk{w.lead + s.change + t.change, t.halfOut,
+                                    w.bytes + 2 * UnitBytes, capitals};
+                    p += 2 * UnitBytes;
+                    continue;
+                }
+            }
+        }
         if ((p & (UnitBytes - 1)) == 0 && length - p >= UnitBytes) {
             const NativeBits bits = NativeBitsOf<UnitBytes>(data + p);
             if (bits.natives == 0xFFu) {
@@ -728,8 +745,6 @@ void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadM
     if (answer < 0) return CountInto(data, pos, state.inputLength, currentMode, memo);
     currentMode = ModeOfCount[answer];
 }
-
-const uint16_t StaysOverFourNatives[2] = {StaysInC40, StaysInText};
 
 // One question on its own, with a fresh memo.
 void LookAhead(const SymbolState& state, EncodationMode& currentMode)
