@@ -581,24 +581,6 @@ int Walk(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, Cost boun
     int32_t p = pos;
     int answer = AtTheEnd;
     while (p < length) {
-        if ((p & (UnitBytes - 1)) == 0 && length - p >= 2 * UnitBytes) {
-            const NativeBits bits = NativeBitsOf<2 * UnitBytes>(data + p);
-            if (bits.natives == 0xFFFFu) {
-                const LeadStep& s = LeadStepsOf.step[w.half][bits.digits & 0xFFu];
-                const LeadStep& t = LeadStepsOf.step[s.halfOut][bits.digits >> 8];
-                const Cost capitals =
-                    w.capitals + BitsSet.of[bits.capitals & 0xFFu] + BitsSet.of[bits.capitals >> 8];
-                const Cost low = s.lowest < s.change + t.lowest ? s.lowest : s.change + t.lowest;
-                const Cost high =
-                    s.highest > s.change + t.highest ? s.highest : s.change + t.highest;
-                if (passes(w.lead + low, w.lead + high, capitals)) {
-                    w = NativesWalk{w.lead + s.change + t.change, t.halfOut,
-                                    w.bytes + 2 * UnitBytes, capitals};
-                    p += 2 * UnitBytes;
-                    continue;
-                }
-            }
-        }
         if ((p & (UnitBytes - 1)) == 0 && length - p >= UnitBytes) {
             const NativeBits bits = NativeBitsOf<UnitBytes>(data + p);
             if (bits.natives == 0xFFu) {
