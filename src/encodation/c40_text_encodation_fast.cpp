@@ -5,7 +5,11 @@
 // - the values of every byte worked out at compile time: W6 Text 5.34 -> 2.65 us;
 // - three basic-set bytes in one step where no value waits, one look-ahead question behind
 //   each triple in automatic mode: W7 automatic 8.44 -> 6.68 us;
-// - in a fixed mode whole runs of such triples, counted first: W4 C40 7.01 -> 4.44 us.
+// - in a fixed mode whole runs of such triples, counted first: W4 C40 7.01 -> 4.44 us;
+// - in automatic mode, behind a triple whose next four bytes are natives that keep the
+//   look-ahead in the scheme, no question, and runs of such triples counted from the masks of
+//   up to 64 bytes, then packed: W4 automatic 6.84 -> 4.93 us, W7 6.33 -> 4.39 us, W6 3.21 ->
+//   2.76 us.
 // The look-ahead is asked with one memo for the whole run (look_ahead_fast.h).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
