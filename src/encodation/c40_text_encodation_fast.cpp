@@ -328,6 +328,9 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
         valueTable == TextValueTable ? TextBasicValues.value : C40BasicValues.value;
     int32_t nextRun = pos;  // no run of natives is tried before this byte
     constexpr uint32_t stays = StaysOverFourNatives;
+    // Short data has short runs, where telling the four bytes apart costs more than asking: W2
+    // and the labels of W8 ask every question as it comes.
+    const bool longData = length - pos >= 64;
     while (pos < length) {
         // A triple of basic-set bytes where no value waits, the look-ahead asked behind it as
         // the byte-by-byte path below asks it. The first byte is tested alone first: mixed
@@ -342,7 +345,7 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                     stream[count + 1] = static_cast<uint8_t>(packed);
                     count += 2;
                     pos += 3;
-                    if (StaysWithoutAsking(data, pos, length, basic, stays)) {
+                    if (longData && StaysWithoutAsking(data, pos, length, basic, stays)) {
                         if (pos >= nextRun)
                             nextRun = scheme == EncodationMode::Text
                                           ? PackNativeRun<true>(data, pos, length, stream, count,

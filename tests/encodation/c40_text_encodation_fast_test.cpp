@@ -191,7 +191,8 @@ TEST(EncodeC40TextFast, AgreesWithTheRuleOnLongData)
 // four bytes behind each triple keep it in the scheme: runs across the 16- and 64-byte steps of
 // the fast encoder, broken at every offset by what ends or bends such a run (digit patterns
 // that answer otherwise, a shift byte, an extended byte, GS, the other set's letters, an X12
-// terminator), near the end of the data and with the room running out inside the run.
+// terminator), near the end of the data and with the room running out inside the run; short
+// runs also in long data, where only long data takes the runs.
 TEST(EncodeC40TextFast, AgreesWithTheRuleOnRunsOfNatives)
 {
     constexpr int32_t Size144 = 23;
@@ -218,6 +219,9 @@ TEST(EncodeC40TextFast, AgreesWithTheRuleOnRunsOfNatives)
                         Bytes input(run.begin(), run.begin() + at);
                         input = Concat(input, BytesOf(cut));
                         input = Concat(input, Bytes(run.begin() + at, run.end()));
+                        // Short data asks every question; behind the run, a long tail of
+                        // shift bytes makes it long data whose runs are packed.
+                        if (next() % 2 == 0) input = Concat(input, Bytes(64, '.'));
                         for (int32_t gsAsFnc1 : {0, 1}) {
                             for (int32_t freeCodewords : {PlentyOfRoom, length / 3, length / 2}) {
                                 SCOPED_TRACE(testing::Message()
