@@ -8,8 +8,8 @@
 // - in a fixed mode whole runs of such triples, counted first: W4 C40 7.01 -> 4.44 us;
 // - in automatic mode, behind a triple whose next four bytes are natives that keep the
 //   look-ahead in the scheme, no question, and runs of such triples counted from the masks of
-//   up to 64 bytes, then packed: W4 automatic 6.84 -> 4.93 us, W7 6.33 -> 4.39 us, W6 3.21 ->
-//   2.76 us.
+//   up to 64 bytes, then packed (data of 64 bytes or more): W4 automatic 7.15 -> 5.03 us, W7
+//   6.40 -> 4.46 us, W6 3.26 -> 2.79 us.
 // The look-ahead is asked with one memo for the whole run (look_ahead_fast.h).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
@@ -297,8 +297,10 @@ static_assert(C40BasicValues.value['0'] == 4 && C40BasicValues.value['9'] == 13 
 
 // Encodes from inputPos behind the driver's latch until the data ends or, in automatic mode,
 // the look-ahead names another scheme after a completed pair; then closes with the end rules
-// and hands Ascii on. valueTable is C40ValueTable or TextValueTable.
-template <bool automatic>
+// and hands Ascii on. valueTable is C40ValueTable or TextValueTable. With runs (automatic mode
+// only), the questions behind triples are first answered from the four bytes ahead, and runs of
+// natives are packed without asking.
+template <bool automatic, bool runs>
 static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                                const C40ValueRow* valueTable, EncodationMode& currentMode)
 {
@@ -328,9 +330,6 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
         valueTable == TextValueTable ? TextBasicValues.value : C40BasicValues.value;
     int32_t nextRun = pos;  // no run of natives is tried before this byte
     constexpr uint32_t stays = StaysOverFourNatives;
-    // Short data has short runs, where telling the four bytes apart costs more than asking: W2
-    // and the labels of W8 ask every question as it comes.
-    const bool longData = length - pos >= 64;
     while (pos < length) {
         // A triple of basic-set bytes where no value waits, the look-ahead asked behind it as
         // the byte-by-byte path below asks it. The first byte is tested alone first: mixed
@@ -345,7 +344,7 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                     stream[count + 1] = static_cast<uint8_t>(packed);
                     count += 2;
                     pos += 3;
-                    if (longData && StaysWithoutAsking(data, pos, length, basic, stays)) {
+                    if (runs && StaysWithoutAsking(data, pos, length, basic, stays)) {
                         if (pos >= nextRun)
                             nextRun = scheme == EncodationMode::Text
                                           ? PackNativeRun<true>(data, pos, length, stream, count,
@@ -424,7 +423,11 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
 int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40ValueRow* valueTable,
                       EncodationMode& currentMode)
 {
-    if (request.mode == static_cast<int32_t>(EncodationMode::Auto))
-        return EncodeC40TextIn<true>(request, state, valueTable, currentMode);
-    return EncodeC40TextIn<false>(request, state, valueTable, currentMode);
+    if (request.mode != static_cast<int32_t>(EncodationMode::Auto))
+        return EncodeC40TextIn<false, false>(request, state, valueTable, currentMode);
+    // Short data has short runs, where telling the four bytes apart costs more than asking: W2
+    // and the labels of W8 ask every question as it comes, in a loop of their own.
+    if (state.inputLength - state.inputPos >= 64)
+        return EncodeC40TextIn<true, true>(request, state, valueTable, currentMode);
+    return EncodeC40TextIn<true, false>(request, state, valueTable, currentMode);
 }
