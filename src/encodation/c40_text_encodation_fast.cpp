@@ -8,8 +8,8 @@
 // - in a fixed mode whole runs of such triples, counted first: W4 C40 7.01 -> 4.44 us;
 // - in automatic mode, behind a triple whose next four bytes are natives that keep the
 //   look-ahead in the scheme, no question, and runs of such triples counted from the masks of
-//   up to 64 bytes, then packed (data of 64 bytes or more): W4 automatic 7.15 -> 5.03 us, W7
-//   6.40 -> 4.46 us, W6 3.26 -> 2.79 us.
+//   up to 64 bytes, then packed (data of 64 bytes or more): W4 automatic 6.82 -> 4.95 us, W7
+//   6.37 -> 4.40 us, W6 3.22 -> 2.75 us.
 // The look-ahead is asked with one memo for the whole run (look_ahead_fast.h).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
