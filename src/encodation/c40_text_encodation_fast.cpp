@@ -5,12 +5,19 @@
 // - the values of every byte worked out at compile time: W6 Text 5.34 -> 2.65 us;
 // - three basic-set bytes in one step where no value waits, one look-ahead question behind
 //   each triple in automatic mode: W7 automatic 8.44 -> 6.68 us;
-// - in a fixed mode whole runs of such triples, counted first: W4 C40 7.01 -> 4.44 us.
+// - in a fixed mode whole runs of such triples, counted first: W4 C40 7.01 -> 4.44 us;
+// - in automatic mode, behind a triple whose next four bytes are natives that keep the
+//   look-ahead in the scheme, no question, and runs of such triples counted from the masks of
+//   up to 64 bytes, then packed (data of 64 bytes or more): W4 automatic 6.82 -> 4.95 us, W7
+//   6.37 -> 4.40 us, W6 3.22 -> 2.75 us.
 // The look-ahead is asked with one memo for the whole run (look_ahead_fast.h).
 #include "encodation/encodation.h"
 #include "encodation/look_ahead_fast.h"
 
 #include <string.h>
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
 
 #include "symbol/encode_request.h"
 #include "symbol/symbol.h"
@@ -133,10 +140,167 @@ static_assert(BasicValuesMatch(C40BasicValues, C40ValueTable) &&
                   BasicValuesMatch(TextBasicValues, TextValueTable),
               "37 basic bytes per set, each in its row of the basic set; GS is not one");
 
+// ---- Runs of natives in automatic mode ------------------------------------------------------
+//
+// After a triple the look-ahead is asked with no value waiting. Where four or more bytes are
+// left and the next four are natives of the scheme (its basic set), it answers at the fourth
+// byte from its table, and the answer depends only on which of the four are digits
+// (StaysOverFourNatives): so over a run of natives the triples whose next four bytes stay in
+// the scheme are packed without asking, and the first triple behind which it may not goes the
+// way of every other triple.
+
+// Which of 16 bytes are natives of the scheme and which are digits (bit k: byte k).
+struct NativeMasks {
+    uint64_t natives, digits;
+};
+
+template <bool text>
+static inline NativeMasks NativesOf16(const uint8_t* data)
+{
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data));
+    const __m128i fromA = _mm_sub_epi8(v, _mm_set1_epi8(text ? 'a' : 'A'));
+    const __m128i from0 = _mm_sub_epi8(v, _mm_set1_epi8('0'));
+    const __m128i letter = _mm_cmpeq_epi8(_mm_min_epu8(fromA, _mm_set1_epi8(25)), fromA);
+    const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(from0, _mm_set1_epi8(9)), from0);
+    const __m128i space = _mm_cmpeq_epi8(v, _mm_set1_epi8(' '));
+    const __m128i native = _mm_or_si128(_mm_or_si128(letter, digit), space);
+    return NativeMasks{static_cast<uint32_t>(_mm_movemask_epi8(native)),
+                       static_cast<uint32_t>(_mm_movemask_epi8(digit))};
+#else
+    NativeMasks masks{0, 0};
+    for (int32_t k = 0; k < 16; k++) {
+        const uint8_t c = data[k];
+        masks.natives |= static_cast<uint64_t>(text ? IsTextNative(c) : IsC40Native(c)) << k;
+        masks.digits |= static_cast<uint64_t>(IsDigit(c)) << k;
+    }
+    return masks;
+#endif
+}
+
+// The masks of the bytes from pos on, limit (16 or 64) of them or up to the end of the data.
+// A rest of fewer than 16 bytes always ends the data, so it is read from the data's last 16.
+template <bool text>
+static inline NativeMasks NativesFrom(const uint8_t* data, int32_t pos, int32_t length,
+                                      int32_t limit)
+{
+    const int32_t n = length - pos < limit ? length - pos : limit;
+    NativeMasks masks{0, 0};
+    int32_t k = 0;
+    for (; k + 16 <= n; k += 16) {
+        const NativeMasks block = NativesOf16<text>(data + pos + k);
+        masks.natives |= block.natives << k;
+        masks.digits |= block.digits << k;
+    }
+    if (k == n) return masks;
+    const int32_t rest = n - k;
+    if (length >= 16) {
+        const NativeMasks block = NativesOf16<text>(data + length - 16);
+        masks.natives |= (block.natives >> (16 - rest)) << k;
+        masks.digits |= (block.digits >> (16 - rest)) << k;
+        return masks;
+    }
+    for (; k < n; k++) {
+        const uint8_t c = data[pos + k];
+        masks.natives |= static_cast<uint64_t>(text ? IsTextNative(c) : IsC40Native(c)) << k;
+        masks.digits |= static_cast<uint64_t>(IsDigit(c)) << k;
+    }
+    return masks;
+}
+
+// The digits of a window whose four bytes from each position would not stay in the scheme
+// (bit j: bytes j..j+3), the patterns StaysOverFourNatives leaves out: digits at j + 1..j + 3,
+// or at j, j + 1 and j + 3 but not j + 2.
+static_assert(StaysOverFourNatives == (0xFFFFu & ~((1u << 0xB) | (1u << 0xE) | (1u << 0xF))),
+              "the patterns that leave the scheme are 0xB, 0xE and 0xF");
+static inline uint64_t LeavingAt(uint64_t digits)
+{
+    const uint64_t d1 = digits >> 1, d2 = digits >> 2, d3 = digits >> 3;
+    return (d1 & d2 & d3) | (digits & d1 & ~d2 & d3);
+}
+
+// Bits 3, 6, ..., 63: where the look-ahead is asked behind the triples of a window.
+constexpr uint64_t AfterTriples = [] {
+    uint64_t bits = 0;
+    for (int32_t j = 3; j < 64; j += 3) bits |= uint64_t{1} << j;
+    return bits;
+}();
+
+// Packs the triples from pos on while the three bytes and the four behind them are natives,
+// those four keep the look-ahead in the scheme, and two codewords are free; moves pos and
+// count behind them. Returns the position before which no run needs to be tried again: behind
+// the first byte that is no native, where the first 16 bytes show one. Each window of up to 64
+// bytes (16 first: short runs are the common case) counts its triples from its masks, then
+// packs them.
+template <bool text>
+static inline int32_t PackNativeRun(const uint8_t* data, int32_t& pos, int32_t length,
+                                    uint8_t* stream, int32_t& count, int32_t capacity,
+                                    const uint8_t* basic)
+{
+    if (length - pos < 16 || capacity - count < 2) return length;
+    // The caller has found the four bytes from pos basic; the triple needs three more.
+    if (((basic[data[pos + 4]] | basic[data[pos + 5]] | basic[data[pos + 6]]) & 0x80) != 0)
+        return pos + 1;
+    int32_t limit = 16;
+    while (length - pos >= 7 && capacity - count >= 2) {
+        const NativeMasks masks = NativesFrom<text>(data, pos, length, limit);
+        // Triples by the natives: the one at o needs bytes o..o + 6.
+        const int32_t natives =
+            masks.natives == ~uint64_t{0} ? 64 : __builtin_ctzll(~masks.natives);
+        int32_t triples = natives >= 7 ? (natives - 7) / 3 + 1 : 0;
+        const int32_t full = triples;
+        // By the look-ahead: the triple at o needs bytes o + 3..o + 6 to stay.
+        const uint64_t leaving = LeavingAt(masks.digits) & AfterTriples;
+        if (leaving != 0) {
+            const int32_t byDigits = (__builtin_ctzll(leaving) - 3) / 3;
+            triples = byDigits < triples ? byDigits : triples;
+        }
+        const int32_t byRoom = (capacity - count) / 2;
+        triples = byRoom < triples ? byRoom : triples;
+        const uint8_t* const in = data + pos;
+        uint8_t* const out = stream + count;
+        for (int32_t t = 0; t < triples; t++) {
+            const int32_t packed =
+                PackValueTriple(basic[in[3 * t]], basic[in[3 * t + 1]], basic[in[3 * t + 2]]);
+            out[2 * t] = static_cast<uint8_t>(packed >> 8);
+            out[2 * t + 1] = static_cast<uint8_t>(packed);
+        }
+        pos += 3 * triples;
+        count += 2 * triples;
+        // On only behind a window of natives read whole; the next one starts at its last
+        // four bytes' first triple.
+        if (triples < full || natives < limit) return pos + 1;
+        limit = 64;
+    }
+    return pos + 1;
+}
+
+// Whether the look-ahead, asked at pos in the scheme, answers the scheme from the next four
+// bytes alone: four or more left, all four basic, and their digits (values 4 to 13 in both
+// sets) in a pattern of stays.
+static inline bool StaysWithoutAsking(const uint8_t* data, int32_t pos, int32_t length,
+                                      const uint8_t* basic, uint32_t stays)
+{
+    if (length - pos < 4) return false;
+    const uint32_t v0 = basic[data[pos]], v1 = basic[data[pos + 1]], v2 = basic[data[pos + 2]],
+                   v3 = basic[data[pos + 3]];
+    if (((v0 | v1 | v2 | v3) & 0x80) != 0) return false;
+    const uint32_t digits = (v0 - 4 < 10 ? 1u : 0u) | (v1 - 4 < 10 ? 2u : 0u) |
+                            (v2 - 4 < 10 ? 4u : 0u) | (v3 - 4 < 10 ? 8u : 0u);
+    return ((stays >> digits) & 1) != 0;
+}
+static_assert(C40BasicValues.value['0'] == 4 && C40BasicValues.value['9'] == 13 &&
+                  TextBasicValues.value['0'] == 4 && TextBasicValues.value['9'] == 13 &&
+                  C40BasicValues.value[' '] == 3 && C40BasicValues.value['A'] == 14 &&
+                  TextBasicValues.value['a'] == 14,
+              "the digits are the basic values 4 to 13, and no other byte is");
+
 // Encodes from inputPos behind the driver's latch until the data ends or, in automatic mode,
 // the look-ahead names another scheme after a completed pair; then closes with the end rules
-// and hands Ascii on. valueTable is C40ValueTable or TextValueTable.
-template <bool automatic>
+// and hands Ascii on. valueTable is C40ValueTable or TextValueTable. With runs (automatic mode
+// only), the questions behind triples are first answered from the four bytes ahead, and runs of
+// natives are packed without asking.
+template <bool automatic, bool runs>
 static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                                const C40ValueRow* valueTable, EncodationMode& currentMode)
 {
@@ -164,6 +328,8 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
     int32_t count = state.codewordCount;
     const uint8_t* const basic =
         valueTable == TextValueTable ? TextBasicValues.value : C40BasicValues.value;
+    int32_t nextRun = pos;  // no run of natives is tried before this byte
+    constexpr uint32_t stays = StaysOverFourNatives;
     while (pos < length) {
         // A triple of basic-set bytes where no value waits, the look-ahead asked behind it as
         // the byte-by-byte path below asks it. The first byte is tested alone first: mixed
@@ -178,6 +344,15 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
                     stream[count + 1] = static_cast<uint8_t>(packed);
                     count += 2;
                     pos += 3;
+                    if (runs && StaysWithoutAsking(data, pos, length, basic, stays)) {
+                        if (pos >= nextRun)
+                            nextRun = scheme == EncodationMode::Text
+                                          ? PackNativeRun<true>(data, pos, length, stream, count,
+                                                                capacity, basic)
+                                          : PackNativeRun<false>(data, pos, length, stream, count,
+                                                                 capacity, basic);
+                        continue;
+                    }
                     state.inputPos = pos;
                     state.codewordCount = count;
                     LookAhead(state, currentMode, memo);
@@ -248,7 +423,11 @@ static int32_t EncodeC40TextIn(EncodeRequest& request, SymbolState& state,
 int32_t EncodeC40Text(EncodeRequest& request, SymbolState& state, const C40ValueRow* valueTable,
                       EncodationMode& currentMode)
 {
-    if (request.mode == static_cast<int32_t>(EncodationMode::Auto))
-        return EncodeC40TextIn<true>(request, state, valueTable, currentMode);
-    return EncodeC40TextIn<false>(request, state, valueTable, currentMode);
+    if (request.mode != static_cast<int32_t>(EncodationMode::Auto))
+        return EncodeC40TextIn<false, false>(request, state, valueTable, currentMode);
+    // Short data has short runs, where telling the four bytes apart costs more than asking: W2
+    // and the labels of W8 ask every question as it comes, in a loop of their own.
+    if (state.inputLength - state.inputPos >= 64)
+        return EncodeC40TextIn<true, true>(request, state, valueTable, currentMode);
+    return EncodeC40TextIn<true, false>(request, state, valueTable, currentMode);
 }

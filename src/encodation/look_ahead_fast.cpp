@@ -287,6 +287,36 @@ static_assert(
                         DigitClass] == CountAscii,
     "four digits from ASCII answer ASCII");
 
+// Which digit patterns of four natives keep a question from C40 or Text in its scheme: every
+// other native is a capital or a space (C40), a small letter or a space (Text), and all of
+// their mixes must answer the scheme.
+constexpr uint16_t MakeStaysOverFourNatives(EncodationMode mode, uint8_t letter)
+{
+    const int32_t modeRow = static_cast<int32_t>(mode) - 1;
+    const int32_t scheme = mode == EncodationMode::C40 ? CountC40 : CountText;
+    uint16_t stays = 0;
+    for (int32_t digits = 0; digits < 16; digits++) {
+        bool all = true;
+        for (int32_t letters = 0; letters < 16; letters++) {
+            int32_t combination = 0;
+            for (int32_t k = 0; k < 4; k++) {
+                const uint8_t c = (digits >> k) & 1 ? '0' : (letters >> k) & 1 ? letter : ' ';
+                combination = combination * CostClassCount + Classes.classOf[c];
+            }
+            all = all && FourBytes.answer[modeRow][combination] == scheme;
+        }
+        stays = static_cast<uint16_t>(stays | (all ? 1u << digits : 0u));
+    }
+    return stays;
+}
+constexpr uint16_t StaysInC40 = MakeStaysOverFourNatives(EncodationMode::C40, 'A');
+constexpr uint16_t StaysInText = MakeStaysOverFourNatives(EncodationMode::Text, 'a');
+// Over natives the lead of the ASCII count falls 50 a digit and rises 100 a letter or space,
+// 250 where it rounds a half codeword up: only four digits, and three behind a letter or space
+// that rounds nothing (first, or third behind two digits), keep it from passing 300.
+static_assert(StaysInC40 == StaysOverFourNatives && StaysInText == StaysOverFourNatives,
+              "four natives stay in C40 and Text unless three or four of them are digits");
+
 // With fewer than four bytes left no test runs: the answer is the end rule's on the counts
 // of those bytes, known in advance for every start mode and up to three cost classes.
 // Index: 0 for no byte, then 1 + class (one byte), 11 + 10 * first + second (two), and

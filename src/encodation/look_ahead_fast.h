@@ -27,4 +27,12 @@ struct LookAheadMemo {
 // stretch pays for the stretch about once. Calls may come at any inputPos, in any order.
 void LookAhead(const SymbolState& state, EncodationMode& currentMode, LookAheadMemo& memo);
 
+// For the C40 and Text encoders: a question asked in C40 or Text with four or more bytes left,
+// the next four all natives of that scheme, answers that scheme at the fourth byte where bit p
+// is set, p the four bytes' digit pattern (bit k: byte k is a digit): every pattern but three
+// or four digits behind a native that rounds no half codeword up (0xB, 0xE, 0xF). So an
+// encoder may go on in its scheme there without asking. look_ahead_fast.cpp checks it against
+// the table LookAhead reads.
+constexpr uint16_t StaysOverFourNatives = 0xFFFFu & ~((1u << 0xB) | (1u << 0xE) | (1u << 0xF));
+
 #endif

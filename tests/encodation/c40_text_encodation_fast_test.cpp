@@ -187,4 +187,57 @@ TEST(EncodeC40TextFast, AgreesWithTheRuleOnLongData)
     }
 }
 
+// Runs of natives, where automatic mode packs triples without asking the look-ahead while the
+// four bytes behind each triple keep it in the scheme: runs across the 16- and 64-byte steps of
+// the fast encoder, broken at every offset by what ends or bends such a run (digit patterns
+// that answer otherwise, a shift byte, an extended byte, GS, the other set's letters, an X12
+// terminator), near the end of the data and with the room running out inside the run; short
+// runs also in long data, where only long data takes the runs.
+TEST(EncodeC40TextFast, AgreesWithTheRuleOnRunsOfNatives)
+{
+    constexpr int32_t Size144 = 23;
+    const char* const breaks[] = {"12", "123",  "1234", "A12", "12A1", "A123", "1A23",
+                                  "!",  "\xC1", "\x1D", "a",   "Z",    "\r",   "*"};
+    uint32_t seed = 0x7715u;
+    auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (bool text : {false, true}) {
+        const std::string alphabets[] = {
+            text ? "abcdefghijklmnopqrstuvwxyz" : "ABCDEFGHIJKLMNOPQRSTUVWXYZ",
+            text ? "ab 0123456789" : "AB 0123456789",
+        };
+        for (const std::string& alphabet : alphabets) {
+            for (int32_t length : {7, 16, 23, 64, 71, 130}) {
+                Bytes run(length);
+                for (uint8_t& b : run) b = static_cast<uint8_t>(alphabet[next() % alphabet.size()]);
+                for (const char* cut : breaks) {
+                    for (int32_t at = 0; at <= length; at++) {
+                        Bytes input(run.begin(), run.begin() + at);
+                        input = Concat(input, BytesOf(cut));
+                        input = Concat(input, Bytes(run.begin() + at, run.end()));
+                        // Short data asks every question; behind the run, a long tail of
+                        // shift bytes makes it long data whose runs are packed.
+                        if (next() % 2 == 0) input = Concat(input, Bytes(64, '.'));
+                        for (int32_t gsAsFnc1 : {0, 1}) {
+                            for (int32_t freeCodewords : {PlentyOfRoom, length / 3, length / 2}) {
+                                SCOPED_TRACE(testing::Message()
+                                             << ShowBytes(std::string(input.begin(), input.end()))
+                                             << (text ? ", Text" : ", C40") << ", FNC1 " << gsAsFnc1
+                                             << ", free " << freeCodewords);
+                                ExpectSame(input, text, Ecc200ModeAuto, gsAsFnc1, freeCodewords,
+                                           Size144);
+                                if (HasFailure()) return;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 }  // namespace

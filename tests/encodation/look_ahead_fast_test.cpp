@@ -508,3 +508,58 @@ TEST(LookAheadFast, FourBytesNearDigitsAnswerAsTheRule)
                     }
     }
 }
+
+// StaysOverFourNatives, which lets the C40 and Text encoders go on without asking, against the
+// rule: asked in C40 or Text with four natives of that scheme next (every digit pattern, the
+// other natives letters or spaces), and behind them nothing, a shift byte, an extended byte,
+// digits or more natives, the rule answers the scheme exactly where the mask says it does.
+TEST(LookAheadFast, FourNativesStayInTheSchemeAsTheRuleSays)
+{
+    const Bytes tails[] = {{},
+                           BytesOf("!"),
+                           Bytes{0xC1},
+                           BytesOf("0123456789"),
+                           BytesOf("   "),
+                           Repeat('0', 30),
+                           BytesOf("\x1d"
+                                   "12")};
+    for (M scheme : {M::C40, M::Text}) {
+        const uint8_t letter = scheme == M::C40 ? 'Q' : 'q';
+        for (int32_t digits = 0; digits < 16; digits++) {
+            for (int32_t letters = 0; letters < 16; letters++) {
+                Bytes four;
+                for (int32_t k = 0; k < 4; k++)
+                    four.push_back((digits >> k) & 1    ? uint8_t('7')
+                                   : (letters >> k) & 1 ? letter
+                                                        : ' ');
+                for (const Bytes& tail : tails) {
+                    StageFixture f(23, 0, Concat(four, tail));
+                    M byRule = scheme;
+                    LookAheadByRule(f.state, byRule);
+                    const bool stays = ((StaysOverFourNatives >> digits) & 1) != 0;
+                    if (stays) {
+                        ASSERT_EQ(byRule, scheme) << "digits " << digits << ", letters " << letters
+                                                  << ", tail of " << tail.size();
+                    }
+                }
+            }
+        }
+    }
+    // Each pattern the mask leaves out answers another scheme for some letters and tail.
+    for (M scheme : {M::C40, M::Text}) {
+        for (int32_t digits = 0; digits < 16; digits++) {
+            if (((StaysOverFourNatives >> digits) & 1) != 0) continue;
+            bool leaves = false;
+            for (const Bytes& tail : tails) {
+                Bytes four;
+                for (int32_t k = 0; k < 4; k++)
+                    four.push_back((digits >> k) & 1 ? uint8_t('7') : ' ');
+                StageFixture f(23, 0, Concat(four, tail));
+                M byRule = scheme;
+                LookAheadByRule(f.state, byRule);
+                leaves = leaves || byRule != scheme;
+            }
+            EXPECT_TRUE(leaves) << "digit pattern " << digits << " never leaves the scheme";
+        }
+    }
+}
