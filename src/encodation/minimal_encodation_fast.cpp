@@ -14,6 +14,9 @@
 // - The states of the boundary at hand in locals, the rows that the end rules read stored
 //   only where they read them, instead of a ring of eight rows of every state: minimal/W3
 //   39.0 -> 30.2 us, minimal/W2 0.68 -> 0.58 us.
+// - Shares that ASCII alone encodes best, proved so in one pass from a lower bound on every
+//   other path and written without a search (MinimalAsciiAloneCodewords): minimal/W1 0.187 ->
+//   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it).
 #include "encodation/minimal_encodation_fast.h"
 
 #include <string.h>
@@ -166,6 +169,60 @@ MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace
     return BestMinimalEnd(share, rows, length);
 }
 
+namespace {
+
+// ---- Shares that ASCII alone encodes best ---------------------------------------------------
+//
+// A lower bound on every other path, in twelfths of a codeword. A segment of another scheme
+// over the bytes from boundary a to b costs at least its latch and w(x) twelfths for each
+// byte x in it, w(x) the least of: 8 per C40 or Text value (two codewords a triple, the pad
+// value and any values waiting at an unlatch only add), 8 where X12 takes x, 9 where EDIFACT
+// does (three codewords a group of four; a close of k values waiting writes them), 12 (Base
+// 256, its length codewords aside). A segment that returns to ASCII costs 21 twelfths more
+// than its bytes: latch and unlatch 24, the latch and an EDIFACT close of three values waiting
+// 21 (the three values and the unlatch value in three codewords), a Base 256 field's latch and
+// length 24. One that ends the path, or leaves at most its last four bytes to ASCII without an
+// unlatch, costs at least its latch, 12. And the ASCII pieces of a path between boundaries u
+// and v cost at least A(v) - A(u), A the cheapest ASCII-only costs (with GS an ordinary byte a
+// byte's ASCII codewords do not depend on where it stands).
+//
+// With D(p) = 12 A(p) - (the w of the first p bytes), a path through a segment from a to b
+// costs no less than ASCII alone where D(b) - D(a) <= 21 for every a < b, and <= 12 for the
+// b a last segment can end at (length - 4 .. length). Then every path to every boundary costs
+// at least A there, so the search reaches ASCII at p at cost A(p) by the byte or pair edges,
+// which it takes first among equals, and ends in ASCII, which its end rules take first: the
+// search's path is ASCII alone, with its pairs as the search chose them.
+constexpr uint32_t BoundWeightMask = 15;
+constexpr uint32_t BoundDigit = 16;
+constexpr uint32_t BoundExtended = 32;
+constexpr int32_t SegmentOverhead = 21;
+constexpr int32_t LastSegmentOverhead = 12;
+
+struct AsciiBoundTable {
+    uint8_t of[256];
+};
+constexpr AsciiBoundTable MakeAsciiBounds()
+{
+    AsciiBoundTable t{};
+    for (int32_t b = 0; b < 256; b++) {
+        const uint8_t u = static_cast<uint8_t>(b);
+        int32_t w = 12;
+        if (8 * Values.c40[b].count < w) w = 8 * Values.c40[b].count;
+        if (8 * Values.text[b].count < w) w = 8 * Values.text[b].count;
+        if (IsX12Native(u) && 8 < w) w = 8;
+        if (IsEdifactByte(u) && 9 < w) w = 9;
+        t.of[b] = static_cast<uint8_t>(w | (IsDigit(u) ? BoundDigit : 0) |
+                                       (IsExtended(u) ? BoundExtended : 0));
+    }
+    return t;
+}
+constexpr AsciiBoundTable AsciiBounds = MakeAsciiBounds();
+static_assert(AsciiBounds.of['7'] == (8 | BoundDigit) && AsciiBounds.of['a'] == 8 &&
+                  AsciiBounds.of['!'] == 9 && AsciiBounds.of[0xE9] == (12 | BoundExtended),
+              "a digit and a Text letter one value, '!' EDIFACT's, 0xE9 Base 256's");
+
+}  // namespace
+
 // The C40 or Text values of byte b (FNC1 where fnc1) from the tables; inlined into the writer.
 inline int32_t ValuesOfByte(bool text, uint8_t b, bool fnc1, uint8_t* values)
 {
@@ -184,9 +241,95 @@ int32_t MinimalByteValues(bool text, uint8_t b, bool fnc1, uint8_t* values)
     return ValuesOfByte(text, b, fnc1, values);
 }
 
+int32_t MinimalAsciiAloneCodewords(const MinimalShare& share)
+{
+    const uint8_t* data = share.data;
+    const int32_t length = share.length;
+    const int32_t finalFrom = length - 4;  // boundaries a last segment may end at
+    int32_t codewords = 0;
+    int32_t margin = 0;  // D at the boundary at hand
+    int32_t lowest = 0;  // the least D at the boundaries before it
+    int32_t run = 0;     // digits in a row up to here
+    for (int32_t i = 0; i < length; i++) {
+        const uint8_t b = data[i];
+        const uint32_t bound = AsciiBounds.of[b];
+        if (share.fnc1 && b == 29) return -1;
+        int32_t step;
+        if ((bound & BoundDigit) != 0) {
+            run += 1;
+            step = run & 1;  // every second digit of a run closes a pair
+        } else {
+            run = 0;
+            step = (bound & BoundExtended) != 0 ? 2 : 1;
+        }
+        codewords += step;
+        margin += 12 * step - static_cast<int32_t>(bound & BoundWeightMask);
+        if (margin - lowest > (i + 1 >= finalFrom ? LastSegmentOverhead : SegmentOverhead))
+            return -1;
+        if (margin < lowest) lowest = margin;
+    }
+    return codewords;
+}
+
+namespace {
+
+// Writes the share in ASCII as the rule's search leaves it when ASCII alone is cheapest (see
+// MinimalAsciiAloneCodewords): an odd run of digits has its lone digit first, then pairs
+// (the search's back-pointers take a pair first among equals). The codewords fit the room.
+void WriteAsciiAlone(SymbolState& state, const MinimalShare& share, int32_t end,
+                     EncodationReport* report)
+{
+    const uint8_t* data = share.data;
+    const int32_t length = share.length;
+    uint8_t* out = state.codewords + state.codewordCount;
+    const uint8_t* const first = out;
+    int32_t i = 0;
+    while (i < length) {
+        const uint8_t b = data[i];
+        if (IsDigit(b)) {
+            int32_t j = i + 1;
+            while (j < length && IsDigit(data[j])) j++;
+            if (((j - i) & 1) != 0) *out++ = static_cast<uint8_t>(b + 1);
+            for (i += (j - i) & 1; i < j; i += 2)
+                *out++ = static_cast<uint8_t>(130 + 10 * (data[i] - '0') + (data[i + 1] - '0'));
+        } else if (IsExtended(b)) {
+            *out++ = UpperShiftCodeword;
+            *out++ = static_cast<uint8_t>(b - 127);
+            i++;
+        } else {
+            *out++ = static_cast<uint8_t>(b + 1);
+            i++;
+        }
+    }
+    const int32_t written = static_cast<int32_t>(out - first);
+    state.codewordCount += written;
+    ReportSegment(report, EncodationMode::Ascii, written);
+    if (report != nullptr) report->dataCodewordsUsed = state.codewordCount;
+    PadCodewords(state);
+    state.inputPos = end;
+}
+
+}  // namespace
+
 int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
                       EncodationReport* report)
 {
+    // 1. Shares that ASCII alone encodes best: no search.
+    const int32_t stop = end < state.inputLength ? end : state.inputLength;
+    if (!MinimalBeyondRoom(state, stop)) {
+        const MinimalShare share = MinimalShareOf(state, stop, fnc1Flag);
+        const int32_t codewords = MinimalAsciiAloneCodewords(share);
+        if (codewords > share.capacity) {
+            // No path is shorter than ASCII's, so none fits.
+            request.errorDetail = DetailDataTooLong;
+            return ResultEncodeFailed;
+        }
+        if (codewords >= 0) {
+            WriteAsciiAlone(state, share, stop, report);
+            return ResultOk;
+        }
+    }
+    // 2. The search.
     auto values = [](bool text, uint8_t b, bool fnc1, uint8_t* out) {
         return ValuesOfByte(text, b, fnc1, out);
     };

@@ -19,6 +19,12 @@ MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace
 MinimalPath MinimalSearchAvx2(const MinimalShare& share, MinimalTrace* trace, int32_t* longestFit);
 MinimalPath MinimalSearchOfCpu(const MinimalShare& share, MinimalTrace* trace, int32_t* longestFit);
 bool MinimalAvx2Runs();
+// The ASCII codewords of the share where the fast edition proves, from a lower bound on every
+// other path (minimal_encodation_fast.cpp), that the rule's search would write it in ASCII
+// alone, with digit pairs as it takes them; else -1 (GS read as FNC1 is never proved). In one
+// pass, about ten instructions a byte; EncodeMinimal then writes the share without a search,
+// and refuses it when the codewords exceed the room (no path is shorter).
+int32_t MinimalAsciiAloneCodewords(const MinimalShare& share);
 
 namespace {
 
