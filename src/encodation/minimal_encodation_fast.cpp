@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Minimal encodation, fast edition: the shortest-path search of minimal_encodation.cpp, with
 // the same states, edges, order among equals and trace, pushed forward from each boundary;
-// the path is written by the rule's writer (WriteMinimalPath). This is the portable search;
+// the path is written as the rule's writer (WriteMinimalPath) writes it, by a writer of its
+// own, or without a search where ASCII alone is proved cheapest. This is the portable search;
 // CPUs with AVX2 run minimal_encodation_avx2.cpp, chosen by minimal_encodation_dispatch.cpp.
 // Each acceleration, measured by taking it out of this file (bench, whole symbols with this
 // search, medians of 5, AMD EPYC, 2027-01-04):
@@ -17,6 +18,10 @@
 // - Shares that ASCII alone encodes best, proved so in one pass from a lower bound on every
 //   other path and written without a search (MinimalAsciiAloneCodewords): minimal/W1 0.187 ->
 //   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it).
+// - The writer with a loop per segment, the stream in locals, the plan's value counts from
+//   the class table and X12 values from a table, instead of the rule's writer byte by byte
+//   (WriteMinimalPath): minimal/W5 17.7 -> 15.7 us, minimal/W6 12.2 -> 11.0 us, minimal/W7
+//   22.2 -> 20.4 us.
 #include "encodation/minimal_encodation_fast.h"
 
 #include <string.h>
@@ -311,29 +316,338 @@ void WriteAsciiAlone(SymbolState& state, const MinimalShare& share, int32_t end,
 
 }  // namespace
 
+namespace {
+
+// ---- The writer of a path, with a loop per segment -------------------------------------------
+
+// The X12 value of each byte (-1 outside the set), worked out at compile time.
+struct X12Values {
+    int8_t of[256];
+};
+constexpr X12Values MakeX12Values()
+{
+    X12Values t{};
+    for (int32_t b = 0; b < 256; b++) {
+        t.of[b] = -1;
+        for (int32_t value = 0; value < 40; value++)
+            if (X12ValueTable[value] == b) t.of[b] = static_cast<int8_t>(value);
+    }
+    return t;
+}
+constexpr X12Values X12Of = MakeX12Values();
+static_assert(X12Of.of['\r'] == 0 && X12Of.of[' '] == 3 && X12Of.of['A'] == 14 &&
+                  X12Of.of['a'] == -1,
+              "CR, space and 'A' are X12 values 0, 3 and 14");
+
+// The rule's MakePlan (minimal_encodation.h), a byte's C40 and Text value counts read from the
+// class table and a field's bytes planned with one fill.
+int32_t MakePlanFast(const MinimalShare& share, MinimalTrace& t, const MinimalPath& path)
+{
+    uint8_t* plan = t.plan;
+    int32_t tailLatch = PlanAscii;
+    int32_t pos = share.length;
+    int32_t state = path.state;
+    if (path.kind == EndTail) {
+        for (int32_t i = path.from; i < share.length; i++) {
+            if (i + 1 < share.length && IsDigit(share.data[i]) && IsDigit(share.data[i + 1])) {
+                plan[i] = PlanAscii | PlanPair;
+                plan[i + 1] = PlanAscii | PlanPairSecond;
+                i++;
+            } else {
+                plan[i] = PlanAscii;
+            }
+        }
+        plan[path.from] |= PlanImplicit;
+        pos = path.from;
+    } else if (path.kind == EndToEnd) {
+        memset(plan + path.from, PlanBase256, static_cast<size_t>(share.length - path.from));
+        plan[path.from] |= PlanStart | PlanToEnd;
+        pos = path.from;
+        state = StAscii;
+    }
+    while (pos > 0 || state != StAscii) {
+        if (state == StAscii) {
+            const uint8_t how = t.step[pos] & 0x0F;
+            if (how == FromStart) return tailLatch;
+            if (how == FromByte) {
+                plan[pos - 1] = PlanAscii;
+                pos -= 1;
+            } else if (how == FromByteAndFnc1) {
+                plan[pos - 2] = PlanAscii;
+                plan[pos - 1] = PlanAscii;
+                pos -= 2;
+            } else if (how == FromPair) {
+                plan[pos - 2] = PlanAscii | PlanPair;
+                plan[pos - 1] = PlanAscii | PlanPairSecond;
+                pos -= 2;
+            } else if (how == FromShortField || how == FromLongField) {
+                const int32_t from = t.fieldStart[pos];
+                memset(plan + from, PlanBase256, static_cast<size_t>(pos - from));
+                plan[from] |= PlanStart;
+                pos = from;
+            } else if (how < FromEdifact) {
+                state = StC40 + 3 * (how - FromC40);
+            } else {
+                state = StEdifact + (how - FromEdifact);
+            }
+            continue;
+        }
+        const int32_t scheme = state >= StEdifact ? PlanEdifact : PlanC40 + (state - StC40) / 3;
+        int32_t k = state >= StEdifact ? state - StEdifact : (state - StC40) % 3;
+        const uint8_t latched = MinimalLatchedBit[scheme - PlanC40];
+        if (scheme == PlanEdifact || scheme == PlanX12) {
+            const int32_t modulus = scheme == PlanEdifact ? 3 : 2;  // k - 1 mod 4 or mod 3
+            while (k != 0 || (t.step[pos] & latched) == 0) {
+                plan[pos - 1] = static_cast<uint8_t>(scheme);
+                k = k == 0 ? modulus : k - 1;
+                pos -= 1;
+            }
+        } else {
+            const uint32_t shift = scheme == PlanText ? 3 : 0;
+            while (k != 0 || (t.step[pos] & latched) == 0) {
+                plan[pos - 1] = static_cast<uint8_t>(scheme);
+                const int32_t count =
+                    IsFnc1(share, pos - 1)
+                        ? 2
+                        : static_cast<int32_t>((ByteClasses.of[share.data[pos - 1]] >> shift) & 7);
+                k -= count % 3;
+                k += k < 0 ? 3 : 0;
+                pos -= 1;
+            }
+        }
+        if (path.kind == EndTail && pos == path.from) tailLatch = scheme;
+        else plan[pos] |= PlanStart;
+        state = StAscii;
+    }
+    return tailLatch;
+}
+
+// The writer's stream in locals while a segment's bytes are written (a store through the
+// stream would otherwise make the compiler reload the writer's fields at every codeword).
+struct RunStream {
+    uint8_t* out;
+    int32_t count;
+    int32_t capacity;
+    int32_t full;
+};
+
+// Put (minimal_encodation.h) on the locals.
+inline void PutRun(RunStream& r, int32_t codeword)
+{
+    if (r.count >= r.capacity) {
+        r.full = 1;
+        return;
+    }
+    r.out[r.count++] = static_cast<uint8_t>(codeword);
+}
+
+// C40, Text or X12 values of one segment, packed as PushValue packs them: `packed` holds the
+// values waiting as 40 * first + second.
+struct TripleRun {
+    int32_t packed;
+    int32_t waiting;
+};
+inline void PushRun(RunStream& r, TripleRun& t, int32_t value)
+{
+    t.packed = 40 * t.packed + value;
+    if (++t.waiting < 3) return;
+    const int32_t v = t.packed + 1;
+    PutRun(r, v / 256);
+    PutRun(r, v % 256);
+    t.packed = 0;
+    t.waiting = 0;
+}
+
+// Writes byte i and the bytes behind it in the open segment (plan entries of its mode without
+// a start or the implicit mark; for ASCII with their pair marks), as WriteByte writes them one
+// by one. Returns the first byte not written.
+int32_t WriteSegmentRun(Writer& w, const MinimalShare& share, const uint8_t* plan, int32_t i)
+{
+    const uint8_t* data = share.data;
+    const int32_t length = share.length;
+    RunStream r{w.out, w.count, w.capacity, w.full};
+    switch (w.mode) {
+    case PlanAscii:
+        do {
+            const uint8_t b = data[i];
+            if (plan[i] & PlanPair) {
+                PutRun(r, 130 + 10 * (b - '0') + (data[i + 1] - '0'));
+                i += 2;
+                continue;
+            }
+            if (IsFnc1(share, i)) {
+                PutRun(r, Fnc1Codeword);
+            } else if (b >= 128) {
+                PutRun(r, UpperShiftCodeword);
+                PutRun(r, b - 127);
+            } else {
+                PutRun(r, b + 1);
+            }
+            i += 1;
+        } while (i < length && (plan[i] & (PlanModeMask | PlanStart | PlanImplicit)) == PlanAscii);
+        break;
+    case PlanC40:
+    case PlanText:
+    case PlanX12: {
+        TripleRun t{w.waiting == 0   ? 0
+                    : w.waiting == 1 ? w.values[0]
+                                     : 40 * w.values[0] + w.values[1],
+                    w.waiting};
+        const uint8_t mode = static_cast<uint8_t>(w.mode);
+        if (mode == PlanX12) {
+            do {
+                PushRun(r, t, X12Of.of[data[i]]);
+                i += 1;
+            } while (i < length && plan[i] == PlanX12);
+        } else {
+            const ByteValues* table = mode == PlanText ? Values.text : Values.c40;
+            do {
+                if (IsFnc1(share, i)) {
+                    PushRun(r, t, Shift2Value);
+                    PushRun(r, t, Fnc1Value);
+                } else {
+                    const ByteValues& v = table[data[i]];
+                    PushRun(r, t, v.values[0]);
+                    for (int32_t j = 1; j < v.count; j++) PushRun(r, t, v.values[j]);
+                }
+                i += 1;
+            } while (i < length && plan[i] == mode);
+        }
+        w.waiting = t.waiting;
+        w.values[0] = static_cast<uint8_t>(t.waiting == 2 ? t.packed / 40 : t.packed);
+        w.values[1] = static_cast<uint8_t>(t.packed % 40);
+        break;
+    }
+    case PlanEdifact:
+        do {
+            w.group |= static_cast<uint32_t>(data[i] & 63) << (18 - 6 * w.inGroup);
+            w.inGroup += 1;
+            if (w.inGroup == 4) {
+                PutRun(r, static_cast<int32_t>(w.group >> 16));
+                PutRun(r, static_cast<int32_t>((w.group >> 8) & 0xFF));
+                PutRun(r, static_cast<int32_t>(w.group & 0xFF));
+                w.group = 0;
+                w.inGroup = 0;
+            }
+            i += 1;
+        } while (i < length && plan[i] == PlanEdifact);
+        break;
+    default: {
+        // Randomize255 at r.count + 1 on: 149 more (mod 255) a codeword.
+        int32_t random = (149 * (r.count + 1)) % 255 + 1;
+        do {
+            const int32_t randomised = data[i] + random;
+            PutRun(r, randomised <= 255 ? randomised : randomised - 256);
+            random += random + 149 > 255 ? 149 - 255 : 149;
+            i += 1;
+        } while (i < length && plan[i] == PlanBase256);
+        break;
+    }
+    }
+    w.count = r.count;
+    w.full = r.full;
+    return i;
+}
+
+// WriteMinimalPath (minimal_encodation.h) with MakePlanFast and a loop per segment: the same
+// codewords, report, padding and input position.
+int32_t WriteMinimalPathFast(EncodeRequest& request, SymbolState& state, const MinimalShare& share,
+                             MinimalTrace& trace, const MinimalPath& path, int32_t end,
+                             EncodationReport* report)
+{
+    const int32_t tailLatch = MakePlanFast(share, trace, path);
+    const uint8_t* plan = trace.plan;
+    Writer w{state.codewords,
+             state.codewordCount,
+             state.dataCodewords,
+             report,
+             PlanAscii,
+             state.codewordCount,
+             {0, 0, 0},
+             0,
+             0,
+             0,
+             0};
+    for (int32_t i = 0; i < share.length;) {
+        const uint8_t p = plan[i];
+        if (p & PlanPairSecond) {
+            i++;
+            continue;
+        }
+        if ((p & PlanImplicit) && tailLatch != PlanAscii) {
+            CloseSegment(w, false, false);
+            w.mode = PlanAscii;
+            Put(w, PlanLatches[tailLatch]);
+            ReportSegment(report, PlanModes[tailLatch], 1);
+            w.segmentStart = w.count;
+        }
+        if ((p & PlanModeMask) != w.mode || (p & PlanStart)) {
+            CloseSegment(w, false, (p & PlanImplicit) != 0);
+            OpenSegment(w, share, plan, i);
+        }
+        i = WriteSegmentRun(w, share, plan, i);
+    }
+    CloseSegment(w, true, false);
+    state.codewordCount = w.count;
+    if (report != nullptr) report->dataCodewordsUsed = state.codewordCount;
+    if (w.full != 0) {
+        request.errorDetail = DetailDataTooLong;
+        return ResultEncodeFailed;
+    }
+    PadCodewords(state);
+    state.inputPos = end;
+    return ResultOk;
+}
+
+int32_t EncodeTracedFast(EncodeRequest& request, SymbolState& state, const MinimalShare& share,
+                         int32_t end, MinimalTrace& trace, EncodationReport* report)
+{
+    const MinimalPath path = MinimalSearchOfCpu(share, &trace, nullptr);
+    if (path.kind == EndNone) {
+        request.errorDetail = DetailDataTooLong;
+        return ResultEncodeFailed;
+    }
+    return WriteMinimalPathFast(request, state, share, trace, path, end, report);
+}
+
+// The trace in a frame of its own, as EncodeOnStack (minimal_encodation.h).
+ECC200_MINIMAL_NOINLINE int32_t EncodeOnStackFast(EncodeRequest& request, SymbolState& state,
+                                                  const MinimalShare& share, int32_t end,
+                                                  EncodationReport* report)
+{
+    MinimalTrace trace;
+    return EncodeTracedFast(request, state, share, end, trace, report);
+}
+
+}  // namespace
+
+// EncodeMinimalWith (minimal_encodation.h) with the proof of ASCII alone in front of the
+// search and the fast writer behind it.
 int32_t EncodeMinimal(EncodeRequest& request, SymbolState& state, int32_t end, bool fnc1Flag,
                       EncodationReport* report)
 {
-    // 1. Shares that ASCII alone encodes best: no search.
-    const int32_t stop = end < state.inputLength ? end : state.inputLength;
-    if (!MinimalBeyondRoom(state, stop)) {
-        const MinimalShare share = MinimalShareOf(state, stop, fnc1Flag);
-        const int32_t codewords = MinimalAsciiAloneCodewords(share);
-        if (codewords > share.capacity) {
-            // No path is shorter than ASCII's, so none fits.
-            request.errorDetail = DetailDataTooLong;
-            return ResultEncodeFailed;
-        }
-        if (codewords >= 0) {
-            WriteAsciiAlone(state, share, stop, report);
-            return ResultOk;
-        }
+    if (end > state.inputLength) end = state.inputLength;
+    if (MinimalBeyondRoom(state, end)) {
+        request.errorDetail = DetailDataTooLong;
+        return ResultEncodeFailed;
     }
-    // 2. The search.
-    auto values = [](bool text, uint8_t b, bool fnc1, uint8_t* out) {
-        return ValuesOfByte(text, b, fnc1, out);
-    };
-    return EncodeMinimalWith(MinimalSearchOfCpu, values, request, state, end, fnc1Flag, report);
+    const MinimalShare share = MinimalShareOf(state, end, fnc1Flag);
+    // 1. Shares that ASCII alone encodes best: no search.
+    const int32_t codewords = MinimalAsciiAloneCodewords(share);
+    if (codewords > share.capacity) {
+        // No path is shorter than ASCII's, so none fits.
+        request.errorDetail = DetailDataTooLong;
+        return ResultEncodeFailed;
+    }
+    if (codewords >= 0) {
+        WriteAsciiAlone(state, share, end, report);
+        return ResultOk;
+    }
+    // 2. The search, and the path written.
+    if (state.imageScratch != nullptr)
+        return EncodeTracedFast(request, state, share, end, *MinimalTraceIn(state.imageScratch),
+                                report);
+    return EncodeOnStackFast(request, state, share, end, report);
 }
 
 bool MinimalFits(const SymbolState& state, int32_t end, bool fnc1Flag)
