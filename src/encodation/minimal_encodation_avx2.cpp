@@ -10,9 +10,9 @@
 // Measured against the portable search: minimal/W3 30.2 -> 23.8 us, minimal/W2 572 -> 476 ns
 // (bench, whole symbols, medians of 5, AMD EPYC with AVX-512 and GFNI). The unlatches by one
 // horizontal minimum and the latch bits by one mask, instead of a compare, a branch and the
-// lanes asked one by one, and the search compiled apart for shares without GS read as FNC1:
-// minimal/W7 20.4 -> 18.2 us, minimal/W6 11.0 -> 10.0 us (search 295k -> 224k instructions a
-// W7 symbol).
+// lanes asked one by one, and the search compiled apart for shares without GS read as FNC1
+// (there each byte's rows of Lanes from a table): minimal/W7 20.4 -> 18.2 us, minimal/W6 11.0
+// -> 10.0 us (search 295k -> 216k instructions a W7 symbol, callgrind).
 #include "encodation/minimal_encodation_fast.h"
 #include "symbol/cpu_features.h"
 
@@ -98,6 +98,31 @@ static_assert(Lanes.triples[5].add[0] == 2 && Lanes.triples[5].shuffle[0] == 4 &
                   Lanes.triples[5].add[3] == Unreached && Lanes.others[3].shuffle[6] == 12 &&
                   Lanes.others[3].add[3] == 3,
               "one C40 value moves k = 2 to 0 with a triple; an EDIFACT group closes at lane 3");
+
+// The rows of Lanes that a byte of class cls takes, and each byte's rows as it takes them
+// where GS is an ordinary byte, worked out at compile time.
+constexpr int32_t TripleLaneOf(uint32_t cls)
+{
+    return static_cast<int32_t>(5 * (cls & 7) + ((cls >> 3) & 7));
+}
+constexpr int32_t OtherLaneOf(uint32_t cls)
+{
+    return ((cls & ClassX12) != 0 ? 1 : 0) | ((cls & ClassEdifact) != 0 ? 2 : 0);
+}
+struct LaneIndexTable {
+    uint8_t triple[256];
+    uint8_t other[256];
+};
+constexpr LaneIndexTable MakeLaneIndex()
+{
+    LaneIndexTable t{};
+    for (int32_t b = 0; b < 256; b++) {
+        t.triple[b] = static_cast<uint8_t>(TripleLaneOf(ByteClasses.of[b]));
+        t.other[b] = static_cast<uint8_t>(OtherLaneOf(ByteClasses.of[b]));
+    }
+    return t;
+}
+constexpr LaneIndexTable LaneOfByte = MakeLaneIndex();
 
 // What an unlatch to ASCII adds in each lane: 254 after C40, Text, X12 with no value waiting,
 // the EDIFACT close of k values; Unreached where no unlatch starts.
@@ -231,10 +256,14 @@ ECC200_MINIMAL_AVX2 MinimalPath SearchAvx2(const MinimalShare& share, MinimalTra
 
         // 4. The byte at i in every scheme, Unreached in those that cannot take it.
         const uint32_t cls = AsciiByteAt<Fnc1>(e, share, i, ascii);
-        triples = Step(triples, Lanes.triples[5 * (cls & 7) + ((cls >> 3) & 7)]);
-        others = Step(
-            others,
-            Lanes.others[((cls & ClassX12) != 0 ? 1 : 0) | ((cls & ClassEdifact) != 0 ? 2 : 0)]);
+        if (Fnc1) {
+            triples = Step(triples, Lanes.triples[TripleLaneOf(cls)]);
+            others = Step(others, Lanes.others[OtherLaneOf(cls)]);
+        } else {
+            const uint8_t b = share.data[i];
+            triples = Step(triples, Lanes.triples[LaneOfByte.triple[b]]);
+            others = Step(others, Lanes.others[LaneOfByte.other[b]]);
+        }
     }
     if (length == 0) return MinimalPath{EndPlain, StAscii, 0, 0};
     return BestMinimalEnd(share, rows, length);

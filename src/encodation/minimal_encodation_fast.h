@@ -167,7 +167,8 @@ inline void FieldsAt(FieldWindow& f, const MinimalShare& share, int32_t i)
         return;
     }
     const int32_t s = i - 1;
-    if (f.lastAscii < MinimalNever) {
+    // Without FNC1 ASCII is reached at every boundary (every byte has its codewords there).
+    if (!Fnc1 || f.lastAscii < MinimalNever) {
         const int32_t key = (f.lastAscii - s + WindowKeyBias) << WindowStartBits;
         while (f.tail > f.head && f.window[(f.tail - 1) & 255] >= key) f.tail--;
         f.window[f.tail & 255] = key | s;
@@ -182,8 +183,9 @@ inline void FieldsAt(FieldWindow& f, const MinimalShare& share, int32_t i)
     }
     const int32_t grown = f.longField + 1;
     const int32_t from = i - 250;
+    // from > lastForbidden >= -1: the start is a boundary of the share.
     const int32_t fresh =
-        (from >= 0 && from > f.lastForbidden && f.asciiHistory[from & 255] != NoAscii)
+        (from > f.lastForbidden && (!Fnc1 || f.asciiHistory[from & 255] != NoAscii))
             ? f.asciiHistory[from & 255] + 3 + 250
             : MinimalNever;
     if (grown > fresh) f.longStart = from;
