@@ -219,9 +219,9 @@ constexpr AsciiBoundTable MakeAsciiBounds()
     return t;
 }
 constexpr AsciiBoundTable AsciiBounds = MakeAsciiBounds();
-static_assert(AsciiBounds.of['7'] == (8 | BoundDigit) && AsciiBounds.of['a'] == 8 &&
-                  AsciiBounds.of['!'] == 9 && AsciiBounds.of[0xE9] == (12 | BoundExtended),
-              "a digit and a Text letter one value, '!' EDIFACT's, 0xE9 Base 256's");
+static_assert(AsciiBounds.of[55] == (8 | BoundDigit) && AsciiBounds.of[97] == 8 &&
+                  AsciiBounds.of[33] == 9 && AsciiBounds.of[0xE9] == (12 | BoundExtended),
+              "'7' (55) and 'a' (97) one value, '!' (33) EDIFACT's, 0xE9 Base 256's");
 
 }  // namespace
 
@@ -339,9 +339,8 @@ constexpr X12Values MakeX12Values()
     return t;
 }
 constexpr X12Values X12Of = MakeX12Values();
-static_assert(X12Of.of['\r'] == 0 && X12Of.of[' '] == 3 && X12Of.of['A'] == 14 &&
-                  X12Of.of['a'] == -1,
-              "CR, space and 'A' are X12 values 0, 3 and 14");
+static_assert(X12Of.of[13] == 0 && X12Of.of[32] == 3 && X12Of.of[65] == 14 && X12Of.of[97] == -1,
+              "CR (13), space (32) and 'A' (65) are X12 values 0, 3 and 14; 'a' (97) none");
 
 // The rule's MakePlan (minimal_encodation.h), a byte's C40 and Text value counts read from the
 // class table and a field's bytes planned with one fill.
