@@ -66,10 +66,11 @@ inline void AdvanceTriples(int32_t* t, int32_t v)
 // of the boundary at hand live in locals, not in memory; the rows that BestMinimalEnd reads
 // are stored only where it reads them (every boundary for the longest fit, else the last
 // five). Unreachable states hold Inf or a little more, which no comparison with the capacity
-// lets through. About 1.6 KB of frame. Compiled for shares with (Fnc1) and without GS read
-// as FNC1.
-template <bool Fnc1>
-MinimalPath SearchPortable(const MinimalShare& share, MinimalTrace* trace, int32_t* longestFit)
+// lets through. About 1.6 KB of frame.
+}  // namespace
+
+MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace,
+                                  int32_t* longestFit)
 {
     MinimalCosts rows;
     FieldWindow f;
@@ -87,7 +88,7 @@ MinimalPath SearchPortable(const MinimalShare& share, MinimalTrace* trace, int32
 
     for (int32_t i = 0; i <= length; i++) {
         // 1. Base 256 fields that end here.
-        FieldsAt<Fnc1>(f, share, i);
+        FieldsAt<true>(f, share, i);
         // 2. ASCII: by a byte or pair, or by closing another scheme here.
         int32_t ascii = e.reached;
         uint8_t how = e.reachedHow;
@@ -142,7 +143,7 @@ MinimalPath SearchPortable(const MinimalShare& share, MinimalTrace* trace, int32
         if (i == length) break;
 
         // 4. The byte at i in every scheme that can take it, Inf in the others.
-        const uint32_t cls = AsciiByteAt<Fnc1>(e, share, i, ascii);
+        const uint32_t cls = AsciiByteAt<true>(e, share, i, ascii);
         const int32_t c40Values = static_cast<int32_t>(cls & 7);
         const int32_t textValues = static_cast<int32_t>((cls >> 3) & 7);
         if (c40Values > 0) {
@@ -172,6 +173,8 @@ MinimalPath SearchPortable(const MinimalShare& share, MinimalTrace* trace, int32
     if (length == 0) return MinimalPath{EndPlain, StAscii, 0, 0};
     return BestMinimalEnd(share, rows, length);
 }
+
+namespace {
 
 // ---- Shares that ASCII alone encodes best ---------------------------------------------------
 //
@@ -224,13 +227,6 @@ static_assert(AsciiBounds.of[55] == (8 | BoundDigit) && AsciiBounds.of[97] == 8 
               "'7' (55) and 'a' (97) one value, '!' (33) EDIFACT's, 0xE9 Base 256's");
 
 }  // namespace
-
-MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace,
-                                  int32_t* longestFit)
-{
-    return share.fnc1 ? SearchPortable<true>(share, trace, longestFit)
-                      : SearchPortable<false>(share, trace, longestFit);
-}
 
 // The C40 or Text values of byte b (FNC1 where fnc1) from the tables; inlined into the writer.
 inline int32_t ValuesOfByte(bool text, uint8_t b, bool fnc1, uint8_t* values)

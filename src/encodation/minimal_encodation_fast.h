@@ -151,15 +151,15 @@ inline void StartFields(FieldWindow& f)
     f.longStart = 0;
 }
 
-// The fields that end at boundary i (0..length). Fnc1: share.fnc1 (each search is compiled
-// for both, so that shares without GS read as FNC1 ask nothing of GS).
+// The fields that end at boundary i (0..length). Fnc1 false: share.fnc1 is false (the AVX2
+// search is compiled for such shares apart, so that they ask nothing of GS).
 template <bool Fnc1>
 inline void FieldsAt(FieldWindow& f, const MinimalShare& share, int32_t i)
 {
     f.shortField = MinimalNever;
     f.shortStart = 0;
     if (i < 1) return;
-    if (Fnc1 && share.data[i - 1] == 29) {
+    if (Fnc1 && share.fnc1 && share.data[i - 1] == 29) {
         f.head = f.tail = 0;
         f.lastForbidden = i - 1;
         f.longField = MinimalNever;
@@ -216,7 +216,7 @@ inline uint32_t AsciiByteAt(AsciiEdges& e, const MinimalShare& share, int32_t i,
     const uint8_t b = share.data[i];
     uint32_t cls = ByteClasses.of[b];
     int32_t single = (cls & ClassExtended) != 0 ? 2 : 1;
-    if (Fnc1 && b == 29) {
+    if (Fnc1 && share.fnc1 && b == 29) {
         const int32_t codewords = MinimalAsciiCodewords(share, i, ascii);
         single = codewords == 0 ? MinimalNever : codewords;
         const uint32_t values = static_cast<uint32_t>(MinimalC40Values(share, false, i));
@@ -234,8 +234,8 @@ inline uint32_t AsciiByteAt(AsciiEdges& e, const MinimalShare& share, int32_t i,
         e.pair = ascii + 1;
         e.pairHow = FromPair;
     }
-    if (Fnc1 && i + 1 < share.length && share.data[i + 1] == 29 && single < MinimalNever &&
-        ascii + single >= 2 && ascii + single + 1 < e.pair) {
+    if (Fnc1 && share.fnc1 && i + 1 < share.length && share.data[i + 1] == 29 &&
+        single < MinimalNever && ascii + single >= 2 && ascii + single + 1 < e.pair) {
         e.pair = ascii + single + 1;
         e.pairHow = FromByteAndFnc1;
     }
