@@ -18,10 +18,11 @@
 // - Shares that ASCII alone encodes best, proved so in one pass from a lower bound on every
 //   other path and written without a search (MinimalAsciiAloneCodewords): minimal/W1 0.187 ->
 //   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it).
-// - The writer with a loop per segment, the stream in locals, the plan's value counts from
-//   the class table and X12 values from a table, instead of the rule's writer byte by byte
-//   (WriteMinimalPath): minimal/W5 17.7 -> 15.7 us, minimal/W6 12.2 -> 11.0 us, minimal/W7
-//   22.2 -> 20.4 us.
+// - The writer with a loop per segment, the stream in locals, the plan's value counts (mod 3)
+//   and X12 values from tables, shares without GS read as FNC1 asking nothing of GS, instead
+//   of the rule's writer byte by byte (WriteMinimalPath): minimal/W5 17.7 -> 15.7 us,
+//   minimal/W6 12.2 -> 8.5 us, minimal/W7 22.2 -> 15.6 us (with the AVX2 search; the writer
+//   534k -> 229k instructions over 4 W7 symbols).
 #include "encodation/minimal_encodation_fast.h"
 
 #include <string.h>
@@ -338,6 +339,22 @@ constexpr X12Values X12Of = MakeX12Values();
 static_assert(X12Of.of[13] == 0 && X12Of.of[32] == 3 && X12Of.of[65] == 14 && X12Of.of[97] == -1,
               "CR (13), space (32) and 'A' (65) are X12 values 0, 3 and 14; 'a' (97) none");
 
+// The C40 and Text value counts of each byte mod 3, worked out at compile time.
+struct CountMod3Table {
+    uint8_t c40[256];
+    uint8_t text[256];
+};
+constexpr CountMod3Table MakeCountMod3()
+{
+    CountMod3Table t{};
+    for (int32_t b = 0; b < 256; b++) {
+        t.c40[b] = static_cast<uint8_t>(Values.c40[b].count % 3);
+        t.text[b] = static_cast<uint8_t>(Values.text[b].count % 3);
+    }
+    return t;
+}
+constexpr CountMod3Table CountMod3 = MakeCountMod3();
+
 // The rule's MakePlan (minimal_encodation.h), a byte's C40 and Text value counts read from the
 // class table and a field's bytes planned with one fill.
 int32_t MakePlanFast(const MinimalShare& share, MinimalTrace& t, const MinimalPath& path)
@@ -399,6 +416,15 @@ int32_t MakePlanFast(const MinimalShare& share, MinimalTrace& t, const MinimalPa
             while (k != 0 || (t.step[pos] & latched) == 0) {
                 plan[pos - 1] = static_cast<uint8_t>(scheme);
                 k = k == 0 ? modulus : k - 1;
+                pos -= 1;
+            }
+        } else if (!share.fnc1) {
+            // GS an ordinary byte: each byte's value count mod 3 from a table.
+            const uint8_t* mod = scheme == PlanText ? CountMod3.text : CountMod3.c40;
+            while (k != 0 || (t.step[pos] & latched) == 0) {
+                plan[pos - 1] = static_cast<uint8_t>(scheme);
+                k -= mod[share.data[pos - 1]];
+                k += k < 0 ? 3 : 0;
                 pos -= 1;
             }
         } else {
@@ -500,17 +526,26 @@ int32_t WriteSegmentRun(Writer& w, const MinimalShare& share, const uint8_t* pla
             } while (i < length && plan[i] == PlanX12);
         } else {
             const ByteValues* table = mode == PlanText ? Values.text : Values.c40;
-            do {
-                if (IsFnc1(share, i)) {
-                    PushRun(r, t, Shift2Value);
-                    PushRun(r, t, Fnc1Value);
-                } else {
+            if (!share.fnc1) {
+                do {
                     const ByteValues& v = table[data[i]];
                     PushRun(r, t, v.values[0]);
                     for (int32_t j = 1; j < v.count; j++) PushRun(r, t, v.values[j]);
-                }
-                i += 1;
-            } while (i < length && plan[i] == mode);
+                    i += 1;
+                } while (i < length && plan[i] == mode);
+            } else {
+                do {
+                    if (IsFnc1(share, i)) {
+                        PushRun(r, t, Shift2Value);
+                        PushRun(r, t, Fnc1Value);
+                    } else {
+                        const ByteValues& v = table[data[i]];
+                        PushRun(r, t, v.values[0]);
+                        for (int32_t j = 1; j < v.count; j++) PushRun(r, t, v.values[j]);
+                    }
+                    i += 1;
+                } while (i < length && plan[i] == mode);
+            }
         }
         w.waiting = t.waiting;
         w.values[0] = static_cast<uint8_t>(t.waiting == 2 ? t.packed / 40 : t.packed);
