@@ -20,9 +20,9 @@
 //   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it).
 // - The writer with a loop per segment, the stream in locals, the plan's value counts (mod 3)
 //   and X12 values from tables, shares without GS read as FNC1 asking nothing of GS, instead
-//   of the rule's writer byte by byte (WriteMinimalPath): minimal/W5 17.7 -> 15.7 us,
-//   minimal/W6 12.2 -> 8.5 us, minimal/W7 22.2 -> 15.6 us (with the AVX2 search; the writer
-//   534k -> 229k instructions over 4 W7 symbols).
+//   of the rule's writer byte by byte (WriteMinimalPath), measured in two steps: minimal/W7
+//   22.2 -> 20.4 us and 16.5 -> 15.6 us, minimal/W6 12.2 -> 11.0 and 9.1 -> 8.5 us, minimal/W5
+//   17.7 -> 15.7 us (the writer 534k -> 229k instructions over 4 W7 symbols, callgrind).
 #include "encodation/minimal_encodation_fast.h"
 
 #include <string.h>
