@@ -184,8 +184,8 @@ ECC200_MINIMAL_AVX2 MinimalPath SearchAvx2(const MinimalShare& share, MinimalTra
     if (longestFit != nullptr) *longestFit = 0;
 
     for (int32_t i = 0; i <= length; i++) {
-        // 1. Base 256 fields that end here.
-        FieldsAt<Fnc1>(f, share, i);
+        // 1. The long Base 256 field that ends here (the short one is asked below).
+        LongFieldAt<Fnc1>(f, share, i);
         // 2. ASCII: by a byte or pair, or by closing another scheme here.
         int32_t ascii = e.reached;
         uint8_t how = e.reachedHow;
@@ -206,6 +206,7 @@ ECC200_MINIMAL_AVX2 MinimalPath SearchAvx2(const MinimalShare& share, MinimalTra
             ascii = leastCost;
             how = static_cast<uint8_t>(k < 3 ? FromC40 + k : FromEdifact + (k - 3));
         }
+        ShortFieldAt<Fnc1>(f, share, i, ascii);
         if (f.shortField < ascii) {
             ascii = f.shortField;
             how = FromShortField;

@@ -12,6 +12,10 @@
 // - Base 256 fields of up to 249 bytes: the cheapest start from a window of starts ascending
 //   in cost, kept as the bytes pass, instead of a scan over the 249 starts before each
 //   boundary: minimal/W2 1.03 -> 0.58 us, minimal/W6 144 -> 14.9 us.
+// - That window kept only while short fields are close to cheapest (ShortFieldAt: a lower
+//   bound on its keys shows where none can be, and it is built again from the ASCII costs
+//   where one may be): minimal/W5 14.2 -> 12.7 us, minimal/W4 19.1 -> 18.4 us, minimal/W6
+//   portable 13.9 -> 13.3 us.
 // - The states of the boundary at hand in locals, the rows that the end rules read stored
 //   only where they read them, instead of a ring of eight rows of every state: minimal/W3
 //   39.0 -> 30.2 us, minimal/W2 0.68 -> 0.58 us.
@@ -88,8 +92,8 @@ MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace
     if (longestFit != nullptr) *longestFit = 0;
 
     for (int32_t i = 0; i <= length; i++) {
-        // 1. Base 256 fields that end here.
-        FieldsAt<true>(f, share, i);
+        // 1. The long Base 256 field that ends here (the short one is asked below).
+        LongFieldAt<true>(f, share, i);
         // 2. ASCII: by a byte or pair, or by closing another scheme here.
         int32_t ascii = e.reached;
         uint8_t how = e.reachedHow;
@@ -106,6 +110,7 @@ MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace
                 how = static_cast<uint8_t>(FromEdifact + k);
             }
         }
+        ShortFieldAt<true>(f, share, i, ascii);
         if (f.shortField < ascii) {
             ascii = f.shortField;
             how = FromShortField;

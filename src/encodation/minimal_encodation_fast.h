@@ -140,46 +140,43 @@ struct FieldWindow {
     int32_t longStart;
     int32_t shortField;  // the short field at i
     int32_t shortStart;
+    // While lazy the window is not kept: lazyMin, at most the least key (ASCII cost less the
+    // start, unbiased) of any start in it, shows where no short field can be cheapest, and
+    // the window is built again from asciiHistory where one may be.
+    bool lazy;
+    int32_t lazyMin;
 };
 
 inline void StartFields(FieldWindow& f)
 {
     f.head = f.tail = 0;
+    f.lazy = true;
+    f.lazyMin = MinimalNever;
     f.lastForbidden = -1;
     f.lastAscii = MinimalNever;
     f.longField = MinimalNever;
     f.longStart = 0;
 }
 
-// The fields that end at boundary i (0..length). Fnc1 false: share.fnc1 is false (the AVX2
-// search is compiled for such shares apart, so that they ask nothing of GS).
+// The Base 256 fields that end at boundary i (0..length), in two halves, so that the short
+// field is asked only where it may be cheapest. Fnc1 false: share.fnc1 is false (the AVX2
+// search is compiled for such shares apart, so that they ask nothing of GS). The first half,
+// before ASCII at i is known: the long field at i (and the window emptied behind GS read as
+// FNC1).
 template <bool Fnc1>
-inline void FieldsAt(FieldWindow& f, const MinimalShare& share, int32_t i)
+inline void LongFieldAt(FieldWindow& f, const MinimalShare& share, int32_t i)
 {
     f.shortField = MinimalNever;
     f.shortStart = 0;
     if (i < 1) return;
     if (Fnc1 && share.fnc1 && share.data[i - 1] == 29) {
         f.head = f.tail = 0;
+        f.lazy = true;
+        f.lazyMin = MinimalNever;
         f.lastForbidden = i - 1;
         f.longField = MinimalNever;
         f.longStart = 0;
         return;
-    }
-    const int32_t s = i - 1;
-    // Without FNC1 ASCII is reached at every boundary (every byte has its codewords there).
-    if (!Fnc1 || f.lastAscii < MinimalNever) {
-        const int32_t key = (f.lastAscii - s + WindowKeyBias) << WindowStartBits;
-        while (f.tail > f.head && f.window[(f.tail - 1) & 255] >= key) f.tail--;
-        f.window[f.tail & 255] = key | s;
-        f.tail++;
-    }
-    // Starts enter one per boundary in order, so at most one leaves.
-    if (f.tail > f.head && (f.window[f.head & 255] & WindowStartMask) < i - 249) f.head++;
-    if (f.tail > f.head) {
-        const int32_t best = f.window[f.head & 255];
-        f.shortStart = best & WindowStartMask;
-        f.shortField = (best >> WindowStartBits) - WindowKeyBias + 2 + i;
     }
     const int32_t grown = f.longField + 1;
     const int32_t from = i - 250;
@@ -190,6 +187,54 @@ inline void FieldsAt(FieldWindow& f, const MinimalShare& share, int32_t i)
             : MinimalNever;
     if (grown > fresh) f.longStart = from;
     f.longField = grown <= fresh ? grown : fresh;
+}
+
+// Pushes start s (ASCII cost ascii there) into the window, the latest of equals kept.
+inline void PushStart(FieldWindow& f, int32_t s, int32_t ascii)
+{
+    const int32_t key = (ascii - s + WindowKeyBias) << WindowStartBits;
+    while (f.tail > f.head && f.window[(f.tail - 1) & 255] >= key) f.tail--;
+    f.window[f.tail & 255] = key | s;
+    f.tail++;
+}
+
+// The second half: the short field at i (1..length) where it may be cheaper than `other`
+// (the ASCII cost at i by every other edge before it in the rule's order), else MinimalNever.
+// The short field of the rule's search and its latest start of equals where it is cheaper;
+// the window kept only while short fields are close to cheapest.
+template <bool Fnc1>
+inline void ShortFieldAt(FieldWindow& f, const MinimalShare& share, int32_t i, int32_t other)
+{
+    if (i < 1 || (Fnc1 && share.fnc1 && share.data[i - 1] == 29)) return;
+    const int32_t s = i - 1;
+    const bool reached = !Fnc1 || f.lastAscii < MinimalNever;
+    if (f.lazy) {
+        if (reached && f.lastAscii - s < f.lazyMin) f.lazyMin = f.lastAscii - s;
+        if (f.lazyMin >= MinimalNever || f.lazyMin + 2 + i >= other) return;
+        // 1. A short field may be cheapest: the window of the starts since GS and at most 249
+        // bytes back, from the ASCII costs there.
+        f.head = f.tail = 0;
+        const int32_t first = f.lastForbidden + 1 > i - 249 ? f.lastForbidden + 1 : i - 249;
+        for (int32_t start = first > 0 ? first : 0; start <= s; start++) {
+            const uint16_t ascii = f.asciiHistory[start & 255];
+            if (!Fnc1 || ascii != NoAscii) PushStart(f, start, ascii);
+        }
+        f.lazy = false;
+    } else {
+        if (reached) PushStart(f, s, f.lastAscii);
+        // Starts enter one per boundary in order, so at most one leaves.
+        if (f.tail > f.head && (f.window[f.head & 255] & WindowStartMask) < i - 249) f.head++;
+    }
+    if (f.tail > f.head) {
+        const int32_t best = f.window[f.head & 255];
+        f.shortStart = best & WindowStartMask;
+        f.shortField = (best >> WindowStartBits) - WindowKeyBias + 2 + i;
+        // 2. Only the newest start is left: the least key is known again without the window.
+        if (f.tail - f.head == 1 && f.shortStart == s) {
+            f.lazy = true;
+            f.lazyMin = (best >> WindowStartBits) - WindowKeyBias;
+        }
+    }
 }
 
 // The ASCII cost at boundary i is known: the fields read it from here on.

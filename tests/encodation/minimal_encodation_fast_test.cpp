@@ -240,6 +240,13 @@ TEST(MinimalEncodationFast, AgreesWithTheRuleWherePathsTie)
         Repeat({0xFF}, 278),
         Repeat({0xFF}, 366),
         Join({Repeat({'9'}, 40), Repeat({0xE0}, 300), Repeat({'9'}, 41)}),
+        // Short fields far from cheapest for a stretch, then cheapest again (the window built
+        // anew): text, then extended bytes, digits and extended bytes in turn.
+        Join({Repeat(BytesOf("abc "), 70), Repeat({0xE9}, 9), BytesOf("x"), Repeat({0xC0}, 4)}),
+        Join({Repeat(Join({Repeat({0xF1}, 5), BytesOf("123456")}), 30), Repeat({0xF1}, 260)}),
+        // ... where the cheapest start is over 200 bytes back: digit pairs, then bytes of one
+        // codeword each in every scheme, then extended bytes.
+        Join({BytesOf("1234"), {0xE9}, Repeat({0x01}, 215), Repeat({0xE9}, 12)}),
         // C40, Text, X12 of equal values; EDIFACT beside them; the end rules' tails.
         Repeat(BytesOf("A "), 60),
         Repeat(BytesOf("AB*"), 40),
