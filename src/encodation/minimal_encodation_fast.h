@@ -145,6 +145,7 @@ struct FieldWindow {
     // the window is built again from asciiHistory where one may be.
     bool lazy;
     int32_t lazyMin;
+    int32_t lazyFrom;  // the start it was left lazy at: every start before it lost to that one
 };
 
 inline void StartFields(FieldWindow& f)
@@ -152,6 +153,7 @@ inline void StartFields(FieldWindow& f)
     f.head = f.tail = 0;
     f.lazy = true;
     f.lazyMin = MinimalNever;
+    f.lazyFrom = 0;
     f.lastForbidden = -1;
     f.lastAscii = MinimalNever;
     f.longField = MinimalNever;
@@ -173,6 +175,7 @@ inline void LongFieldAt(FieldWindow& f, const MinimalShare& share, int32_t i)
         f.head = f.tail = 0;
         f.lazy = true;
         f.lazyMin = MinimalNever;
+        f.lazyFrom = i;
         f.lastForbidden = i - 1;
         f.longField = MinimalNever;
         f.longStart = 0;
@@ -211,11 +214,13 @@ inline void ShortFieldAt(FieldWindow& f, const MinimalShare& share, int32_t i, i
     if (f.lazy) {
         if (reached && f.lastAscii - s < f.lazyMin) f.lazyMin = f.lastAscii - s;
         if (f.lazyMin >= MinimalNever || f.lazyMin + 2 + i >= other) return;
-        // 1. A short field may be cheapest: the window of the starts since GS and at most 249
-        // bytes back, from the ASCII costs there.
+        // 1. A short field may be cheapest: the window from the ASCII costs at the starts
+        // since it was left (those before lost to that start, which leaves later), since GS
+        // and at most 249 bytes back. Each start is read once a lazy stretch: linear time.
         f.head = f.tail = 0;
-        const int32_t first = f.lastForbidden + 1 > i - 249 ? f.lastForbidden + 1 : i - 249;
-        for (int32_t start = first > 0 ? first : 0; start <= s; start++) {
+        int32_t first = f.lastForbidden + 1 > i - 249 ? f.lastForbidden + 1 : i - 249;
+        if (first < f.lazyFrom) first = f.lazyFrom;
+        for (int32_t start = first; start <= s; start++) {
             const uint16_t ascii = f.asciiHistory[start & 255];
             if (!Fnc1 || ascii != NoAscii) PushStart(f, start, ascii);
         }
@@ -233,6 +238,7 @@ inline void ShortFieldAt(FieldWindow& f, const MinimalShare& share, int32_t i, i
         if (f.tail - f.head == 1 && f.shortStart == s) {
             f.lazy = true;
             f.lazyMin = (best >> WindowStartBits) - WindowKeyBias;
+            f.lazyFrom = s;
         }
     }
 }
