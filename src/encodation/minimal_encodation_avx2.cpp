@@ -8,11 +8,12 @@
 // the ASCII edges are the portable search's (minimal_encodation_fast.h). The same costs,
 // back-pointers, longest fit and end; chosen by minimal_encodation_dispatch.cpp.
 // Measured against the portable search: minimal/W3 30.2 -> 23.8 us, minimal/W2 572 -> 476 ns
-// (bench, whole symbols, medians of 5, AMD EPYC with AVX-512 and GFNI). The unlatches by one
-// horizontal minimum and the latch bits by one mask, instead of a compare, a branch and the
-// lanes asked one by one, and the search compiled apart for shares without GS read as FNC1
-// (there each byte's rows of Lanes from a table): minimal/W7 20.4 -> 18.2 us, minimal/W6 11.0
-// -> 10.0 us (search 295k -> 216k instructions a W7 symbol, callgrind).
+// (bench, whole symbols, medians of 5, AMD EPYC with AVX-512 and GFNI). Beside that:
+// - The unlatches by one horizontal minimum and the latch bits by one mask, instead of a
+//   compare, a branch and the lanes asked one by one: the search 295k -> 245k instructions a
+//   W7 symbol (callgrind; with the next one minimal/W7 20.4 -> 18.2 us).
+// - The search compiled apart for shares without GS read as FNC1, there each byte's rows of
+//   Lanes from a table: minimal/W5 14.9 -> 13.6 us, minimal/W7 16.3 -> 15.8 us.
 #include "encodation/minimal_encodation_fast.h"
 #include "symbol/cpu_features.h"
 
