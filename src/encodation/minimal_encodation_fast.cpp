@@ -23,10 +23,12 @@
 //   other path and written without a search (MinimalAsciiAloneCodewords): minimal/W1 0.187 ->
 //   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it).
 // - The writer with a loop per segment, the stream in locals, the plan's value counts (mod 3)
-//   and X12 values from tables, shares without GS read as FNC1 asking nothing of GS, instead
-//   of the rule's writer byte by byte (WriteMinimalPath), measured in two steps: minimal/W7
-//   22.2 -> 20.4 us and 16.5 -> 15.6 us, minimal/W6 12.2 -> 11.0 and 9.1 -> 8.5 us, minimal/W5
-//   17.7 -> 15.7 us (the writer 534k -> 229k instructions over 4 W7 symbols, callgrind).
+//   and X12 values from tables, shares without GS read as FNC1 asking nothing of GS, three
+//   bytes of one C40 or Text value each packed as one triple, instead of the rule's writer
+//   byte by byte (WriteMinimalPath), measured in three steps: minimal/W7 22.2 -> 20.4, 16.5
+//   -> 15.6 and 15.8 -> 15.3 us, minimal/W6 12.2 -> 11.0, 9.1 -> 8.5 and 9.0 -> 8.5 us,
+//   minimal/W4 18.9 -> 17.6 us in the last, minimal/W5 17.7 -> 15.7 us in the first (the
+//   writer 534k -> 159k instructions over 4 W7 symbols, callgrind).
 #include "encodation/minimal_encodation_fast.h"
 
 #include <string.h>
@@ -360,6 +362,22 @@ constexpr CountMod3Table MakeCountMod3()
 }
 constexpr CountMod3Table CountMod3 = MakeCountMod3();
 
+// The one C40 and Text value of each byte that has one, else 0xFF.
+struct SingleValueTable {
+    uint8_t c40[256];
+    uint8_t text[256];
+};
+constexpr SingleValueTable MakeSingleValues()
+{
+    SingleValueTable t{};
+    for (int32_t b = 0; b < 256; b++) {
+        t.c40[b] = Values.c40[b].count == 1 ? Values.c40[b].values[0] : 0xFF;
+        t.text[b] = Values.text[b].count == 1 ? Values.text[b].values[0] : 0xFF;
+    }
+    return t;
+}
+constexpr SingleValueTable SingleValues = MakeSingleValues();
+
 // The rule's MakePlan (minimal_encodation.h), a byte's C40 and Text value counts read from the
 // class table and a field's bytes planned with one fill.
 int32_t MakePlanFast(const MinimalShare& share, MinimalTrace& t, const MinimalPath& path)
@@ -532,7 +550,23 @@ int32_t WriteSegmentRun(Writer& w, const MinimalShare& share, const uint8_t* pla
         } else {
             const ByteValues* table = mode == PlanText ? Values.text : Values.c40;
             if (!share.fnc1) {
+                const uint8_t* single = mode == PlanText ? SingleValues.text : SingleValues.c40;
                 do {
+                    // Three bytes of one value each on a triple boundary: one triple.
+                    if (t.waiting == 0 && i + 2 < length && plan[i + 1] == mode &&
+                        plan[i + 2] == mode) {
+                        const uint32_t a = single[data[i]], b = single[data[i + 1]],
+                                       c = single[data[i + 2]];
+                        if (((a | b | c) & 0x80) == 0) {
+                            const int32_t v =
+                                PackValueTriple(static_cast<int32_t>(a), static_cast<int32_t>(b),
+                                                static_cast<int32_t>(c));
+                            PutRun(r, v / 256);
+                            PutRun(r, v % 256);
+                            i += 3;
+                            continue;
+                        }
+                    }
                     const ByteValues& v = table[data[i]];
                     PushRun(r, t, v.values[0]);
                     for (int32_t j = 1; j < v.count; j++) PushRun(r, t, v.values[j]);
