@@ -2,13 +2,18 @@
 // Minimal encodation, the AVX2 search: MinimalSearchPortable (minimal_encodation_fast.cpp)
 // with the thirteen C40, Text, X12 and EDIFACT states of a boundary as 16-bit costs in two
 // registers, so that a byte moves every scheme's states with two byte shuffles and two
-// saturating adds from tables worked out at compile time, one compare of two registers tells
-// whether any unlatch is cheaper than ASCII by a byte or pair (rarely: then the states are
-// asked in the rule's order), and the four latches are two minimums. The Base 256 fields and
+// saturating adds from tables worked out at compile time, the cheapest unlatch (the first of
+// equals in the rule's order) is one horizontal minimum, and the four latches are two minimums
+// and one mask. The Base 256 fields and
 // the ASCII edges are the portable search's (minimal_encodation_fast.h). The same costs,
 // back-pointers, longest fit and end; chosen by minimal_encodation_dispatch.cpp.
 // Measured against the portable search: minimal/W3 30.2 -> 23.8 us, minimal/W2 572 -> 476 ns
-// (bench, whole symbols, medians of 5, AMD EPYC with AVX-512 and GFNI).
+// (bench, whole symbols, medians of 5, AMD EPYC with AVX-512 and GFNI). Beside that:
+// - The unlatches by one horizontal minimum and the latch bits by one mask, instead of a
+//   compare, a branch and the lanes asked one by one: the search 295k -> 245k instructions a
+//   W7 symbol (callgrind; with the next one minimal/W7 20.4 -> 18.2 us).
+// - The search compiled apart for shares without GS read as FNC1, there each byte's rows of
+//   Lanes from a table: minimal/W5 14.9 -> 13.6 us, minimal/W7 16.3 -> 15.8 us.
 #include "encodation/minimal_encodation_fast.h"
 #include "symbol/cpu_features.h"
 
@@ -95,6 +100,31 @@ static_assert(Lanes.triples[5].add[0] == 2 && Lanes.triples[5].shuffle[0] == 4 &
                   Lanes.others[3].add[3] == 3,
               "one C40 value moves k = 2 to 0 with a triple; an EDIFACT group closes at lane 3");
 
+// The rows of Lanes that a byte of class cls takes, and each byte's rows as it takes them
+// where GS is an ordinary byte, worked out at compile time.
+constexpr int32_t TripleLaneOf(uint32_t cls)
+{
+    return static_cast<int32_t>(5 * (cls & 7) + ((cls >> 3) & 7));
+}
+constexpr int32_t OtherLaneOf(uint32_t cls)
+{
+    return ((cls & ClassX12) != 0 ? 1 : 0) | ((cls & ClassEdifact) != 0 ? 2 : 0);
+}
+struct LaneIndexTable {
+    uint8_t triple[256];
+    uint8_t other[256];
+};
+constexpr LaneIndexTable MakeLaneIndex()
+{
+    LaneIndexTable t{};
+    for (int32_t b = 0; b < 256; b++) {
+        t.triple[b] = static_cast<uint8_t>(TripleLaneOf(ByteClasses.of[b]));
+        t.other[b] = static_cast<uint8_t>(OtherLaneOf(ByteClasses.of[b]));
+    }
+    return t;
+}
+constexpr LaneIndexTable LaneOfByte = MakeLaneIndex();
+
 // What an unlatch to ASCII adds in each lane: 254 after C40, Text, X12 with no value waiting,
 // the EDIFACT close of k values; Unreached where no unlatch starts.
 alignas(16) constexpr int16_t TripleClose[8] = {1,         Unreached, Unreached, 1,
@@ -124,8 +154,10 @@ inline int32_t Wide(int16_t cost) { return cost < Unreached ? cost : MinimalNeve
 
 }  // namespace
 
-ECC200_MINIMAL_AVX2 MinimalPath MinimalSearchAvx2(const MinimalShare& share, MinimalTrace* trace,
-                                                  int32_t* longestFit)
+// The search, for shares with (Fnc1) and without GS read as FNC1.
+template <bool Fnc1>
+ECC200_MINIMAL_AVX2 MinimalPath SearchAvx2(const MinimalShare& share, MinimalTrace* trace,
+                                           int32_t* longestFit)
 {
     MinimalCosts rows;
     FieldWindow f;
@@ -139,38 +171,43 @@ ECC200_MINIMAL_AVX2 MinimalPath MinimalSearchAvx2(const MinimalShare& share, Min
     // Lanes 0..2 and 7 of Others unlatch whatever their cost (X12; 1, 2, 7 add Unreached).
     const __m128i anyCost = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, -1);
     const __m128i tripleClose = Load(TripleClose), otherClose = Load(OtherClose);
+    // Lanes 0 and 3 of Triples to lanes 0 and 1, lanes 0, 3..6 of Others to 2..6.
+    const __m128i unlatchOrderTriples =
+        _mm_setr_epi8(0, 1, 6, 7, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1);
+    const __m128i unlatchOrderOthers =
+        _mm_setr_epi8(-1, -1, -1, -1, 0, 1, 6, 7, 8, 9, 10, 11, 12, 13, -1, -1);
+    // Bytes 0, 3 (Triples) and 8, 11 (Others) of the packed compares to bytes 4..7.
+    const __m128i latchBits =
+        _mm_setr_epi8(-1, -1, -1, -1, 0, 3, 8, 11, -1, -1, -1, -1, -1, -1, -1, -1);
 
     __m128i triples = unreached, others = unreached;
     AsciiEdges e{0, FromStart, MinimalNever, FromStart};
     if (longestFit != nullptr) *longestFit = 0;
 
     for (int32_t i = 0; i <= length; i++) {
-        // 1. Base 256 fields that end here.
-        FieldsAt(f, share, i);
-        // 2. ASCII: by a byte or pair, or by closing another scheme here; the lanes are asked
-        // one by one, in the rule's order, only when one of them is cheaper.
+        // 1. The long Base 256 field that ends here (the short one is asked below).
+        LongFieldAt<Fnc1>(f, share, i);
+        // 2. ASCII: by a byte or pair, or by closing another scheme here.
         int32_t ascii = e.reached;
         uint8_t how = e.reachedHow;
         const __m128i closeTriples = _mm_adds_epi16(triples, tripleClose);
         const __m128i closeOthers =
             _mm_blendv_epi8(unreached, _mm_adds_epi16(others, otherClose),
                             _mm_or_si128(anyCost, _mm_cmpgt_epi16(edifactBelow, others)));
-        const __m128i reached =
-            _mm_set1_epi16(static_cast<int16_t>(ascii < Unreached ? ascii : Unreached));
-        const __m128i cheaper = _mm_or_si128(_mm_cmpgt_epi16(reached, closeTriples),
-                                             _mm_cmpgt_epi16(reached, closeOthers));
-        if (_mm_movemask_epi8(cheaper) != 0) {
-            alignas(16) int16_t t[8], o[8];
-            _mm_store_si128(reinterpret_cast<__m128i*>(t), closeTriples);
-            _mm_store_si128(reinterpret_cast<__m128i*>(o), closeOthers);
-            const int16_t order[7] = {t[0], t[3], o[0], o[3], o[4], o[5], o[6]};
-            for (int32_t k = 0; k < 7; k++) {
-                if (order[k] < Unreached && order[k] < ascii) {
-                    ascii = order[k];
-                    how = static_cast<uint8_t>(k < 3 ? FromC40 + k : FromEdifact + (k - 3));
-                }
-            }
+        // The seven unlatches in the rule's order in one register (lane 7 never cheapest): the
+        // first of the least, and whether it is below ASCII by a byte or pair.
+        const __m128i ordered = _mm_blend_epi16(
+            _mm_blend_epi16(_mm_shuffle_epi8(closeOthers, unlatchOrderOthers),
+                            _mm_shuffle_epi8(closeTriples, unlatchOrderTriples), 0x03),
+            most, 0x80);
+        const int32_t least = _mm_cvtsi128_si32(_mm_minpos_epu16(ordered));
+        const int32_t leastCost = least & 0xFFFF;
+        if (leastCost < Unreached && leastCost < ascii) {
+            const int32_t k = least >> 16;
+            ascii = leastCost;
+            how = static_cast<uint8_t>(k < 3 ? FromC40 + k : FromEdifact + (k - 3));
         }
+        ShortFieldAt<Fnc1>(f, share, i, ascii);
         if (f.shortField < ascii) {
             ascii = f.shortField;
             how = FromShortField;
@@ -185,12 +222,14 @@ ECC200_MINIMAL_AVX2 MinimalPath MinimalSearchAvx2(const MinimalShare& share, Min
         if (i < length && ascii < MinimalNever) {
             const __m128i latch =
                 _mm_blend_epi16(most, _mm_set1_epi16(static_cast<int16_t>(ascii + 1)), 0x09);
-            const int32_t t = _mm_movemask_epi8(_mm_cmpgt_epi16(triples, latch));
-            const int32_t o = _mm_movemask_epi8(_mm_cmpgt_epi16(others, latch));
+            // Lanes 0 and 3 of both compares as bits 4..7: MinimalLatchedBit of C40, Text,
+            // X12, EDIFACT.
+            const __m128i latched = _mm_shuffle_epi8(
+                _mm_packs_epi16(_mm_cmpgt_epi16(triples, latch), _mm_cmpgt_epi16(others, latch)),
+                latchBits);
             triples = _mm_min_epi16(triples, latch);
             others = _mm_min_epi16(others, latch);
-            entry = static_cast<uint8_t>(entry | (t & 1) << 4 | (t >> 6 & 1) << 5 | (o & 1) << 6 |
-                                         (o >> 6 & 1) << 7);
+            entry = static_cast<uint8_t>(entry | _mm_movemask_epi8(latched));
         }
         if (trace != nullptr) {
             trace->step[i] = entry;
@@ -218,14 +257,25 @@ ECC200_MINIMAL_AVX2 MinimalPath MinimalSearchAvx2(const MinimalShare& share, Min
         if (i == length) break;
 
         // 4. The byte at i in every scheme, Unreached in those that cannot take it.
-        const uint32_t cls = AsciiByteAt(e, share, i, ascii);
-        triples = Step(triples, Lanes.triples[5 * (cls & 7) + ((cls >> 3) & 7)]);
-        others = Step(
-            others,
-            Lanes.others[((cls & ClassX12) != 0 ? 1 : 0) | ((cls & ClassEdifact) != 0 ? 2 : 0)]);
+        const uint32_t cls = AsciiByteAt<Fnc1>(e, share, i, ascii);
+        if (Fnc1) {
+            triples = Step(triples, Lanes.triples[TripleLaneOf(cls)]);
+            others = Step(others, Lanes.others[OtherLaneOf(cls)]);
+        } else {
+            const uint8_t b = share.data[i];
+            triples = Step(triples, Lanes.triples[LaneOfByte.triple[b]]);
+            others = Step(others, Lanes.others[LaneOfByte.other[b]]);
+        }
     }
     if (length == 0) return MinimalPath{EndPlain, StAscii, 0, 0};
     return BestMinimalEnd(share, rows, length);
+}
+
+ECC200_MINIMAL_AVX2 MinimalPath MinimalSearchAvx2(const MinimalShare& share, MinimalTrace* trace,
+                                                  int32_t* longestFit)
+{
+    return share.fnc1 ? SearchAvx2<true>(share, trace, longestFit)
+                      : SearchAvx2<false>(share, trace, longestFit);
 }
 
 bool MinimalAvx2Runs()

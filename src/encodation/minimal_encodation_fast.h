@@ -19,6 +19,12 @@ MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace
 MinimalPath MinimalSearchAvx2(const MinimalShare& share, MinimalTrace* trace, int32_t* longestFit);
 MinimalPath MinimalSearchOfCpu(const MinimalShare& share, MinimalTrace* trace, int32_t* longestFit);
 bool MinimalAvx2Runs();
+// The ASCII codewords of the share where the fast edition proves, from a lower bound on every
+// other path (minimal_encodation_fast.cpp), that the rule's search would write it in ASCII
+// alone, with digit pairs as it takes them; else -1 (GS read as FNC1 is never proved). In one
+// pass, about ten instructions a byte; EncodeMinimal then writes the share without a search,
+// and refuses it when the codewords exceed the room (no path is shorter).
+int32_t MinimalAsciiAloneCodewords(const MinimalShare& share);
 
 namespace {
 
@@ -134,52 +140,107 @@ struct FieldWindow {
     int32_t longStart;
     int32_t shortField;  // the short field at i
     int32_t shortStart;
+    // While lazy the window is not kept: lazyMin, at most the least key (ASCII cost less the
+    // start, unbiased) of any start in it, shows where no short field can be cheapest, and
+    // the window is built again from asciiHistory where one may be.
+    bool lazy;
+    int32_t lazyMin;
+    int32_t lazyFrom;  // the start it was left lazy at: every start before it lost to that one
 };
 
 inline void StartFields(FieldWindow& f)
 {
     f.head = f.tail = 0;
+    f.lazy = true;
+    f.lazyMin = MinimalNever;
+    f.lazyFrom = 0;
     f.lastForbidden = -1;
     f.lastAscii = MinimalNever;
     f.longField = MinimalNever;
     f.longStart = 0;
 }
 
-// The fields that end at boundary i (0..length).
-inline void FieldsAt(FieldWindow& f, const MinimalShare& share, int32_t i)
+// The Base 256 fields that end at boundary i (0..length), in two halves, so that the short
+// field is asked only where it may be cheapest. Fnc1 false: share.fnc1 is false (the AVX2
+// search is compiled for such shares apart, so that they ask nothing of GS). The first half,
+// before ASCII at i is known: the long field at i (and the window emptied behind GS read as
+// FNC1).
+template <bool Fnc1>
+inline void LongFieldAt(FieldWindow& f, const MinimalShare& share, int32_t i)
 {
     f.shortField = MinimalNever;
     f.shortStart = 0;
     if (i < 1) return;
-    if (share.fnc1 && share.data[i - 1] == 29) {
+    if (Fnc1 && share.fnc1 && share.data[i - 1] == 29) {
         f.head = f.tail = 0;
+        f.lazy = true;
+        f.lazyMin = MinimalNever;
+        f.lazyFrom = i;
         f.lastForbidden = i - 1;
         f.longField = MinimalNever;
         f.longStart = 0;
         return;
     }
-    const int32_t s = i - 1;
-    if (f.lastAscii < MinimalNever) {
-        const int32_t key = (f.lastAscii - s + WindowKeyBias) << WindowStartBits;
-        while (f.tail > f.head && f.window[(f.tail - 1) & 255] >= key) f.tail--;
-        f.window[f.tail & 255] = key | s;
-        f.tail++;
-    }
-    // Starts enter one per boundary in order, so at most one leaves.
-    if (f.tail > f.head && (f.window[f.head & 255] & WindowStartMask) < i - 249) f.head++;
-    if (f.tail > f.head) {
-        const int32_t best = f.window[f.head & 255];
-        f.shortStart = best & WindowStartMask;
-        f.shortField = (best >> WindowStartBits) - WindowKeyBias + 2 + i;
-    }
     const int32_t grown = f.longField + 1;
     const int32_t from = i - 250;
+    // from > lastForbidden >= -1: the start is a boundary of the share.
     const int32_t fresh =
-        (from >= 0 && from > f.lastForbidden && f.asciiHistory[from & 255] != NoAscii)
+        (from > f.lastForbidden && (!Fnc1 || f.asciiHistory[from & 255] != NoAscii))
             ? f.asciiHistory[from & 255] + 3 + 250
             : MinimalNever;
     if (grown > fresh) f.longStart = from;
     f.longField = grown <= fresh ? grown : fresh;
+}
+
+// Pushes start s (ASCII cost ascii there) into the window, the latest of equals kept.
+inline void PushStart(FieldWindow& f, int32_t s, int32_t ascii)
+{
+    const int32_t key = (ascii - s + WindowKeyBias) << WindowStartBits;
+    while (f.tail > f.head && f.window[(f.tail - 1) & 255] >= key) f.tail--;
+    f.window[f.tail & 255] = key | s;
+    f.tail++;
+}
+
+// The second half: the short field at i (1..length) where it may be cheaper than `other`
+// (the ASCII cost at i by every other edge before it in the rule's order), else MinimalNever.
+// The short field of the rule's search and its latest start of equals where it is cheaper;
+// the window kept only while short fields are close to cheapest.
+template <bool Fnc1>
+inline void ShortFieldAt(FieldWindow& f, const MinimalShare& share, int32_t i, int32_t other)
+{
+    if (i < 1 || (Fnc1 && share.fnc1 && share.data[i - 1] == 29)) return;
+    const int32_t s = i - 1;
+    const bool reached = !Fnc1 || f.lastAscii < MinimalNever;
+    if (f.lazy) {
+        if (reached && f.lastAscii - s < f.lazyMin) f.lazyMin = f.lastAscii - s;
+        if (f.lazyMin >= MinimalNever || f.lazyMin + 2 + i >= other) return;
+        // 1. A short field may be cheapest: the window from the ASCII costs at the starts
+        // since it was left (those before lost to that start, which leaves later), since GS
+        // and at most 249 bytes back. Each start is read once a lazy stretch: linear time.
+        f.head = f.tail = 0;
+        int32_t first = f.lastForbidden + 1 > i - 249 ? f.lastForbidden + 1 : i - 249;
+        if (first < f.lazyFrom) first = f.lazyFrom;
+        for (int32_t start = first; start <= s; start++) {
+            const uint16_t ascii = f.asciiHistory[start & 255];
+            if (!Fnc1 || ascii != NoAscii) PushStart(f, start, ascii);
+        }
+        f.lazy = false;
+    } else {
+        if (reached) PushStart(f, s, f.lastAscii);
+        // Starts enter one per boundary in order, so at most one leaves.
+        if (f.tail > f.head && (f.window[f.head & 255] & WindowStartMask) < i - 249) f.head++;
+    }
+    if (f.tail > f.head) {
+        const int32_t best = f.window[f.head & 255];
+        f.shortStart = best & WindowStartMask;
+        f.shortField = (best >> WindowStartBits) - WindowKeyBias + 2 + i;
+        // 2. Only the newest start is left: the least key is known again without the window.
+        if (f.tail - f.head == 1 && f.shortStart == s) {
+            f.lazy = true;
+            f.lazyMin = (best >> WindowStartBits) - WindowKeyBias;
+            f.lazyFrom = s;
+        }
+    }
 }
 
 // The ASCII cost at boundary i is known: the fields read it from here on.
@@ -200,12 +261,13 @@ struct AsciiEdges {
     uint8_t pairHow;
 };
 
+template <bool Fnc1>
 inline uint32_t AsciiByteAt(AsciiEdges& e, const MinimalShare& share, int32_t i, int32_t ascii)
 {
     const uint8_t b = share.data[i];
     uint32_t cls = ByteClasses.of[b];
     int32_t single = (cls & ClassExtended) != 0 ? 2 : 1;
-    if (share.fnc1 && b == 29) {
+    if (Fnc1 && share.fnc1 && b == 29) {
         const int32_t codewords = MinimalAsciiCodewords(share, i, ascii);
         single = codewords == 0 ? MinimalNever : codewords;
         const uint32_t values = static_cast<uint32_t>(MinimalC40Values(share, false, i));
@@ -223,8 +285,8 @@ inline uint32_t AsciiByteAt(AsciiEdges& e, const MinimalShare& share, int32_t i,
         e.pair = ascii + 1;
         e.pairHow = FromPair;
     }
-    if (share.fnc1 && i + 1 < share.length && share.data[i + 1] == 29 && single < MinimalNever &&
-        ascii + single >= 2 && ascii + single + 1 < e.pair) {
+    if (Fnc1 && share.fnc1 && i + 1 < share.length && share.data[i + 1] == 29 &&
+        single < MinimalNever && ascii + single >= 2 && ascii + single + 1 < e.pair) {
         e.pair = ascii + single + 1;
         e.pairHow = FromByteAndFnc1;
     }

@@ -240,6 +240,13 @@ TEST(MinimalEncodationFast, AgreesWithTheRuleWherePathsTie)
         Repeat({0xFF}, 278),
         Repeat({0xFF}, 366),
         Join({Repeat({'9'}, 40), Repeat({0xE0}, 300), Repeat({'9'}, 41)}),
+        // Short fields far from cheapest for a stretch, then cheapest again (the window built
+        // anew): text, then extended bytes, digits and extended bytes in turn.
+        Join({Repeat(BytesOf("abc "), 70), Repeat({0xE9}, 9), BytesOf("x"), Repeat({0xC0}, 4)}),
+        Join({Repeat(Join({Repeat({0xF1}, 5), BytesOf("123456")}), 30), Repeat({0xF1}, 260)}),
+        // ... where the cheapest start is over 200 bytes back: digit pairs, then bytes of one
+        // codeword each in every scheme, then extended bytes.
+        Join({BytesOf("1234"), {0xE9}, Repeat({0x01}, 215), Repeat({0xE9}, 12)}),
         // C40, Text, X12 of equal values; EDIFACT beside them; the end rules' tails.
         Repeat(BytesOf("A "), 60),
         Repeat(BytesOf("AB*"), 40),
@@ -277,6 +284,67 @@ TEST(MinimalEncodationFast, AgreesWithTheRuleWherePathsTie)
             }
         }
     }
+}
+
+// The smallest square (sizes 0..23) with at least `codewords` data codewords, else 144x144.
+int32_t SmallestSquareHolding(int32_t codewords)
+{
+    for (int32_t size = 0; size < 24; size++)
+        if (SymbolSizeTable[size].dataCodewords >= codewords) return size;
+    return 23;
+}
+
+// Runs of one kind of byte, of every length 0..200 for digits (0..60 for the others), with a
+// few bytes of other kinds at either end, at the smallest square that holds the ASCII
+// codewords and the one below: the fast edition agrees with the rule, and wherever it proves
+// ASCII alone cheapest the rule's path is one ASCII segment of as many codewords, or no path
+// fits the room. The proof must hold for a good share of these (digit runs above all).
+TEST(MinimalEncodationFast, AgreesWithTheRuleOnRunsAndTheirEnds)
+{
+    const Bytes kinds[] = {BytesOf("0123456789"), BytesOf("ABCDEFGHIJ"), BytesOf("abcdefghij"),
+                           BytesOf("!\"#$%&"), Bytes{0xE9, 0x80, 0xFF}};
+    const Bytes ends[] = {Bytes{},         BytesOf("A"),     BytesOf("ab"), Bytes{0xE9},
+                          BytesOf("AB1"),  BytesOf("1"),     BytesOf("."),  Bytes{29},
+                          BytesOf("a1b2"), Bytes{0xE9, 0xE9}};
+    int32_t proved = 0, shares = 0;
+    for (const Bytes& kind : kinds) {
+        const int32_t longest = kind[0] == '0' ? 200 : 60;
+        for (int32_t length = 0; length <= longest; length++) {
+            Bytes run;
+            for (int32_t i = 0; i < length; i++) run.push_back(kind[i % kind.size()]);
+            for (const Bytes& head : ends) {
+                for (const Bytes& tail : ends) {
+                    if (length % 7 != 0 && &tail - ends > 3 && &head - ends > 3) continue;
+                    const Bytes data = Join({head, run, tail});
+                    const int32_t gs = (length & 1) != 0 ? 1 : 0;
+                    StageFixture f(0, static_cast<int32_t>(EncodationMode::Minimal), data, gs);
+                    MinimalShare share =
+                        MinimalShareOf(f.state, static_cast<int32_t>(data.size()), true);
+                    const int32_t ascii = MinimalAsciiAloneCodewords(share);
+                    const int32_t fit = SmallestSquareHolding(ascii > 0 ? ascii : 1 + length / 2);
+                    for (int32_t size : {fit, fit > 0 ? fit - 1 : fit}) {
+                        Share s;
+                        s.sizeIndex = size;
+                        s.data = data;
+                        s.gsAsFnc1 = gs;
+                        if (!Same(s)) return;
+                        shares++;
+                        if (ascii < 0) continue;
+                        proved++;
+                        const Outcome rule = RunEdition(Rule, s);
+                        if (ascii > SymbolSizeTable[size].dataCodewords) {
+                            EXPECT_NE(rule.result, 0) << Describe(s);
+                        } else if (ascii > 0) {
+                            const std::vector<int32_t> one{
+                                static_cast<int32_t>(EncodationMode::Ascii), ascii};
+                            EXPECT_EQ(rule.segments, one) << Describe(s);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(proved, shares / 4) << "the ASCII proof held for " << proved << " of " << shares;
 }
 
 // A structured append sequence in minimal mode: each symbol's share behind the four header
