@@ -289,10 +289,12 @@ static inline bool StaysWithoutAsking(const uint8_t* data, int32_t pos, int32_t 
                             (v2 - 4 < 10 ? 4u : 0u) | (v3 - 4 < 10 ? 8u : 0u);
     return ((stays >> digits) & 1) != 0;
 }
-static_assert(C40BasicValues.value['0'] == 4 && C40BasicValues.value['9'] == 13 &&
-                  TextBasicValues.value['0'] == 4 && TextBasicValues.value['9'] == 13 &&
-                  C40BasicValues.value[' '] == 3 && C40BasicValues.value['A'] == 14 &&
-                  TextBasicValues.value['a'] == 14,
+static_assert(C40BasicValues.value[uint8_t{'0'}] == 4 && C40BasicValues.value[uint8_t{'9'}] == 13 &&
+                  TextBasicValues.value[uint8_t{'0'}] == 4 &&
+                  TextBasicValues.value[uint8_t{'9'}] == 13 &&
+                  C40BasicValues.value[uint8_t{' '}] == 3 &&
+                  C40BasicValues.value[uint8_t{'A'}] == 14 &&
+                  TextBasicValues.value[uint8_t{'a'}] == 14,
               "the digits are the basic values 4 to 13, and no other byte is");
 
 // Encodes from inputPos behind the driver's latch until the data ends or, in automatic mode,
