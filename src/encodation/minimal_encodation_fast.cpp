@@ -23,7 +23,8 @@
 //   other path and written without a search (MinimalAsciiAloneCodewords): minimal/W1 0.187 ->
 //   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it); there each
 //   digit run past its first digit in one step, found eight bytes at a time (DigitsFrom):
-//   minimal/W3 5.94 -> 2.49 us (the proof 78k -> 4.2k instructions a W3 symbol, callgrind).
+//   minimal/W3 5.94 -> 2.49 us (the proof 78k -> 4.2k instructions a W3 symbol, callgrind),
+//   and the writer's digit runs found so too: minimal/W3 2.49 -> 2.06 us (its 22.7k -> 6.2k).
 // - The writer with a loop per segment, the stream in locals, the plan's value counts (mod 3)
 //   and X12 values from tables, shares without GS read as FNC1 asking nothing of GS, three
 //   bytes of one C40 or Text value each packed as one triple, instead of the rule's writer
@@ -343,8 +344,7 @@ void WriteAsciiAlone(SymbolState& state, const MinimalShare& share, int32_t end,
     while (i < length) {
         const uint8_t b = data[i];
         if (IsDigit(b)) {
-            int32_t j = i + 1;
-            while (j < length && IsDigit(data[j])) j++;
+            const int32_t j = DigitsFrom(data, i + 1, length);
             if (((j - i) & 1) != 0) *out++ = static_cast<uint8_t>(b + 1);
             for (i += (j - i) & 1; i < j; i += 2)
                 *out++ = static_cast<uint8_t>(130 + 10 * (data[i] - '0') + (data[i + 1] - '0'));
