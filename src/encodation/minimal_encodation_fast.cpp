@@ -21,7 +21,10 @@
 //   39.0 -> 30.2 us, minimal/W2 0.68 -> 0.58 us.
 // - Shares that ASCII alone encodes best, proved so in one pass from a lower bound on every
 //   other path and written without a search (MinimalAsciiAloneCodewords): minimal/W1 0.187 ->
-//   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it).
+//   0.050 us, minimal/W3 24.95 -> 7.58 us (with the AVX2 search beside it); there each
+//   digit run past its first digit in one step, found eight bytes at a time (DigitsFrom):
+//   minimal/W3 5.94 -> 2.49 us (the proof 78k -> 4.2k instructions a W3 symbol, callgrind),
+//   and the writer's digit runs found so too: minimal/W3 2.49 -> 2.06 us (its 22.7k -> 6.2k).
 // - The writer with a loop per segment, the stream in locals, the plan's value counts (mod 3)
 //   and X12 values from tables, shares without GS read as FNC1 asking nothing of GS, three
 //   bytes of one C40 or Text value each packed as one triple, instead of the rule's writer
@@ -234,6 +237,33 @@ static_assert(AsciiBounds.of[55] == (8 | BoundDigit) && AsciiBounds.of[97] == 8 
                   AsciiBounds.of[33] == 9 && AsciiBounds.of[0xE9] == (12 | BoundExtended),
               "'7' (55) and 'a' (97) one value, '!' (33) EDIFACT's, 0xE9 Base 256's");
 
+// A digit run in the loop below. Its first digit j = 1 comes behind a boundary of D = M0 and
+// the least D up to it, lowest <= M0: each digit's w is 8, and the loop counts 1, 0, 1, 0, ...
+// codewords for j = 1, 2, 3, 4, ... (a pair at its first digit), so D after digit j is
+// M0 + 12 ceil(j / 2) - 8 j: M0 + 4 at j = 1, M0 - 2j + 6 for odd j, M0 - 2j for even j, never
+// above M0 + 4. So while every digit stands before the last boundaries (one threshold,
+// SegmentOverhead), the check at j = 1 (M0 + 4 - lowest) bounds every later one (D at j is at
+// most M0 + 4, the least D behind it at most lowest), and past j = 1 nothing can fail. From
+// j = 1 to j = J the codewords grow by (J - 1) / 2 (rounded down), D by 12 ((J - 1) / 2) -
+// 8 (J - 1), and the least D of the run is at its last even j, M0 - 4 (J / 2): the loop takes
+// the J - 1 digits in one step.
+//
+// The first boundary from `from` (before `stop`) whose byte is no digit, else stop: eight
+// bytes at a time, a byte x a digit where x ^ '0' is 0..9 (its bit 7 clear, and adding 118 to
+// its low seven bits leaves bit 7 clear; that add carries into no other byte).
+inline int32_t DigitsFrom(const uint8_t* data, int32_t from, int32_t stop)
+{
+    int32_t k = from;
+    for (; k + 8 <= stop; k += 8) {
+        uint64_t w;
+        memcpy(&w, data + k, 8);
+        const uint64_t x = w ^ 0x3030303030303030u;
+        if ((((x & 0x7F7F7F7F7F7F7F7Fu) + 0x7676767676767676u) | x) & 0x8080808080808080u) break;
+    }
+    while (k < stop && IsDigit(data[k])) k++;
+    return k;
+}
+
 }  // namespace
 
 // The C40 or Text values of byte b (FNC1 where fnc1) from the tables; inlined into the writer.
@@ -280,6 +310,20 @@ int32_t MinimalAsciiAloneCodewords(const MinimalShare& share)
         if (margin - lowest > (i + 1 >= finalFrom ? LastSegmentOverhead : SegmentOverhead))
             return -1;
         if (margin < lowest) lowest = margin;
+        // The rest of a digit run, up to the last boundaries, in closed form (see DigitsAfter).
+        if (run == 1) {
+            const int32_t stop = finalFrom - 1 < length ? finalFrom - 1 : length;
+            const int32_t end = DigitsFrom(data, i + 1, stop);
+            if (end > i + 1) {
+                const int32_t digits = end - i;  // the run's J digits so far, the first at i
+                const int32_t least = margin - 4 - 4 * (digits / 2);
+                if (least < lowest) lowest = least;
+                codewords += (digits - 1) / 2;
+                margin += 12 * ((digits - 1) / 2) - 8 * (digits - 1);
+                run = digits;
+                i = end - 1;
+            }
+        }
     }
     return codewords;
 }
@@ -300,8 +344,7 @@ void WriteAsciiAlone(SymbolState& state, const MinimalShare& share, int32_t end,
     while (i < length) {
         const uint8_t b = data[i];
         if (IsDigit(b)) {
-            int32_t j = i + 1;
-            while (j < length && IsDigit(data[j])) j++;
+            const int32_t j = DigitsFrom(data, i + 1, length);
             if (((j - i) & 1) != 0) *out++ = static_cast<uint8_t>(b + 1);
             for (i += (j - i) & 1; i < j; i += 2)
                 *out++ = static_cast<uint8_t>(130 + 10 * (data[i] - '0') + (data[i + 1] - '0'));

@@ -347,6 +347,55 @@ TEST(MinimalEncodationFast, AgreesWithTheRuleOnRunsAndTheirEnds)
     EXPECT_GT(proved, shares / 4) << "the ASCII proof held for " << proved << " of " << shares;
 }
 
+// Long digit runs (1000 and more, up to the most a share holds), alone, behind and before a
+// few other bytes, and broken by one byte in the middle or among the last boundaries: the
+// fast edition agrees with the rule, and where it proves ASCII alone the rule writes one
+// ASCII segment of as many codewords (or nothing fits). Runs alone are always proved.
+TEST(MinimalEncodationFast, AgreesWithTheRuleOnLongDigitRuns)
+{
+    Random random{4711u};
+    const Bytes ends[] = {Bytes{}, BytesOf("A"), BytesOf("ab"), Bytes{0xE9}, BytesOf(".,.,.")};
+    for (int32_t length : {999, 1000, 1001, 1556, 1557, 3115, 3116}) {
+        Bytes run;
+        for (int32_t i = 0; i < length; i++)
+            run.push_back(static_cast<uint8_t>('0' + random.Below(10)));
+        for (int32_t cut : {-1, length / 2, length - 2, length - 4, length - 5, length - 7}) {
+            for (const Bytes& head : ends) {
+                for (const Bytes& tail : ends) {
+                    Bytes body = run;
+                    if (cut >= 0) body[static_cast<size_t>(cut)] = 'x';
+                    const Bytes data = Join({head, body, tail});
+                    if (data.size() > static_cast<size_t>(MaxMinimalInput)) continue;
+                    if (cut >= 0 && &head - ends != &tail - ends) continue;
+                    StageFixture f(0, static_cast<int32_t>(EncodationMode::Minimal), data, 0);
+                    const MinimalShare share =
+                        MinimalShareOf(f.state, static_cast<int32_t>(data.size()), false);
+                    const int32_t ascii = MinimalAsciiAloneCodewords(share);
+                    if (head.empty() && tail.empty() && cut < 0) {
+                        EXPECT_GT(ascii, 0) << length << " digits alone";
+                    }
+                    const int32_t fit = SmallestSquareHolding(ascii > 0 ? ascii : 1 + length / 2);
+                    for (int32_t size : {fit, fit > 0 ? fit - 1 : fit}) {
+                        Share s;
+                        s.sizeIndex = size;
+                        s.data = data;
+                        if (!Same(s)) return;
+                        if (ascii < 0) continue;
+                        const Outcome rule = RunEdition(Rule, s);
+                        if (ascii > SymbolSizeTable[size].dataCodewords) {
+                            EXPECT_NE(rule.result, 0) << Describe(s);
+                        } else {
+                            const std::vector<int32_t> one{
+                                static_cast<int32_t>(EncodationMode::Ascii), ascii};
+                            EXPECT_EQ(rule.segments, one) << Describe(s);
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 // A structured append sequence in minimal mode: each symbol's share behind the four header
 // codewords ends at the longest fit from where the earlier ones stopped; only the first may
 // open with the GS1 flag.
