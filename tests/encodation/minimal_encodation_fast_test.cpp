@@ -411,9 +411,7 @@ TEST(MinimalEncodationFast, AgreesWithTheRuleAlongSequences)
         const int32_t gs = random.Below(2);
         int32_t pos = 0;
         for (int32_t symbol = 1; symbol <= 8 && pos < static_cast<int32_t>(data.size()); symbol++) {
-            Share share;
-            share.sizeIndex = size;
-            share.data = data;
+            Share share{size, data};  // copied in place: gcc 12 at -O3 warns of the assignment
             share.gsAsFnc1 = gs;
             share.fnc1Flag = symbol == 1;
             share.leading = 4;
