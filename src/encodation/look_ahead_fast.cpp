@@ -27,8 +27,8 @@
 //  F. Where no more than 40 bytes are left behind the first four, the bytes are counted one by
 //     one without looking for stretches to walk, and each byte's six tests start with the ASCII
 //     count against the lowest of the other five, which settles most bytes in two comparisons:
-//     W8 10x10-22x22 3,411 -> 3,033 instructions a symbol (callgrind, AVX2 paths), W8 all
-//     2.65 -> 2.95 M symbols/s.
+//     W8 10x10-22x22 3,411 -> 3,028 instructions a symbol (callgrind, AVX2 paths), W8 all
+//     2.72 -> 2.94 M symbols/s.
 // The byte loop between them counts the rule's way with the costs from a table and the ASCII
 // count rounded up without a division.
 #include "encodation/look_ahead_fast.h"
@@ -491,20 +491,9 @@ int32_t NativesEnd(const uint8_t* data, int32_t from, int32_t length)
 // The six tests after one counted byte, the lead tests reduced to one question. At K = X12
 // the C40 test reads on from next past X12 natives that are no terminator, which are the C40
 // natives: the byte that ends them decides, a terminator for X12, any other for C40.
-// F. First the ASCII count against the lowest of the other five, m: the ASCII test holds
-// exactly where ASCII + 300 <= m, and every other test needs the ASCII count more than (Base
-// 256: at least) 300 above the count it names, which is m or above; so while ASCII stands
-// less than 300 above m no test holds.
 inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const uint8_t* data,
                                                          int32_t next, int32_t length)
 {
-    Cost m = n.c40 < n.text ? n.c40 : n.text;
-    m = n.x12 < m ? n.x12 : m;
-    m = n.edifact < m ? n.edifact : m;
-    m = n.base256 < m ? n.base256 : m;
-    const Cost aboveLowest = n.ascii - m;
-    if (aboveLowest <= -300) return CountAscii;
-    if (aboveLowest < 300) return -1;
     int answer = LeadingCount(n);
     if (answer < 0) {
         // The C40 test leaves EDIFACT out.
@@ -519,6 +508,23 @@ inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const 
         }
     }
     return answer;
+}
+
+// F. The same tests, first the ASCII count against the lowest of the other five, m: the ASCII
+// test holds exactly where ASCII + 300 <= m, and every other test needs the ASCII count more
+// than (Base 256: at least) 300 above the count it names, which is m or above; so while ASCII
+// stands less than 300 above m no test holds.
+inline __attribute__((always_inline)) int TestsFromAscii(const Counts& n, const uint8_t* data,
+                                                         int32_t next, int32_t length)
+{
+    Cost m = n.c40 < n.text ? n.c40 : n.text;
+    m = n.x12 < m ? n.x12 : m;
+    m = n.edifact < m ? n.edifact : m;
+    m = n.base256 < m ? n.base256 : m;
+    const Cost aboveLowest = n.ascii - m;
+    if (aboveLowest <= -300) return CountAscii;
+    if (aboveLowest < 300) return -1;
+    return TestsAfterByte(n, data, next, length);
 }
 
 // The walk over the natives from pos on, with the counts as they stood before byte pos (start;
@@ -688,7 +694,7 @@ __attribute__((noinline)) int CountFrom(const uint8_t* data, int32_t pos, int32_
     if (length - pos <= ShortRest) {
         for (; pos < length; pos++) {
             CountByte(n, data[pos]);
-            const int answer = TestsAfterByte(n, data, pos + 1, length);
+            const int answer = TestsFromAscii(n, data, pos + 1, length);
             if (answer >= 0) return answer;
         }
         return AnswerAtEnd(n);
