@@ -24,6 +24,11 @@
 //     encoder asks at every byte of a stretch whose questions all read on to that point): the
 //     779 + 1558 bytes of capitals and spaces in turn, then digits, that fill 144x144,
 //     238 -> 13.8 us (W3, 3116 digits, 4.2 us).
+//  F. Where no more than 40 bytes are left behind the first four, the bytes are counted one by
+//     one without looking for stretches to walk, and each byte's six tests start with the ASCII
+//     count against the lowest of the other five, which settles most bytes in two comparisons:
+//     W8 10x10-22x22 3,411 -> 3,028 instructions a symbol (callgrind, AVX2 paths), W8 all
+//     2.72 -> 2.94 M symbols/s.
 // The byte loop between them counts the rule's way with the costs from a table and the ASCII
 // count rounded up without a division.
 #include "encodation/look_ahead_fast.h"
@@ -505,6 +510,23 @@ inline __attribute__((always_inline)) int TestsAfterByte(const Counts& n, const 
     return answer;
 }
 
+// F. The same tests, first the ASCII count against the lowest of the other five, m: the ASCII
+// test holds exactly where ASCII + 300 <= m, and every other test needs the ASCII count more
+// than (Base 256: at least) 300 above the count it names, which is m or above; so while ASCII
+// stands less than 300 above m no test holds.
+inline __attribute__((always_inline)) int TestsFromAscii(const Counts& n, const uint8_t* data,
+                                                         int32_t next, int32_t length)
+{
+    Cost m = n.c40 < n.text ? n.c40 : n.text;
+    m = n.x12 < m ? n.x12 : m;
+    m = n.edifact < m ? n.edifact : m;
+    m = n.base256 < m ? n.base256 : m;
+    const Cost aboveLowest = n.ascii - m;
+    if (aboveLowest <= -300) return CountAscii;
+    if (aboveLowest < 300) return -1;
+    return TestsAfterByte(n, data, next, length);
+}
+
 // The walk over the natives from pos on, with the counts as they stood before byte pos (start;
 // at least four bytes counted, so the tests run at every byte walked): the lead, the half
 // codeword, and the bytes and capitals passed. Text minus C40 is start's plus 200 a capital,
@@ -645,6 +667,7 @@ int WalkNatives(Counts& n, const uint8_t* data, int32_t& pos, int32_t length, Lo
 // How many of the bytes from pos on (16 at most) are C40 natives: the walk is tried only where
 // a stretch of 16 begins, so that the short ones of ordinary text cost next to nothing.
 constexpr int32_t ShortStretch = 16;
+constexpr int32_t ShortRest = 40;  // bytes behind the first four counted without a walk
 inline int32_t NativesAhead(const uint8_t* data, int32_t pos, int32_t length)
 {
     if (length - pos >= 16) {
@@ -666,6 +689,16 @@ __attribute__((noinline)) int CountFrom(const uint8_t* data, int32_t pos, int32_
 {
     Counts n = StartCounts(currentMode);
     for (const int32_t end = pos + 4; pos < end; pos++) CountByte(n, data[pos]);
+    // F. With no more than ShortRest bytes left a walk costs more than it saves (short data
+    // holds few long stretches): they are counted one by one.
+    if (length - pos <= ShortRest) {
+        for (; pos < length; pos++) {
+            CountByte(n, data[pos]);
+            const int answer = TestsFromAscii(n, data, pos + 1, length);
+            if (answer >= 0) return answer;
+        }
+        return AnswerAtEnd(n);
+    }
     int32_t nextWalk = pos;  // no walk is tried before this byte
     while (pos < length) {
         const uint8_t c = data[pos];

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The fast edition's look-ahead held to the rule: LookAhead, with and without a memo carried
 // across questions, against LookAheadByRule on inputs that take every path of look_ahead_fast.cpp
-// (the table of the first four bytes, the short tails, the walk over C40 natives eight bytes at
-// a time and byte by byte, the hit the memo remembers), asked at every position or as the
-// encoders ask, in every mode.
+// (the table of the first four bytes, the short tails, the short rest counted byte by byte, the
+// walk over C40 natives eight bytes at a time and byte by byte, the hit the memo remembers),
+// asked at every position or as the encoders ask, in every mode.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -223,7 +223,31 @@ Bytes NearTheC40Bound(uint32_t& seed)
     return out;
 }
 
+// Short data, 4 to 50 bytes, drawn from one byte of each cost class and the X12 terminators,
+// weighted to a few of them per input: the counts tie and part within a byte or two, digits
+// and extended bytes fall at the end, and the data ends while no test holds, so that the
+// questions with few bytes left, which are counted one by one, meet every test and the end rule.
+Bytes ShortMixedInput(uint32_t& seed)
+{
+    auto next = [&seed]() { return seed = seed * 1664525u + 1013904223u, seed >> 8; };
+    static const uint8_t bytes[] = {'7', 'Q', ' ', 'q', 13, '*', '>', '.', '!', 0x1d, 200, 234};
+    const uint8_t palette[4] = {bytes[next() % sizeof bytes], bytes[next() % sizeof bytes],
+                                bytes[next() % sizeof bytes], bytes[next() % sizeof bytes]};
+    const size_t length = 4 + next() % 47;
+    Bytes out;
+    for (size_t i = 0; i < length; i++) out.push_back(palette[next() % (1 + next() % 4)]);
+    return out;
+}
+
 }  // namespace
+
+// Every question on short mixed data, from every mode, at every position.
+TEST(LookAheadFast, ShortDataAnswersAsTheRule)
+{
+    uint32_t seed = 20270104u;
+    for (int round = 0; round < 4000; round++)
+        ExpectEveryPositionAsTheRule(ShortMixedInput(seed), "short mixed data");
+}
 
 // Random runs of a few classes: the table of the first four bytes, the short tails and the
 // byte loop, at spread positions in every mode.
