@@ -207,16 +207,7 @@ ECC200_MINIMAL_AVX2 MinimalPath SearchAvx2(const MinimalShare& share, MinimalTra
             ascii = leastCost;
             how = static_cast<uint8_t>(k < 3 ? FromC40 + k : FromEdifact + (k - 3));
         }
-        ShortFieldAt<Fnc1>(f, share, i, ascii);
-        if (f.shortField < ascii) {
-            ascii = f.shortField;
-            how = FromShortField;
-        }
-        if (f.longField < ascii) {
-            ascii = f.longField;
-            how = FromLongField;
-        }
-        AsciiAt(f, i, ascii);
+        FieldsIntoAscii<Fnc1>(f, share, i, ascii, how);
         // 3. Latches from ASCII into the no-waiting lanes 0 and 3 of both registers.
         uint8_t entry = how;
         if (i < length && ascii < MinimalNever) {

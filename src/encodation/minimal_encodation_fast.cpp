@@ -115,16 +115,7 @@ MinimalPath MinimalSearchPortable(const MinimalShare& share, MinimalTrace* trace
                 how = static_cast<uint8_t>(FromEdifact + k);
             }
         }
-        ShortFieldAt<true>(f, share, i, ascii);
-        if (f.shortField < ascii) {
-            ascii = f.shortField;
-            how = FromShortField;
-        }
-        if (f.longField < ascii) {
-            ascii = f.longField;
-            how = FromLongField;
-        }
-        AsciiAt(f, i, ascii);
+        FieldsIntoAscii<true>(f, share, i, ascii, how);
         // 3. Latches from ASCII into the schemes with waiting values.
         uint8_t entry = how;
         if (i < length && ascii < Inf) {

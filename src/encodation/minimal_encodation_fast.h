@@ -250,6 +250,24 @@ inline void AsciiAt(FieldWindow& f, int32_t i, int32_t ascii)
     f.lastAscii = ascii;
 }
 
+// The Base 256 fields, the last edges into boundary i in the rule's order: the cheaper field
+// takes the ASCII cost there (how says which), which the fields then read from here on.
+template <bool Fnc1>
+inline void FieldsIntoAscii(FieldWindow& f, const MinimalShare& share, int32_t i, int32_t& ascii,
+                            uint8_t& how)
+{
+    ShortFieldAt<Fnc1>(f, share, i, ascii);
+    if (f.shortField < ascii) {
+        ascii = f.shortField;
+        how = FromShortField;
+    }
+    if (f.longField < ascii) {
+        ascii = f.longField;
+        how = FromLongField;
+    }
+    AsciiAt(f, i, ascii);
+}
+
 // The edges of ASCII from boundary i at cost ascii: by the byte at i to i + 1, by a digit pair
 // or a byte then FNC1 to i + 2. `reached` and `pair` (with how) hold the cheapest ways into
 // i + 1 and i + 2 found so far; on return `reached` is i + 1's and `pair` i + 2's. Gives the
